@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+#include <memory>
+#include <vector>
+
+// A text whose positions count characters as a reader sees them: extended grapheme clusters,
+// as ICU's character break iterator finds them. A letter and its combining accents, a surrogate
+// pair, an emoji sequence or a flag is one character and is never split.
+//
+// Building the text walks it once and keeps the code-unit offset of every 64th character, so
+// finding any character costs at most 64 steps however long the text is. Immutable once built;
+// move-only, because the break iterator looks straight into the string's buffer.
+class GraphemeText
+{
+public:
+    GraphemeText();
+    explicit GraphemeText(QString text);
+    GraphemeText(GraphemeText &&) noexcept;
+    GraphemeText &operator=(GraphemeText &&) noexcept;
+    ~GraphemeText();
+
+    const QString &string() const;
+    bool isEmpty() const { return length() == 0; }
+
+    // Number of characters.
+    qsizetype length() const;
+
+    // Code-unit offset in string() where character `index` (0-based) begins; `index` is clamped
+    // to [0, length()], and length() gives the string's size.
+    qsizetype offsetOf(qsizetype index) const;
+
+    // Up to `count` characters starting at character `first` (0-based), cut short at the end;
+    // empty when `first` lies at or past the end. A view into string().
+    QStringView slice(qsizetype first, qsizetype count) const;
+
+    // Code-unit offset of the character boundary that follows `offset`, which must itself be a
+    // boundary below string().size().
+    qsizetype nextBoundary(qsizetype offset) const;
+
+    // Calls f(QStringView character) for every character in order.
+    // As the constructor, with ICU given the text `windowUnits` code units at a time instead of
+    // its limit of 2^30: lets tests cross window ends in short texts.
+    static GraphemeText withIcuWindow(QString text, qsizetype windowUnits);
+
+    template<typename F> void forEachCharacter(F &&f) const
+    {
+        const QString &s = string();
+        for (qsizetype at = 0, size = s.size(); at < size;) {
+            const qsizetype next = nextBoundary(at);
+            f(QStringView(s).sliced(at, next - at));
+            at = next;
+        }
+    }
+
+private:
+    struct Index;
+    GraphemeText(QString text, qsizetype windowUnits);
+
+    std::unique_ptr<Index> d;
+};

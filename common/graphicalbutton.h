@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QColor>
+#include <QPushButton>
+
+// A push button in the classic graphical style: a face of exactly its own colour inside a 3-D
+// bevel, and a caption that wraps onto a second line when one is too narrow for it. It paints
+// itself, so no desktop style washes out or replaces the colour.
+class GraphicalButton : public QPushButton
+{
+public:
+    GraphicalButton(const QString &caption, const QColor &face, QWidget *parent = nullptr);
+
+    QColor faceColor() const { return m_face; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QColor m_face;
+};

@@ -1,0 +1,82 @@
+#include "textdecoding.h"
+
+#include <QTest>
+
+class tst_TextDecoding : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void decodes_data();
+    void decodes();
+    void everyWindows1252ByteIsOneCharacter();
+};
+
+void tst_TextDecoding::decodes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("empty") << QByteArray() << QString();
+    QTest::newRow("ASCII") << QByteArray("one two") << QStringLiteral("one two");
+    QTest::newRow("UTF-8") << QByteArray("gr\xC3\xBC\xC3\x9F \xE2\x82\xAC")
+                           << QStringLiteral("gr\u00FC\u00DF \u20AC");
+    QTest::newRow("UTF-8 with its mark, which is dropped")
+        << QByteArray("\xEF\xBB\xBFsch\xC3\xB6n") << QStringLiteral("sch\u00F6n");
+    QTest::newRow("only a UTF-8 mark") << QByteArray("\xEF\xBB\xBF") << QString();
+    QTest::newRow("UTF-8 four-byte character")
+        << QByteArray("\xF0\x9F\x98\x80") << QStringLiteral("\U0001F600");
+    QTest::newRow("UTF-16 little endian")
+        << QByteArray("\xFF\xFEh\0i\0=\0\x3D\xD8\x00\xDE", 12) << QStringLiteral("hi=\U0001F600");
+    QTest::newRow("UTF-16 big endian") << QByteArray("\xFE\xFF\0h\0i", 6) << QStringLiteral("hi");
+    QTest::newRow("only a UTF-16 mark") << QByteArray("\xFF\xFE") << QString();
+    QTest::newRow("UTF-16 lone surrogate kept") << QByteArray("\xFF\xFE"
+                                                              "a\0\x00\xD8"
+                                                              "b\0",
+        8) << QStringLiteral("a") + QChar(0xD800) + QStringLiteral("b");
+    QTest::newRow("UTF-16 odd last byte becomes a replacement") << QByteArray("\xFF\xFE"
+                                                                              "a\0b",
+        5) << QStringLiteral("a\uFFFD");
+    QTest::newRow("Latin-1 bytes are Windows-1252") << QByteArray(
+        "caf\xE9 \x80 \x93quoted\x94") << QStringLiteral("caf\u00E9 \u20AC \u201Cquoted\u201D");
+    QTest::newRow("unassigned 1252 bytes read as Latin-1")
+        << QByteArray("\x81\x8D\x8F\x90\x9D") << QStringLiteral("\u0081\u008D\u008F\u0090\u009D");
+    QTest::newRow("UTF-8 cut short at the end is Windows-1252")
+        << QByteArray("ok\xC3") << QStringLiteral("ok\u00C3");
+    QTest::newRow("one invalid byte makes the whole file Windows-1252")
+        << QByteArray("\xC3\xBC and \xFC") << QStringLiteral("\u00C3\u00BC and \u00FC");
+    QTest::newRow("invalid UTF-8 after its mark keeps the mark's bytes")
+        << QByteArray("\xEF\xBB\xBF\xFF") << QStringLiteral("\u00EF\u00BB\u00BF\u00FF");
+    QTest::newRow("encoded surrogate is not UTF-8")
+        << QByteArray("\xED\xA0\x80") << QStringLiteral("\u00ED\u00A0\u20AC");
+    QTest::newRow("overlong slash is not UTF-8")
+        << QByteArray("\xC0\xAF") << QStringLiteral("\u00C0\u00AF");
+    QTest::newRow("NUL bytes are characters")
+        << QByteArray("a\0b\0", 4) << QStringView(u"a\0b\0", 4).toString();
+}
+
+void tst_TextDecoding::decodes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(decodeText(bytes), text);
+}
+
+void tst_TextDecoding::everyWindows1252ByteIsOneCharacter()
+{
+    QByteArray all;
+    for (int b = 0; b < 256; ++b)
+        all.append(char(b));
+    const QString text = decodeText(all);
+    QCOMPARE(text.size(), 256);
+    QCOMPARE(text, decodeWindows1252(all));
+    for (int b = 0; b < 256; ++b) {
+        if (b < 0x80 || b >= 0xA0)
+            QCOMPARE(text[b].unicode(), char16_t(b));
+    }
+    QCOMPARE(text[0x80], QChar(0x20AC));
+    QCOMPARE(text[0x9F], QChar(0x0178));
+}
+
+QTEST_APPLESS_MAIN(tst_TextDecoding)
+#include "tst_textdecoding.moc"

@@ -1,0 +1,262 @@
+#include "support/fakechooser.h"
+#include "support/tempfiles.h"
+#include "textfileloader.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTest>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+class tst_TextFileLoader : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsFiles_data();
+    void readsFiles();
+    void refuses_data();
+    void refuses();
+    void refusesUnreadableFile();
+    void fifoWithoutWriterDoesNotBlock();
+    void setsChooserInOrder();
+    void cancelTouchesNoFile();
+    void chosenPathIsRead();
+    void missingPathIsNotCreated();
+};
+
+void tst_TextFileLoader::readsFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("empty file is an empty text, not a failure")
+        << "empty.txt" << QByteArray() << QString();
+    QTest::newRow("one byte") << "one.txt" << QByteArray("x") << QStringLiteral("x");
+    QTest::newRow("rich text comes as its raw characters")
+        << "doc.rtf" << QByteArray("{\\rtf1\\ansi Hi}") << QStringLiteral("{\\rtf1\\ansi Hi}");
+    QTest::newRow("no length prefix: the bytes are the text")
+        << "short.txt" << QByteArray("\x05\x00hello", 7)
+        << QStringView(u"\x05\0hello", 7).toString();
+    QTest::newRow("path with spaces and non-ASCII letters") << QStringLiteral(
+        "Gr\u00FC\u00DFe an alle.txt") << QByteArray("hi") << QStringLiteral("hi");
+    QTest::newRow("binary bytes lose nothing") << "blob.bin" << QByteArray("\x00\xFF\x80\x01", 4)
+                                               << QStringLiteral("\0\u00FF\u20AC\u0001");
+}
+
+void tst_TextFileLoader::readsFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+
+    TempFiles files;
+    const LoadResult result = readTextFile(files.write(name, bytes));
+    QVERIFY2(result.isLoaded(), qPrintable(result.message()));
+    QCOMPARE(result.text(), text);
+}
+
+void tst_TextFileLoader::refuses_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("missing file")
+        << "missing"
+        << QStringLiteral("Cannot open \u201cnone.txt\u201d: No such file or directory.");
+    QTest::newRow("missing folder")
+        << "missing folder"
+        << QStringLiteral("Cannot open \u201cnone.txt\u201d: No such file or directory.");
+    QTest::newRow("folder") << "folder"
+                            << QStringLiteral(
+                                   "Cannot open \u201cdocs\u201d: it is a folder, not a file.");
+    QTest::newRow("broken symbolic link")
+        << "broken link"
+        << QStringLiteral("Cannot open \u201clink.txt\u201d: No such file or directory.");
+    QTest::newRow("character device")
+        << "device" << QStringLiteral("Cannot open \u201czero\u201d: it is not a regular file.");
+    QTest::newRow("socket") << "socket"
+                            << QStringLiteral(
+                                   "Cannot open \u201csock\u201d: it is not a regular file.");
+    QTest::newRow("wildcard name left by a cancel")
+        << "wildcard"
+        << QStringLiteral("Cannot open \u201c*.Txt\u201d: No such file or directory.");
+}
+
+void tst_TextFileLoader::refuses()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+
+    TempFiles files;
+    QString path;
+    int socketFd = -1;
+    if (kind == QLatin1String("missing")) {
+        path = files.path(QStringLiteral("none.txt"));
+    } else if (kind == QLatin1String("missing folder")) {
+        path = files.path(QStringLiteral("nowhere/none.txt"));
+    } else if (kind == QLatin1String("folder")) {
+        path = files.path(QStringLiteral("docs"));
+        QVERIFY(QDir().mkdir(path));
+    } else if (kind == QLatin1String("broken link")) {
+        path = files.path(QStringLiteral("link.txt"));
+        QVERIFY(QFile::link(files.path(QStringLiteral("gone.txt")), path));
+    } else if (kind == QLatin1String("device")) {
+        path = QStringLiteral("/dev/zero");
+    } else if (kind == QLatin1String("socket")) {
+        path = files.path(QStringLiteral("sock"));
+        socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        const QByteArray native = QFile::encodeName(path);
+        QVERIFY(size_t(native.size()) < sizeof(address.sun_path));
+        memcpy(address.sun_path, native.constData(), size_t(native.size()));
+        QVERIFY(::bind(socketFd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0);
+    } else if (kind == QLatin1String("wildcard")) {
+        path = files.path(QStringLiteral("*.Txt"));
+    }
+
+    const LoadResult result = readTextFile(path);
+    if (socketFd >= 0)
+        ::close(socketFd);
+    QCOMPARE(result.status(), LoadResult::Status::Failed);
+    QCOMPARE(result.message(), message);
+    QVERIFY(result.text().isEmpty());
+    QVERIFY2(kind == QLatin1String("folder") || kind == QLatin1String("device")
+            || kind == QLatin1String("socket") || !QFile::exists(path),
+        "a refused path must not be created");
+}
+
+void tst_TextFileLoader::refusesUnreadableFile()
+{
+    TempFiles files;
+    const QString path = files.write(QStringLiteral("secret.txt"), "hidden");
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0) == 0);
+    const QString expected
+        = QStringLiteral("Cannot open \u201csecret.txt\u201d: Permission denied.");
+
+    if (::geteuid() != 0) {
+        const LoadResult result = readTextFile(path);
+        QCOMPARE(result.status(), LoadResult::Status::Failed);
+        QCOMPARE(result.message(), expected);
+        return;
+    }
+    // Root reads everything: try as an unprivileged user in a child process, who may pass
+    // through the folder but not read the file.
+    QVERIFY(::chmod(QFile::encodeName(files.path(QString())).constData(), 0711) == 0);
+    int channel[2];
+    QVERIFY(::pipe(channel) == 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::close(channel[0]);
+        int ok = 0;
+        if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
+            const LoadResult result = readTextFile(path);
+            ok = result.status() == LoadResult::Status::Failed && result.message() == expected ? 1
+                                                                                               : 2;
+        }
+        [[maybe_unused]] const auto written = ::write(channel[1], &ok, sizeof ok);
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    int ok = 0;
+    QCOMPARE(::read(channel[0], &ok, sizeof ok), ssize_t(sizeof ok));
+    ::close(channel[0]);
+    ::waitpid(child, nullptr, 0);
+    if (ok == 0)
+        QSKIP("cannot switch to an unprivileged user here");
+    QCOMPARE(ok, 1);
+}
+
+void tst_TextFileLoader::fifoWithoutWriterDoesNotBlock()
+{
+    TempFiles files;
+    const QString path = files.path(QStringLiteral("pipe.txt"));
+    QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    // Opening a FIFO with no writer blocks forever; the loader must come back at once.
+    const pid_t watchdog = ::fork();
+    if (watchdog == 0) {
+        ::sleep(20);
+        // Still here: the loader hangs. Open the FIFO for writing to release it, and fail.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY);
+        if (fd >= 0)
+            ::close(fd);
+        ::_exit(0);
+    }
+    const LoadResult result = readTextFile(path);
+    ::kill(watchdog, SIGKILL);
+    ::waitpid(watchdog, nullptr, 0);
+    QCOMPARE(result.status(), LoadResult::Status::Failed);
+    QCOMPARE(result.message(),
+        QStringLiteral("Cannot open \u201cpipe.txt\u201d: it is not a regular file."));
+}
+
+void tst_TextFileLoader::setsChooserInOrder()
+{
+    FakeChooser chooser;
+    chooser.cancelNext();
+    loadTextFile(chooser);
+    const QStringList expected = {
+        QStringLiteral("DialogTitle=File Open"),
+        QStringLiteral("DefaultExt=*.Txt"),
+        QStringLiteral(
+            "Filter=Text Files(*.txt)|*.txt|Richtext Files(*.rtf)|*.rtf|All Files(*.*)|*.*"),
+        QStringLiteral("FileName=*.Txt"),
+        QStringLiteral("showOpen"),
+    };
+    QCOMPARE(chooser.calls, expected);
+}
+
+void tst_TextFileLoader::cancelTouchesNoFile()
+{
+    // A file that is really named "*.Txt" sits in the working folder: a cancel must not
+    // read it as if it had been chosen.
+    TempFiles files;
+    files.write(QStringLiteral("*.Txt"), "must not be read");
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(files.path(QString())));
+
+    FakeChooser chooser;
+    chooser.cancelNext();
+    const LoadResult result = loadTextFile(chooser);
+    QDir::setCurrent(previous);
+
+    QCOMPARE(result.status(), LoadResult::Status::Cancelled);
+    QVERIFY(result.text().isEmpty());
+    QVERIFY(result.message().isEmpty());
+}
+
+void tst_TextFileLoader::chosenPathIsRead()
+{
+    TempFiles files;
+    FakeChooser chooser;
+    chooser.choose(files.write(QStringLiteral("notes.txt"), "one two  three"));
+    const LoadResult result = loadTextFile(chooser);
+    QVERIFY(result.isLoaded());
+    QCOMPARE(result.text(), QStringLiteral("one two  three"));
+}
+
+void tst_TextFileLoader::missingPathIsNotCreated()
+{
+    TempFiles files;
+    FakeChooser chooser;
+    const QString path = files.path(QStringLiteral("new.txt"));
+    chooser.choose(path);
+    const LoadResult result = loadTextFile(chooser);
+    QCOMPARE(result.status(), LoadResult::Status::Failed);
+    QVERIFY(result.message().contains(QStringLiteral("\u201cnew.txt\u201d")));
+    QVERIFY(!QFile::exists(path));
+}
+
+QTEST_APPLESS_MAIN(tst_TextFileLoader)
+#include "tst_textfileloader.moc"

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+class FileChooser;
+
+// The four values both programs hand to the file chooser before showing it.
+struct OpenDialogSettings
+{
+    QString title = QStringLiteral("File Open");
+    QString defaultExt = QStringLiteral("*.Txt");
+    QString filter
+        = QStringLiteral("Text Files(*.txt)|*.txt|Richtext Files(*.rtf)|*.rtf|All Files(*.*)|*.*");
+    QString fileName = QStringLiteral("*.Txt");
+};
+
+// The outcome of a load: the text (possibly empty), a cancel, or a failure with a sentence for
+// the user that names the file and the reason.
+class LoadResult
+{
+public:
+    enum class Status { Loaded, Cancelled, Failed };
+
+    static LoadResult loaded(QString text) { return { Status::Loaded, std::move(text), {} }; }
+    static LoadResult cancelled() { return { Status::Cancelled, {}, {} }; }
+    static LoadResult failed(QString message) { return { Status::Failed, {}, std::move(message) }; }
+
+    Status status() const { return m_status; }
+    bool isLoaded() const { return m_status == Status::Loaded; }
+    // The loaded text; taking it leaves the result empty.
+    QString takeText() { return std::move(m_text); }
+    const QString &text() const { return m_text; }
+    const QString &message() const { return m_message; }
+
+private:
+    LoadResult(Status status, QString text, QString message)
+        : m_status(status), m_text(std::move(text)), m_message(std::move(message))
+    {
+    }
+
+    Status m_status;
+    QString m_text;
+    QString m_message;
+};
+
+// Asks the user for a file through `chooser` (configured with OpenDialogSettings, in the order
+// title, default extension, filter, file name) and reads it. Shows no message itself.
+LoadResult loadTextFile(FileChooser &chooser);
+
+// Reads the regular file at `path` whole and decodes it (see decodeText). Anything else — a
+// folder, a FIFO, a device, a socket, a missing file — is refused without blocking and without
+// creating anything.
+LoadResult readTextFile(const QString &path);

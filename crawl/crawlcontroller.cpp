@@ -1,0 +1,115 @@
+#include "crawlcontroller.h"
+
+#include "clock.h"
+#include "crawlview.h"
+#include "textfileloader.h"
+
+#include <QChar>
+
+#include <limits>
+
+CrawlController::CrawlController(
+    CrawlView &view, FileChooser &chooser, const Clock &clock, QLocale locale)
+    : m_view(view), m_chooser(chooser), m_clock(clock), m_locale(std::move(locale))
+{
+}
+
+void CrawlController::onLoad()
+{
+    m_shownText = {};
+    m_fileText = GraphemeText();
+    m_view.showText({});
+    m_tickCount = 0;
+    m_wordCount = 0;
+    m_view.setTimerEnabled(false);
+    m_state = State::Idle;
+
+    LoadResult result = loadTextFile(m_chooser);
+    if (result.isLoaded()) {
+        m_fileText = GraphemeText(result.takeText());
+        m_wordCount = countWords(m_fileText);
+    }
+    // The label always tells the words of the text now held, which after a failure is none.
+    m_view.showWordCount(QString::number(m_wordCount));
+    if (result.status() == LoadResult::Status::Failed)
+        m_view.showLoadFailure(result.message());
+}
+
+void CrawlController::onStart()
+{
+    m_view.setTimerEnabled(true);
+    m_tickCount = 0;
+    m_startTime = m_clock.nanoseconds();
+    m_state = State::Crawling;
+}
+
+void CrawlController::onTick()
+{
+    // Ticks come only while crawling; one that was already on its way when the crawl stopped
+    // must not move it.
+    if (m_state != State::Crawling)
+        return;
+    m_shownText = m_fileText.slice(m_tickCount, m_tickCount + CRAWL_WINDOW_BASE);
+    m_view.showText(m_shownText);
+    ++m_tickCount;
+    m_view.showElapsed(formatSeconds(m_clock.nanoseconds() - m_startTime, m_locale));
+    if (m_tickCount == m_fileText.length() + 1) {
+        m_view.setTimerEnabled(false);
+        m_state = State::Finished;
+    }
+}
+
+void CrawlController::onFaster()
+{
+    const int interval = m_view.timerInterval();
+    if (interval <= CRAWL_STEP_MS)
+        return;
+    m_view.setTimerInterval(interval - CRAWL_STEP_MS);
+}
+
+void CrawlController::onSlower()
+{
+    const int interval = m_view.timerInterval();
+    // The timer takes periods up to the largest int.
+    if (interval > std::numeric_limits<int>::max() - CRAWL_STEP_MS)
+        return;
+    m_view.setTimerInterval(interval + CRAWL_STEP_MS);
+}
+
+void CrawlController::onPause()
+{
+    switch (m_state) {
+    case State::Crawling:
+        m_view.setTimerEnabled(false);
+        m_state = State::Paused;
+        break;
+    case State::Paused:
+        m_view.setTimerEnabled(true);
+        m_state = State::Crawling;
+        break;
+    case State::Idle:
+    case State::Finished:
+        break;
+    }
+}
+
+qsizetype CrawlController::countWords(const GraphemeText &text)
+{
+    qsizetype words = 0;
+    bool inWord = false;
+    // A character is white space when its base is; none of those lies outside the BMP.
+    text.forEachCharacter([&](QStringView character) {
+        const bool space = QChar::isSpace(character.front().unicode());
+        words += !space && !inWord;
+        inWord = !space;
+    });
+    return words;
+}
+
+QString CrawlController::formatSeconds(qint64 nanoseconds, const QLocale &locale)
+{
+    const qint64 milliseconds = std::max<qint64>(nanoseconds, 0) / 1'000'000;
+    QLocale plain = locale;
+    plain.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return plain.toString(double(milliseconds) / 1000.0, 'g', 15);
+}

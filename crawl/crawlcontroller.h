@@ -1,0 +1,64 @@
+#pragma once
+
+#include "graphemetext.h"
+
+#include <QLocale>
+#include <QString>
+
+class Clock;
+class CrawlView;
+class FileChooser;
+
+// The whole behaviour of the crawl reader. A crawl shows the loaded text in a one-line box as a
+// slice that starts one character further along at every tick, so that the text runs past the
+// reader from right to left. Positions count characters as a reader sees them (GraphemeText).
+class CrawlController
+{
+public:
+    // The slice of a tick is tickCount + CRAWL_WINDOW_BASE characters long.
+    static constexpr qsizetype CRAWL_WINDOW_BASE = 42;
+    // The step of Faster and Slower, and the shortest period Faster reaches.
+    static constexpr int CRAWL_STEP_MS = 50;
+
+    enum class State {
+        Idle, // nothing under way: after the window opens and after every Load
+        Crawling, // the timer runs
+        Paused, // stopped by Pause; the next Pause resumes
+        Finished, // stopped by itself after the empty slice past the end
+    };
+
+    CrawlController(CrawlView &view, FileChooser &chooser, const Clock &clock,
+        QLocale locale = QLocale::system());
+
+    void onLoad();
+    void onStart();
+    void onFaster();
+    void onSlower();
+    void onPause();
+    void onTick();
+
+    const GraphemeText &fileText() const { return m_fileText; }
+    qsizetype tickCount() const { return m_tickCount; }
+    qsizetype wordCount() const { return m_wordCount; }
+    QStringView shownText() const { return m_shownText; }
+    State state() const { return m_state; }
+
+    // Words are the maximal runs of characters that are not white space.
+    static qsizetype countWords(const GraphemeText &text);
+    // Seconds in the general decimal form: no group separators, no trailing zeros, the locale's
+    // decimal separator; to the millisecond.
+    static QString formatSeconds(qint64 nanoseconds, const QLocale &locale);
+
+private:
+    CrawlView &m_view;
+    FileChooser &m_chooser;
+    const Clock &m_clock;
+    QLocale m_locale;
+
+    GraphemeText m_fileText;
+    qsizetype m_tickCount = 0;
+    qsizetype m_wordCount = 0;
+    qint64 m_startTime = 0; // nanoseconds on m_clock
+    QStringView m_shownText; // a view into m_fileText
+    State m_state = State::Idle;
+};

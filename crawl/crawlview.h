@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// What the crawl controller needs of its window. The controller decides everything; the view
+// only shows what it is given and runs the timer.
+class CrawlView
+{
+public:
+    virtual ~CrawlView() = default;
+
+    // The crawl box's contents. The box shows the text from its beginning; a long text may be
+    // cut to what the box can show. The view must not keep `text` past the call.
+    virtual void showText(QStringView text) = 0;
+    // The elapsed-time value label.
+    virtual void showElapsed(const QString &text) = 0;
+    // The word-count value label.
+    virtual void showWordCount(const QString &text) = 0;
+
+    // Starts or stops the periodic tick; starting a stopped timer lets one full period pass
+    // before the first tick, and no tick arrives after stopping.
+    virtual void setTimerEnabled(bool on) = 0;
+    // The tick period in milliseconds.
+    virtual int timerInterval() const = 0;
+    virtual void setTimerInterval(int ms) = 0;
+
+    // Tells the user why a load failed; `message` names the file and the reason.
+    virtual void showLoadFailure(const QString &message) = 0;
+};

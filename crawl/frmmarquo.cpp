@@ -1,0 +1,159 @@
+#include "frmmarquo.h"
+
+#include "graphicalbutton.h"
+#include "onelinetext.h"
+#include "qtfilechooser.h"
+#include "windowservices.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace {
+
+const QColor kWindowColour(128, 128, 255);
+const QColor kRed(255, 128, 128);
+const QColor kGreen(128, 255, 128);
+const QColor kYellow(255, 255, 128);
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption, QRect geometry)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(geometry);
+    label->setFont(sansSerifFont(9.75, true));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setTextFormat(Qt::PlainText);
+    paintControl(label, kWindowColour, QPalette::WindowText);
+    return label;
+}
+
+GraphicalButton *makeButton(QWidget *parent, const char *name, const QString &caption,
+    const QColor &face, QRect geometry, bool italic)
+{
+    auto *button = new GraphicalButton(caption, face, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(geometry);
+    button->setFont(sansSerifFont(9.75, true, italic));
+    return button;
+}
+
+} // namespace
+
+frmmarquo::frmmarquo(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmmarquo"));
+    setWindowTitle(QStringLiteral("Glidetape Reader"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/marquo.ico")));
+    paintControl(this, kWindowColour, QPalette::WindowText);
+
+    // Controls sit where they are placed, for any size of the window: no layout moves them.
+    auto *canvas = new QWidget(this);
+    canvas->setObjectName(QStringLiteral("canvas"));
+    setCentralWidget(canvas);
+    resize(fromTwips(4680), fromTwips(3135));
+
+    lblwords = makeLabel(
+        canvas, "lblwords", QStringLiteral("Number of Words ="), twipsRect(240, 120, 2055, 375));
+    lblTotal = makeLabel(canvas, "lblTotal", QStringLiteral("0"), twipsRect(2280, 120, 855, 375));
+    lblelapsed = makeLabel(canvas, "lblelapsed", QStringLiteral("Elapsed Time in Seconds ="),
+        twipsRect(4080, 360, 2895, 375));
+    lblET = makeLabel(canvas, "lblET", QString(), twipsRect(6960, 360, 1215, 375));
+    lblwords->setAccessibleName(lblwords->text());
+    lblelapsed->setAccessibleName(lblelapsed->text());
+    showWordCount(lblTotal->text());
+    showElapsed(QString());
+
+    cmdLoad = makeButton(
+        canvas, "cmdLoad", QStringLiteral("Load"), kRed, twipsRect(360, 1200, 1215, 495), false);
+    cmdStart = makeButton(canvas, "cmdStart", QStringLiteral("Start"), kGreen,
+        twipsRect(360, 1920, 1215, 495), false);
+    cmdFaster = makeButton(
+        canvas, "cmdFaster", QStringLiteral("Faster"), kRed, twipsRect(360, 2640, 1215, 495), true);
+    cmdSlow = makeButton(canvas, "cmdSlow", QStringLiteral("Slower"), kYellow,
+        twipsRect(360, 3360, 1215, 495), true);
+    cmdpause = makeButton(canvas, "cmdpause", QStringLiteral("Pause "), kGreen,
+        twipsRect(360, 4080, 1215, 495), false);
+
+    txttext = new QLineEdit(canvas);
+    txttext->setObjectName(QStringLiteral("txttext"));
+    txttext->setGeometry(twipsRect(2040, 1920, 12135, 675));
+    txttext->setFont(sansSerifFont(24, true));
+    txttext->setAccessibleName(tr("Text being read"));
+    paintControl(txttext, kYellow, QPalette::Text);
+    quietTextUpdates(txttext);
+    quietTextUpdates(lblET);
+
+    setTabOrder(txttext, cmdStart);
+    setTabOrder(cmdStart, cmdLoad);
+    setTabOrder(cmdLoad, cmdSlow);
+    setTabOrder(cmdSlow, cmdFaster);
+    setTabOrder(cmdFaster, cmdpause);
+    txttext->setFocus();
+
+    tmrtimer = new QTimer(this);
+    tmrtimer->setObjectName(QStringLiteral("tmrtimer"));
+    tmrtimer->setTimerType(Qt::PreciseTimer);
+    tmrtimer->setInterval(200);
+
+    cdbdialog = new QtFileChooser(this);
+    cdbdialog->setObjectName(QStringLiteral("cdbdialog"));
+
+    m_controller = std::make_unique<CrawlController>(*this, *cdbdialog, m_clock);
+    CrawlController &c = *m_controller;
+    connect(cmdLoad, &QPushButton::clicked, this, [&c] { c.onLoad(); });
+    connect(cmdStart, &QPushButton::clicked, this, [&c] { c.onStart(); });
+    connect(cmdFaster, &QPushButton::clicked, this, [&c] { c.onFaster(); });
+    connect(cmdSlow, &QPushButton::clicked, this, [&c] { c.onSlower(); });
+    connect(cmdpause, &QPushButton::clicked, this, [&c] { c.onPause(); });
+    connect(tmrtimer, &QTimer::timeout, this, [&c] { c.onTick(); });
+}
+
+frmmarquo::~frmmarquo() = default;
+
+int frmmarquo::crawlBoxCapacity() const
+{
+    return 2 * txttext->width();
+}
+
+void frmmarquo::showText(QStringView text)
+{
+    txttext->setText(oneLineText(text, crawlBoxCapacity()));
+    txttext->setCursorPosition(0);
+}
+
+void frmmarquo::showElapsed(const QString &text)
+{
+    lblET->setText(text);
+    lblET->setAccessibleName(tr("Elapsed time in seconds: %1").arg(text));
+}
+
+void frmmarquo::showWordCount(const QString &text)
+{
+    lblTotal->setText(text);
+    lblTotal->setAccessibleName(tr("Number of words: %1").arg(text));
+}
+
+void frmmarquo::setTimerEnabled(bool on)
+{
+    if (on)
+        tmrtimer->start();
+    else
+        tmrtimer->stop();
+}
+
+int frmmarquo::timerInterval() const
+{
+    return tmrtimer->interval();
+}
+
+void frmmarquo::setTimerInterval(int ms)
+{
+    tmrtimer->setInterval(ms);
+}
+
+void frmmarquo::showLoadFailure(const QString &message)
+{
+    ::showLoadFailure(this, message);
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "clock.h"
+#include "crawlcontroller.h"
+#include "crawlview.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class GraphicalButton;
+class QLabel;
+class QLineEdit;
+class QTimer;
+class QtFileChooser;
+
+// The crawl reader's window: its controls, tick timer and file chooser. Each event calls one
+// operation of the controller, and the controller's view operations land on the controls.
+class frmmarquo final : public QMainWindow, public CrawlView
+{
+public:
+    explicit frmmarquo(QWidget *parent = nullptr);
+    ~frmmarquo() override;
+
+    // At most this many UTF-16 units of a slice go to the crawl box: more than its width can
+    // ever show (no character is narrower than a pixel), so painting a tick stays as cheap at
+    // the millionth character as at the first.
+    int crawlBoxCapacity() const;
+
+    // CrawlView
+    void showText(QStringView text) override;
+    void showElapsed(const QString &text) override;
+    void showWordCount(const QString &text) override;
+    void setTimerEnabled(bool on) override;
+    int timerInterval() const override;
+    void setTimerInterval(int ms) override;
+    void showLoadFailure(const QString &message) override;
+
+    CrawlController &controller() { return *m_controller; }
+
+private:
+    QLabel *lblwords;
+    QLabel *lblTotal;
+    QLabel *lblelapsed;
+    QLabel *lblET;
+    GraphicalButton *cmdLoad;
+    GraphicalButton *cmdStart;
+    GraphicalButton *cmdFaster;
+    GraphicalButton *cmdSlow;
+    GraphicalButton *cmdpause;
+    QLineEdit *txttext;
+    QTimer *tmrtimer;
+    QtFileChooser *cdbdialog;
+
+    MonotonicClock m_clock;
+    std::unique_ptr<CrawlController> m_controller;
+};
