@@ -44,7 +44,11 @@ QLineEdit *nameBox(QFileDialog *dialog)
 
 void typeAndOpen(QFileDialog *dialog, const QString &typed)
 {
+    // Keys go where a user's would: into the name box of the active dialog.
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
     QLineEdit *edit = nameBox(dialog);
+    edit->setFocus();
     edit->clear();
     QTest::keyClicks(edit, typed);
     // As a user would, close the completer's list of names before pressing Return.
