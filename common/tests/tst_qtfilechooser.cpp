@@ -1,5 +1,6 @@
 #include "qtfilechooser.h"
 #include "support/tempfiles.h"
+#include "support/widgetchecks.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -18,43 +19,9 @@ namespace {
 const QString kFilter
     = QStringLiteral("Text Files(*.txt)|*.txt|Richtext Files(*.rtf)|*.rtf|All Files(*.*)|*.*");
 
-// Runs `act` on the file dialog once it is up, from inside its modal loop.
-void whenDialogOpens(std::function<void(QFileDialog *)> act)
-{
-    auto *poll = new QTimer;
-    poll->setInterval(10);
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, act, tries] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog && ++*tries < 500)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        if (!dialog)
-            return;
-        act(dialog);
-    });
-    poll->start();
-}
-
 QLineEdit *nameBox(QFileDialog *dialog)
 {
     return dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-}
-
-void typeAndOpen(QFileDialog *dialog, const QString &typed)
-{
-    // Keys go where a user's would: into the name box of the active dialog.
-    dialog->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(dialog));
-    QLineEdit *edit = nameBox(dialog);
-    edit->setFocus();
-    edit->clear();
-    QTest::keyClicks(edit, typed);
-    // As a user would, close the completer's list of names before pressing Return.
-    if (QWidget *popup = QApplication::activePopupWidget())
-        popup->hide();
-    QTest::keyClick(edit, Qt::Key_Return);
 }
 
 // The names the dialog's list shows, once its folder has been read.
@@ -82,6 +49,8 @@ void configure(QtFileChooser &chooser)
 
 } // namespace
 
+using namespace widgetchecks;
+
 class tst_QtFileChooser : public QObject
 {
     Q_OBJECT
@@ -102,18 +71,12 @@ private:
     std::unique_ptr<TempFiles> m_files;
     QString m_previousFolder;
     QWidget m_window;
-    QTimer m_watchdog;
+    std::unique_ptr<ModalWatchdog> m_watchdog;
 };
 
 void tst_QtFileChooser::init()
 {
-    // A check that fails while a modal window is up must not hang the test: close what is open.
-    m_watchdog.setInterval(15000);
-    connect(&m_watchdog, &QTimer::timeout, this, [] {
-        while (QWidget *modal = QApplication::activeModalWidget())
-            modal->close();
-    });
-    m_watchdog.start();
+    m_watchdog = std::make_unique<ModalWatchdog>();
 
     // The dialog opens in the working folder: make that a fresh one.
     m_files = std::make_unique<TempFiles>();
@@ -123,8 +86,7 @@ void tst_QtFileChooser::init()
 
 void tst_QtFileChooser::cleanup()
 {
-    m_watchdog.stop();
-    m_watchdog.disconnect();
+    m_watchdog.reset();
     QDir::setCurrent(m_previousFolder);
     m_files.reset();
 }
@@ -157,7 +119,7 @@ void tst_QtFileChooser::showsItsSettings()
     configure(chooser);
     QString title, typed;
     QStringList entries;
-    whenDialogOpens([&](QFileDialog *dialog) {
+    whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
         title = dialog->windowTitle();
         typed = nameBox(dialog)->text();
         auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
@@ -178,7 +140,7 @@ void tst_QtFileChooser::typedPathIsChosen()
     const QString path = m_files->write(QStringLiteral("chosen file.txt"), "x");
     QtFileChooser chooser(&m_window);
     configure(chooser);
-    whenDialogOpens([&](QFileDialog *dialog) { typeAndOpen(dialog, path); });
+    whenModalOpens<QFileDialog>([&](QFileDialog *dialog) { typeIntoDialog(dialog, path); });
     QVERIFY(chooser.showOpen());
     QCOMPARE(chooser.fileName(), path);
 }
@@ -187,7 +149,7 @@ void tst_QtFileChooser::cancelKeepsFileName()
 {
     QtFileChooser chooser(&m_window);
     configure(chooser);
-    whenDialogOpens([](QFileDialog *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    whenModalOpens<QFileDialog>([](QFileDialog *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
     QVERIFY(!chooser.showOpen());
     QCOMPARE(chooser.fileName(), QStringLiteral("*.Txt"));
 }
@@ -199,7 +161,7 @@ void tst_QtFileChooser::patternsMatchAsOnWindows()
     QtFileChooser chooser(&m_window);
     configure(chooser);
     QStringList asText, asAll;
-    whenDialogOpens([&](QFileDialog *dialog) {
+    whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
         // A dialog opens where the last one was left: bring it here.
         dialog->setDirectory(m_files->path(QString()));
         QTRY_COMPARE(listed(dialog).size(), 2);
@@ -242,7 +204,7 @@ void tst_QtFileChooser::typedName()
     QtFileChooser chooser(&m_window);
     configure(chooser);
     bool refused = false;
-    whenDialogOpens([&](QFileDialog *dialog) {
+    whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
         dialog->setDirectory(m_files->path(QString()));
         // A refused name leaves the dialog up, perhaps with a message box over it.
         QTimer::singleShot(500, dialog, [&refused, dialog] {
@@ -250,7 +212,7 @@ void tst_QtFileChooser::typedName()
             while (QWidget *modal = QApplication::activeModalWidget())
                 modal->close();
         });
-        typeAndOpen(dialog, typed);
+        typeIntoDialog(dialog, typed);
     });
     const bool opened = chooser.showOpen();
     if (chosen.isEmpty()) {

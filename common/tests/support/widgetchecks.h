@@ -1,0 +1,113 @@
+#pragma once
+
+#include "windowservices.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+
+// Checks and helpers shared by the window tests.
+namespace widgetchecks {
+
+// The widgets that take the keyboard focus, in tab order, starting from `first`.
+inline QStringList tabOrder(QWidget *first)
+{
+    QStringList names;
+    QWidget *w = first;
+    do {
+        if (w->focusPolicy() & Qt::TabFocus && w->isVisibleTo(first->window()))
+            names.append(w->objectName());
+        w = w->nextInFocusChain();
+    } while (w && w != first);
+    return names;
+}
+
+// The caption fits its control in the control's own font.
+inline bool captionFits(const QWidget *w, const QString &caption, bool wraps)
+{
+    const QFontMetrics metrics(w->font());
+    const QRect room = w->rect().adjusted(2, 2, -2, -2);
+    const QRect needed = metrics.boundingRect(room, Qt::AlignCenter | (wraps ? Qt::TextWordWrap : 0),
+                                              caption);
+    return needed.width() <= room.width() && metrics.ascent() + metrics.descent() <= room.height();
+}
+
+// Runs `act` on the next modal window of type T once it is up, from inside its modal loop.
+template<typename T>
+void whenModalOpens(std::function<void(T *)> act)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(10);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(poll, &QTimer::timeout, [poll, act, tries] {
+        auto *modal = qobject_cast<T *>(QApplication::activeModalWidget());
+        if (!modal && ++*tries < 500)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (modal)
+            act(modal);
+    });
+    poll->start();
+}
+
+// While it lives, closes every modal window left up for longer than `ms`: a check that fails
+// while a dialog is open must not hang the test.
+class ModalWatchdog
+{
+public:
+    explicit ModalWatchdog(int ms = 15000)
+    {
+        m_timer.setInterval(ms);
+        QObject::connect(&m_timer, &QTimer::timeout, [] {
+            while (QWidget *modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+};
+
+// Types `path` into the open file dialog's name box and clicks its Open button.
+inline void typeIntoDialog(QFileDialog *dialog, const QString &path)
+{
+    auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    QVERIFY(edit && buttons);
+    // Keys go where a user's would: into the name box of the active dialog. The dialog keeps
+    // its list in step with the typed name only while the name box has the focus.
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    edit->clear();
+    QTest::keyClicks(edit, path);
+    // As a user would, close the completer's list of names before going for the button.
+    if (QWidget *popup = QApplication::activePopupWidget())
+        popup->hide();
+    QAbstractButton *open = buttons->button(QDialogButtonBox::Open);
+    QVERIFY(open);
+    // The dialog weighs the typed name against its folder, which it reads in the background.
+    QTRY_VERIFY(open->isEnabled());
+    QTest::mouseClick(open, Qt::LeftButton);
+}
+
+// The pixel colour of `w` at its point `at`, as painted.
+inline QColor paintedAt(QWidget *w, QPoint at)
+{
+    return w->grab(QRect(at, QSize(1, 1))).toImage().pixelColor(0, 0);
+}
+
+} // namespace widgetchecks

@@ -1,0 +1,308 @@
+#include "frmmarquo.h"
+#include "support/tempfiles.h"
+#include "support/widgetchecks.h"
+
+#include <QIcon>
+#include <QPushButton>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace widgetchecks;
+
+namespace {
+
+const QColor kWindowColour(128, 128, 255);
+
+QPalette darkTheme()
+{
+    QPalette dark;
+    for (const auto role : { QPalette::Window, QPalette::Base, QPalette::Button })
+        dark.setColor(role, QColor(0x20, 0x20, 0x20));
+    for (const auto role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
+        dark.setColor(role, QColor(0xEE, 0xEE, 0xEE));
+    return dark;
+}
+
+} // namespace
+
+class tst_frmmarquo : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void window();
+    void controls_data();
+    void controls();
+    void textIsReadableOnEveryTheme_data();
+    void textIsReadableOnEveryTheme();
+    void tabOrderAndFocus();
+    void startsIdle();
+    void buttonsReachTheController();
+    void loadThroughTheRealDialog();
+    void failedLoadIsTold();
+    void crawlBoxShowsTheBeginningOnly();
+    void nothingMovesOnResize();
+
+private:
+    QWidget *child(const char *name) { return m_window->findChild<QWidget *>(QLatin1String(name)); }
+    QTimer *timer() { return m_window->findChild<QTimer *>(QStringLiteral("tmrtimer")); }
+    QLineEdit *box() { return m_window->findChild<QLineEdit *>(QStringLiteral("txttext")); }
+    QString labelText(const char *name) { return static_cast<QLabel *>(child(name))->text(); }
+    void click(const char *name) { QTest::mouseClick(child(name), Qt::LeftButton); }
+
+    std::unique_ptr<frmmarquo> m_window;
+    std::unique_ptr<TempFiles> m_files;
+    std::unique_ptr<ModalWatchdog> m_watchdog;
+};
+
+void tst_frmmarquo::init()
+{
+    m_watchdog = std::make_unique<ModalWatchdog>();
+    m_files = std::make_unique<TempFiles>();
+    m_window = std::make_unique<frmmarquo>();
+    m_window->showMaximized();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void tst_frmmarquo::cleanup()
+{
+    m_window.reset();
+    m_files.reset();
+    m_watchdog.reset();
+    QApplication::setPalette(QPalette());
+}
+
+void tst_frmmarquo::window()
+{
+    QCOMPARE(m_window->objectName(), QStringLiteral("frmmarquo"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Glidetape Reader"));
+    QVERIFY(!m_window->menuWidget());
+    QCOMPARE(paintedAt(m_window.get(), QPoint(m_window->width() - 10, m_window->height() - 10)),
+             kWindowColour);
+
+    const QIcon icon = m_window->windowIcon();
+    QVERIFY(!icon.isNull());
+    for (const int size : { 16, 32, 48 })
+        QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
+
+    // Restored, the window is 4680 x 3135 twips inside.
+    const frmmarquo restored;
+    QCOMPARE(restored.size(), QSize(312, 209));
+}
+
+void tst_frmmarquo::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<qreal>("points");
+    QTest::addColumn<QColor>("background");
+
+    const QColor red(255, 128, 128), green(128, 255, 128), yellow(255, 255, 128);
+    // Geometry in twips, 15 to a pixel.
+    QTest::newRow("lblwords") << "lblwords" << "QLabel" << "Number of Words =" << twipsRect(240, 120, 2055, 375) << false << 9.75 << kWindowColour;
+    QTest::newRow("lblTotal") << "lblTotal" << "QLabel" << "0" << twipsRect(2280, 120, 855, 375) << false << 9.75 << kWindowColour;
+    QTest::newRow("lblelapsed") << "lblelapsed" << "QLabel" << "Elapsed Time in Seconds =" << twipsRect(4080, 360, 2895, 375) << false << 9.75 << kWindowColour;
+    QTest::newRow("lblET") << "lblET" << "QLabel" << "" << twipsRect(6960, 360, 1215, 375) << false << 9.75 << kWindowColour;
+    QTest::newRow("cmdLoad") << "cmdLoad" << "QPushButton" << "Load" << twipsRect(360, 1200, 1215, 495) << false << 9.75 << red;
+    QTest::newRow("cmdStart") << "cmdStart" << "QPushButton" << "Start" << twipsRect(360, 1920, 1215, 495) << false << 9.75 << green;
+    QTest::newRow("cmdFaster") << "cmdFaster" << "QPushButton" << "Faster" << twipsRect(360, 2640, 1215, 495) << true << 9.75 << red;
+    QTest::newRow("cmdSlow") << "cmdSlow" << "QPushButton" << "Slower" << twipsRect(360, 3360, 1215, 495) << true << 9.75 << yellow;
+    QTest::newRow("cmdpause") << "cmdpause" << "QPushButton" << "Pause " << twipsRect(360, 4080, 1215, 495) << false << 9.75 << green;
+    QTest::newRow("txttext") << "txttext" << "QLineEdit" << "" << twipsRect(2040, 1920, 12135, 675) << false << 24.0 << yellow;
+}
+
+void tst_frmmarquo::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, className);
+    QFETCH(QString, caption);
+    QFETCH(QRect, geometry);
+    QFETCH(bool, italic);
+    QFETCH(qreal, points);
+    QFETCH(QColor, background);
+
+    QWidget *w = m_window->findChild<QWidget *>(name);
+    QVERIFY(w);
+    QVERIFY(w->inherits(className.toLatin1().constData()));
+    QCOMPARE(w->geometry(), geometry);
+    QCOMPARE(w->font().pointSizeF(), points);
+    QVERIFY(w->font().bold());
+    QCOMPARE(w->font().italic(), italic);
+    QVERIFY(sansSerifFamilies().contains(QFontInfo(w->font()).family()));
+
+    // Well inside the control, away from its text, it shows exactly its colour.
+    const QPoint inside(geometry.width() - 4, geometry.height() - 4);
+    QCOMPARE(paintedAt(w, inside), background);
+
+    if (auto *button = qobject_cast<QPushButton *>(w)) {
+        QCOMPARE(button->text(), caption);
+        QCOMPARE(button->accessibleName(), caption);
+        QVERIFY(!button->isDefault() && !button->autoDefault());
+        QVERIFY(!caption.contains(QLatin1Char('&')));
+        QVERIFY2(captionFits(button, caption, true), "caption too wide for its button");
+    } else if (auto *label = qobject_cast<QLabel *>(w)) {
+        QCOMPARE(label->text(), caption);
+        QVERIFY2(captionFits(label, caption, false), "caption too wide for its label");
+        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        QVERIFY(!label->accessibleName().isEmpty());
+    } else {
+        QVERIFY(!w->accessibleName().isEmpty());
+    }
+}
+
+void tst_frmmarquo::textIsReadableOnEveryTheme_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light theme") << false;
+    QTest::newRow("dark theme") << true;
+}
+
+void tst_frmmarquo::textIsReadableOnEveryTheme()
+{
+    QFETCH(bool, dark);
+    if (dark) {
+        QApplication::setPalette(darkTheme());
+        m_window = std::make_unique<frmmarquo>();
+    }
+    const struct
+    {
+        const char *name;
+        QPalette::ColorRole text;
+        QPalette::ColorRole fill;
+    } pairs[] = {
+        { "lblwords", QPalette::WindowText, QPalette::Window },
+        { "lblTotal", QPalette::WindowText, QPalette::Window },
+        { "lblelapsed", QPalette::WindowText, QPalette::Window },
+        { "lblET", QPalette::WindowText, QPalette::Window },
+        { "cmdLoad", QPalette::ButtonText, QPalette::Button },
+        { "cmdStart", QPalette::ButtonText, QPalette::Button },
+        { "cmdFaster", QPalette::ButtonText, QPalette::Button },
+        { "cmdSlow", QPalette::ButtonText, QPalette::Button },
+        { "cmdpause", QPalette::ButtonText, QPalette::Button },
+        { "txttext", QPalette::Text, QPalette::Base },
+    };
+    for (const auto &pair : pairs) {
+        const QPalette p = child(pair.name)->palette();
+        const QColor text = p.color(pair.text);
+        const QColor fill = p.color(pair.fill);
+        // The desktop's colour where it reads at 7:1, else black.
+        const QColor wanted = contrastRatio(QApplication::palette().color(pair.text), fill) >= 7
+                ? QApplication::palette().color(pair.text)
+                : QColor(Qt::black);
+        QVERIFY2(text == wanted, pair.name);
+        QVERIFY2(contrastRatio(text, fill) >= 6.4, pair.name); // black on the window's blue: 6.45
+    }
+}
+
+void tst_frmmarquo::tabOrderAndFocus()
+{
+    QCOMPARE(tabOrder(child("txttext")),
+             (QStringList { "txttext", "cmdStart", "cmdLoad", "cmdSlow", "cmdFaster", "cmdpause" }));
+    QCOMPARE(QApplication::focusWidget(), child("txttext"));
+}
+
+void tst_frmmarquo::startsIdle()
+{
+    QCOMPARE(labelText("lblTotal"), QStringLiteral("0"));
+    QCOMPARE(labelText("lblET"), QString());
+    QCOMPARE(box()->text(), QString());
+    QVERIFY(!timer()->isActive());
+    QCOMPARE(timer()->interval(), 200);
+    QCOMPARE(timer()->timerType(), Qt::PreciseTimer);
+    QVERIFY(m_window->findChild<QObject *>(QStringLiteral("cdbdialog")));
+}
+
+void tst_frmmarquo::buttonsReachTheController()
+{
+    click("cmdStart");
+    QVERIFY(timer()->isActive());
+    QCOMPARE(m_window->controller().state(), CrawlController::State::Crawling);
+    click("cmdFaster");
+    QCOMPARE(timer()->interval(), 150);
+    click("cmdSlow");
+    click("cmdSlow");
+    QCOMPARE(timer()->interval(), 250);
+    click("cmdpause");
+    QVERIFY(!timer()->isActive());
+    click("cmdpause");
+    QVERIFY(timer()->isActive());
+    // An empty text ends after its one empty tick.
+    QTRY_VERIFY(!timer()->isActive());
+    QCOMPARE(m_window->controller().state(), CrawlController::State::Finished);
+    QVERIFY(!labelText("lblET").isEmpty());
+}
+
+void tst_frmmarquo::loadThroughTheRealDialog()
+{
+    const QString path = m_files->write(QStringLiteral("story.txt"), "Once upon a time");
+    whenModalOpens<QFileDialog>([&](QFileDialog *dialog) { typeIntoDialog(dialog, path); });
+    click("cmdLoad");
+    QCOMPARE(labelText("lblTotal"), QStringLiteral("4"));
+    QCOMPARE(child("lblTotal")->accessibleName(), QStringLiteral("Number of words: 4"));
+
+    click("cmdStart");
+    QTRY_COMPARE(box()->text(), QStringLiteral("Once upon a time"));
+    QTRY_COMPARE(box()->text(), QStringLiteral("nce upon a time"));
+
+    // Cancel: the box is emptied, the crawl stopped, the count of the text held (none) shown.
+    whenModalOpens<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
+    click("cmdLoad");
+    QCOMPARE(box()->text(), QString());
+    QVERIFY(!timer()->isActive());
+    QCOMPARE(labelText("lblTotal"), QStringLiteral("0"));
+}
+
+void tst_frmmarquo::failedLoadIsTold()
+{
+    // A folder passes the dialog (it has a name) only as a path typed into it; use one that the
+    // loader refuses: a FIFO, which must not hang the window either.
+    const QString path = m_files->path(QStringLiteral("pipe.txt"));
+    QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    QString told;
+    whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
+        whenModalOpens<QMessageBox>([&](QMessageBox *box) {
+            told = box->text();
+            box->accept();
+        });
+        typeIntoDialog(dialog, path);
+    });
+    click("cmdLoad");
+    QCOMPARE(told, QStringLiteral("Cannot open \u201cpipe.txt\u201d: it is not a regular file."));
+    QCOMPARE(labelText("lblTotal"), QStringLiteral("0"));
+}
+
+void tst_frmmarquo::crawlBoxShowsTheBeginningOnly()
+{
+    m_window->showText(QStringLiteral("first\tline\r\nsecond"));
+    QCOMPARE(box()->text(), QStringLiteral("first line second"));
+    QCOMPARE(box()->cursorPosition(), 0);
+
+    // However long the slice, the box gets only what it can show, from its beginning.
+    const QString huge(100'000, QLatin1Char('w'));
+    m_window->showText(huge);
+    QCOMPARE(box()->text().size(), m_window->crawlBoxCapacity());
+    QVERIFY(m_window->crawlBoxCapacity() < 32'767);
+    QCOMPARE(box()->cursorPosition(), 0);
+    QVERIFY(m_window->crawlBoxCapacity() * QFontMetrics(box()->font()).averageCharWidth()
+            > 4 * box()->width());
+}
+
+void tst_frmmarquo::nothingMovesOnResize()
+{
+    const QRect before = child("txttext")->geometry();
+    const QRect button = child("cmdpause")->geometry();
+    m_window->showNormal();
+    m_window->resize(400, 300);
+    QCOMPARE(child("txttext")->geometry(), before);
+    m_window->showMaximized();
+    QCOMPARE(child("cmdpause")->geometry(), button);
+}
+
+QTEST_MAIN(tst_frmmarquo)
+#include "tst_frmmarquo.moc"
