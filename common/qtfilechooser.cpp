@@ -1,5 +1,7 @@
 #include "qtfilechooser.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QDir>
 #include <QDirIterator>
 #include <QFileDialog>
@@ -93,6 +95,16 @@ private:
     QString m_resolved;
 };
 
+// Return pressed in the name box while its completer's list is up closes the dialog but not the
+// list, which then goes on holding the pointer and swallows the user's next click in the window.
+void closePopupsOf(QWidget *dialog)
+{
+    for (QCompleter *completer : dialog->findChildren<QCompleter *>()) {
+        if (QWidget *popup = completer->popup(); popup && popup->isVisible())
+            popup->hide();
+    }
+}
+
 } // namespace
 
 QtFileChooser::QtFileChooser(QWidget *window) : QObject(window), m_window(window) { }
@@ -160,7 +172,9 @@ bool QtFileChooser::showOpen()
     dialog->setDefaultExt(m_defaultExt);
     dialog->setNameFilters(nameFilters(m_filter));
     dialog->selectFile(m_fileName);
-    if (dialog->exec() != QDialog::Accepted)
+    const int outcome = dialog->exec();
+    closePopupsOf(dialog);
+    if (outcome != QDialog::Accepted)
         return false;
     const QString chosen = dialog->chosenFile();
     if (chosen.isEmpty())

@@ -1,7 +1,7 @@
 #include "frmmarquo.h"
 
+#include "displaytext.h"
 #include "graphicalbutton.h"
-#include "onelinetext.h"
 #include "qtfilechooser.h"
 #include "windowservices.h"
 

@@ -64,6 +64,7 @@ private Q_SLOTS:
     void typedPathIsChosen();
     void cancelKeepsFileName();
     void patternsMatchAsOnWindows();
+    void returnWithNamesListedLeavesNoPopup();
     void typedName_data();
     void typedName();
 
@@ -149,7 +150,8 @@ void tst_QtFileChooser::cancelKeepsFileName()
 {
     QtFileChooser chooser(&m_window);
     configure(chooser);
-    whenModalOpens<QFileDialog>([](QFileDialog *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    whenModalOpens<QFileDialog>(
+        [](QFileDialog *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
     QVERIFY(!chooser.showOpen());
     QCOMPARE(chooser.fileName(), QStringLiteral("*.Txt"));
 }
@@ -174,6 +176,35 @@ void tst_QtFileChooser::patternsMatchAsOnWindows()
     chooser.showOpen();
     QCOMPARE(asText, (QStringList { "NOTES.TXT", "a.txt" }));
     QCOMPARE(asAll, (QStringList { "NOTES.TXT", "README", "a.txt", "b.txt.bak", "page.rtf" }));
+}
+
+void tst_QtFileChooser::returnWithNamesListedLeavesNoPopup()
+{
+    // Return while the completer lists matching names: the dialog closes, and nothing of it may
+    // stay behind holding the pointer.
+    m_files->write(QStringLiteral("notes.Txt"), "x");
+    m_files->write(QStringLiteral("notes.Txt.old"), "x");
+    QtFileChooser chooser(&m_window);
+    configure(chooser);
+    bool listed = false;
+    whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
+        dialog->setDirectory(m_files->path(QString()));
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        edit->setFocus();
+        edit->clear();
+        QTest::keyClicks(edit, QStringLiteral("notes.Txt"));
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        listed = true;
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
+        if (dialog->isVisible())
+            QTest::keyClick(edit, Qt::Key_Return);
+    });
+    QVERIFY(chooser.showOpen());
+    QVERIFY(listed);
+    QCOMPARE(chooser.fileName(), m_files->path(QStringLiteral("notes.Txt")));
+    QVERIFY(!QApplication::activePopupWidget());
 }
 
 void tst_QtFileChooser::typedName_data()

@@ -81,12 +81,13 @@ void tst_frmmarquo::window()
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Glidetape Reader"));
     QVERIFY(!m_window->menuWidget());
     QCOMPARE(paintedAt(m_window.get(), QPoint(m_window->width() - 10, m_window->height() - 10)),
-             kWindowColour);
+        kWindowColour);
 
     const QIcon icon = m_window->windowIcon();
     QVERIFY(!icon.isNull());
     for (const int size : { 16, 32, 48 })
-        QVERIFY2(icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
+        QVERIFY2(
+            icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
 
     // Restored, the window is 4680 x 3135 twips inside.
     const frmmarquo restored;
@@ -105,16 +106,44 @@ void tst_frmmarquo::controls_data()
 
     const QColor red(255, 128, 128), green(128, 255, 128), yellow(255, 255, 128);
     // Geometry in twips, 15 to a pixel.
-    QTest::newRow("lblwords") << "lblwords" << "QLabel" << "Number of Words =" << twipsRect(240, 120, 2055, 375) << false << 9.75 << kWindowColour;
-    QTest::newRow("lblTotal") << "lblTotal" << "QLabel" << "0" << twipsRect(2280, 120, 855, 375) << false << 9.75 << kWindowColour;
-    QTest::newRow("lblelapsed") << "lblelapsed" << "QLabel" << "Elapsed Time in Seconds =" << twipsRect(4080, 360, 2895, 375) << false << 9.75 << kWindowColour;
-    QTest::newRow("lblET") << "lblET" << "QLabel" << "" << twipsRect(6960, 360, 1215, 375) << false << 9.75 << kWindowColour;
-    QTest::newRow("cmdLoad") << "cmdLoad" << "QPushButton" << "Load" << twipsRect(360, 1200, 1215, 495) << false << 9.75 << red;
-    QTest::newRow("cmdStart") << "cmdStart" << "QPushButton" << "Start" << twipsRect(360, 1920, 1215, 495) << false << 9.75 << green;
-    QTest::newRow("cmdFaster") << "cmdFaster" << "QPushButton" << "Faster" << twipsRect(360, 2640, 1215, 495) << true << 9.75 << red;
-    QTest::newRow("cmdSlow") << "cmdSlow" << "QPushButton" << "Slower" << twipsRect(360, 3360, 1215, 495) << true << 9.75 << yellow;
-    QTest::newRow("cmdpause") << "cmdpause" << "QPushButton" << "Pause " << twipsRect(360, 4080, 1215, 495) << false << 9.75 << green;
-    QTest::newRow("txttext") << "txttext" << "QLineEdit" << "" << twipsRect(2040, 1920, 12135, 675) << false << 24.0 << yellow;
+    QTest::newRow("lblwords") << "lblwords"
+                              << "QLabel"
+                              << "Number of Words =" << twipsRect(240, 120, 2055, 375) << false
+                              << 9.75 << kWindowColour;
+    QTest::newRow("lblTotal") << "lblTotal"
+                              << "QLabel"
+                              << "0" << twipsRect(2280, 120, 855, 375) << false << 9.75
+                              << kWindowColour;
+    QTest::newRow("lblelapsed") << "lblelapsed"
+                                << "QLabel"
+                                << "Elapsed Time in Seconds =" << twipsRect(4080, 360, 2895, 375)
+                                << false << 9.75 << kWindowColour;
+    QTest::newRow("lblET") << "lblET"
+                           << "QLabel"
+                           << "" << twipsRect(6960, 360, 1215, 375) << false << 9.75
+                           << kWindowColour;
+    QTest::newRow("cmdLoad") << "cmdLoad"
+                             << "QPushButton"
+                             << "Load" << twipsRect(360, 1200, 1215, 495) << false << 9.75 << red;
+    QTest::newRow("cmdStart") << "cmdStart"
+                              << "QPushButton"
+                              << "Start" << twipsRect(360, 1920, 1215, 495) << false << 9.75
+                              << green;
+    QTest::newRow("cmdFaster") << "cmdFaster"
+                               << "QPushButton"
+                               << "Faster" << twipsRect(360, 2640, 1215, 495) << true << 9.75
+                               << red;
+    QTest::newRow("cmdSlow") << "cmdSlow"
+                             << "QPushButton"
+                             << "Slower" << twipsRect(360, 3360, 1215, 495) << true << 9.75
+                             << yellow;
+    QTest::newRow("cmdpause") << "cmdpause"
+                              << "QPushButton"
+                              << "Pause " << twipsRect(360, 4080, 1215, 495) << false << 9.75
+                              << green;
+    QTest::newRow("txttext") << "txttext"
+                             << "QLineEdit"
+                             << "" << twipsRect(2040, 1920, 12135, 675) << false << 24.0 << yellow;
 }
 
 void tst_frmmarquo::controls()
@@ -193,8 +222,8 @@ void tst_frmmarquo::textIsReadableOnEveryTheme()
         const QColor fill = p.color(pair.fill);
         // The desktop's colour where it reads at 7:1, else black.
         const QColor wanted = contrastRatio(QApplication::palette().color(pair.text), fill) >= 7
-                ? QApplication::palette().color(pair.text)
-                : QColor(Qt::black);
+            ? QApplication::palette().color(pair.text)
+            : QColor(Qt::black);
         QVERIFY2(text == wanted, pair.name);
         QVERIFY2(contrastRatio(text, fill) >= 6.4, pair.name); // black on the window's blue: 6.45
     }
@@ -203,7 +232,7 @@ void tst_frmmarquo::textIsReadableOnEveryTheme()
 void tst_frmmarquo::tabOrderAndFocus()
 {
     QCOMPARE(tabOrder(child("txttext")),
-             (QStringList { "txttext", "cmdStart", "cmdLoad", "cmdSlow", "cmdFaster", "cmdpause" }));
+        (QStringList { "txttext", "cmdStart", "cmdLoad", "cmdSlow", "cmdFaster", "cmdpause" }));
     QCOMPARE(QApplication::focusWidget(), child("txttext"));
 }
 
@@ -290,7 +319,7 @@ void tst_frmmarquo::crawlBoxShowsTheBeginningOnly()
     QVERIFY(m_window->crawlBoxCapacity() < 32'767);
     QCOMPARE(box()->cursorPosition(), 0);
     QVERIFY(m_window->crawlBoxCapacity() * QFontMetrics(box()->font()).averageCharWidth()
-            > 4 * box()->width());
+        > 4 * box()->width());
 }
 
 void tst_frmmarquo::nothingMovesOnResize()

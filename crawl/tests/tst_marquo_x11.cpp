@@ -24,11 +24,11 @@ void tst_MarquoX11::opensMaximizedInItsColours()
     QRect client;
     // The window manager may settle the maximized size in a second step.
     QTRY_VERIFY2((client = app.clientArea()).width() == screen.width(),
-                 qPrintable(QStringLiteral("client area %1x%2").arg(client.width()).arg(client.height())));
+        qPrintable(QStringLiteral("client area %1x%2").arg(client.width()).arg(client.height())));
     QVERIFY(client.height() > screen.height() - 60);
 
     const QColor window(128, 128, 255), red(255, 128, 128), green(128, 255, 128),
-            yellow(255, 255, 128);
+        yellow(255, 255, 128);
     // A point well inside each control, away from its caption, and two of the bare window.
     const struct
     {
@@ -46,17 +46,18 @@ void tst_MarquoX11::opensMaximizedInItsColours()
         { "window between buttons", QRect(fromTwips(360), fromTwips(1695) + 4, 40, 10), window },
     };
     QImage shot;
-    QTRY_VERIFY((shot = X11App::screenshot()).pixelColor(client.topLeft() + places[5].control.center())
-                == yellow);
+    QTRY_VERIFY(
+        (shot = X11App::screenshot()).pixelColor(client.topLeft() + places[5].control.center())
+        == yellow);
     shot.save(QDir::current().filePath(QStringLiteral("marquo-x11.png")));
     for (const auto &place : places) {
         const QPoint at = client.topLeft() + place.control.bottomRight() - QPoint(5, 5);
         QVERIFY2(shot.pixelColor(at) == place.colour,
-                 qPrintable(QStringLiteral("%1 at %2,%3 is %4")
-                                    .arg(QLatin1String(place.what))
-                                    .arg(at.x())
-                                    .arg(at.y())
-                                    .arg(shot.pixelColor(at).name())));
+            qPrintable(QStringLiteral("%1 at %2,%3 is %4")
+                           .arg(QLatin1String(place.what))
+                           .arg(at.x())
+                           .arg(at.y())
+                           .arg(shot.pixelColor(at).name())));
     }
 }
 

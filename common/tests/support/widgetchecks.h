@@ -3,13 +3,13 @@
 #include "windowservices.h"
 
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -37,14 +37,13 @@ inline bool captionFits(const QWidget *w, const QString &caption, bool wraps)
 {
     const QFontMetrics metrics(w->font());
     const QRect room = w->rect().adjusted(2, 2, -2, -2);
-    const QRect needed = metrics.boundingRect(room, Qt::AlignCenter | (wraps ? Qt::TextWordWrap : 0),
-                                              caption);
+    const QRect needed
+        = metrics.boundingRect(room, Qt::AlignCenter | (wraps ? Qt::TextWordWrap : 0), caption);
     return needed.width() <= room.width() && metrics.ascent() + metrics.descent() <= room.height();
 }
 
 // Runs `act` on the next modal window of type T once it is up, from inside its modal loop.
-template<typename T>
-void whenModalOpens(std::function<void(T *)> act)
+template<typename T> void whenModalOpens(std::function<void(T *)> act)
 {
     auto *poll = new QTimer;
     poll->setInterval(10);

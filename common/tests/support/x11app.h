@@ -40,7 +40,7 @@ public:
     QString windowState() const
     {
         return run({ QStringLiteral("xprop"), QStringLiteral("-name"), m_title,
-                     QStringLiteral("_NET_WM_STATE") });
+            QStringLiteral("_NET_WM_STATE") });
     }
 
     bool waitUntilMaximized(int ms = 15000) const
@@ -65,13 +65,10 @@ public:
             return re.match(info).captured(1).toInt();
         };
         return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"),
-                     number("Width"), number("Height"));
+            number("Width"), number("Height"));
     }
 
-    static QImage screenshot()
-    {
-        return QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    }
+    static QImage screenshot() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
 
 private:
     static QString run(const QStringList &command)

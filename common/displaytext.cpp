@@ -1,4 +1,4 @@
-#include "onelinetext.h"
+#include "displaytext.h"
 
 namespace {
 
@@ -36,6 +36,23 @@ QString oneLineText(QStringView text, qsizetype maxUnits)
         }
         shown.append(QLatin1Char(' '));
         if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n')
+            ++i;
+    }
+    return shown;
+}
+
+QString multiLineText(QStringView text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != QLatin1Char('\r')) {
+            shown.append(c);
+            continue;
+        }
+        shown.append(QLatin1Char('\n'));
+        if (i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
             ++i;
     }
     return shown;

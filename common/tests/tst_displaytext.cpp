@@ -1,17 +1,19 @@
-#include "onelinetext.h"
+#include "displaytext.h"
 
 #include <QTest>
 
-class tst_OneLineText : public QObject
+class tst_DisplayText : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void shows_data();
     void shows();
+    void multiLine_data();
+    void multiLine();
 };
 
-void tst_OneLineText::shows_data()
+void tst_DisplayText::shows_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("maxUnits");
@@ -33,7 +35,7 @@ void tst_OneLineText::shows_data()
         << QStringView(u"a\0b", 3).toString() << 10 << QStringView(u"a\0b", 3).toString();
 }
 
-void tst_OneLineText::shows()
+void tst_DisplayText::shows()
 {
     QFETCH(QString, text);
     QFETCH(int, maxUnits);
@@ -41,5 +43,23 @@ void tst_OneLineText::shows()
     QCOMPARE(oneLineText(text, maxUnits), shown);
 }
 
-QTEST_APPLESS_MAIN(tst_OneLineText)
-#include "tst_onelinetext.moc"
+void tst_DisplayText::multiLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("lines stay") << QStringLiteral("a\nb\tc") << QStringLiteral("a\nb\tc");
+    QTest::newRow("CR LF is one break") << QStringLiteral("a\r\nb") << QStringLiteral("a\nb");
+    QTest::newRow("lone CR is a break") << QStringLiteral("a\rb\r") << QStringLiteral("a\nb\n");
+    QTest::newRow("CR CR LF is two") << QStringLiteral("a\r\r\nb") << QStringLiteral("a\n\nb");
+}
+
+void tst_DisplayText::multiLine()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(multiLineText(text), shown);
+}
+
+QTEST_APPLESS_MAIN(tst_DisplayText)
+#include "tst_displaytext.moc"

@@ -1,0 +1,177 @@
+#include "frmvrel.h"
+
+#include "displaytext.h"
+#include "graphicalbutton.h"
+#include "qtfilechooser.h"
+#include "windowservices.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace {
+
+const QColor kWindowColour(128, 128, 255);
+const QColor kYellow(255, 255, 0);
+const QColor kGreen(0, 255, 0);
+const QColor kRed(255, 128, 128);
+const QColor kPale(255, 255, 128);
+
+GraphicalButton *makeButton(
+    QWidget *parent, const char *name, const QString &caption, const QColor &face, QRect geometry)
+{
+    auto *button = new GraphicalButton(caption, face, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(geometry);
+    button->setFont(sansSerifFont(18, true));
+    return button;
+}
+
+} // namespace
+
+frmVrel::frmVrel(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmVrel"));
+    setWindowTitle(QStringLiteral("Lowsight Tool"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/pagrando.ico")));
+    // The window's own font is what the credit labels use; the menu keeps the desktop's.
+    setFont(sansSerifFont(9.75, false, true));
+    paintControl(this, kWindowColour, QPalette::WindowText);
+
+    // Marked as set in every respect, so that the window's own font and colour stop here.
+    QFont menuFont = QApplication::font(menuBar());
+    menuFont.setResolveMask(QFont::AllPropertiesResolved);
+    QPalette menuPalette = QApplication::palette(menuBar());
+    menuPalette.setResolveMask(~QPalette::ResolveMask(0));
+    menuBar()->setFont(menuFont);
+    menuBar()->setPalette(menuPalette);
+    menuBar()->setAutoFillBackground(true);
+    mnuSpeed = menuBar()->addMenu(tr("Reading Speed"));
+    mnuSpeed->setObjectName(QStringLiteral("mnuSpeed"));
+    const char *entries[]
+        = { "mnuReadingSpeed", "mnuSpeed2", "mnuSpeed3", "mnuSpeed4", "mnuSpeed5", "mnuSpeed6" };
+
+    // Controls sit where they are placed, for any size of the window: no layout moves them.
+    auto *canvas = new QWidget(this);
+    canvas->setObjectName(QStringLiteral("canvas"));
+    setCentralWidget(canvas);
+
+    cmdLOAD = makeButton(canvas, "cmdLOAD", QStringLiteral("Load Text File"), kYellow,
+        twipsRect(1080, 1680, 1815, 855));
+    cmdStart = makeButton(canvas, "cmdStart", QStringLiteral("Start Reading"), kGreen,
+        twipsRect(3120, 1680, 1695, 855));
+    cmdPause = makeButton(canvas, "cmdPause", QStringLiteral("Pause Reading"), kYellow,
+        twipsRect(4920, 1680, 1815, 855));
+    cmdStop = makeButton(
+        canvas, "cmdStop", QStringLiteral("Stop Reading"), kRed, twipsRect(6840, 1680, 1695, 855));
+
+    txtText = new QPlainTextEdit(canvas);
+    txtText->setObjectName(QStringLiteral("txtText"));
+    txtText->setGeometry(twipsRect(1200, 3240, 12615, 4215));
+    txtText->setFont(sansSerifFont(24, true));
+    txtText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    txtText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    txtText->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    txtText->setTabChangesFocus(true);
+    txtText->setAccessibleName(tr("Page"));
+    paintControl(txtText, kPale, QPalette::Text);
+
+    lblmade = makeCredit("lblmade", twipsRect(9120, 1920, 1215, 495),
+        tr("Made for old people, by an old person who knows the small print."));
+    lblme = makeCredit("lblme", twipsRect(720, 8040, 1215, 495),
+        tr("Lowsight Tool, written by the Lowsight Tool authors."));
+    lbloss = makeCredit("lbloss", twipsRect(11160, 7560, 1215, 495),
+        QStringLiteral("This Was Not Created By The Office Of Stratigic Stupidity!"));
+    lbltool = makeCredit(
+        "lbltool", twipsRect(12240, 840, 1215, 495), tr("Lowsight Tool authors, 2026"));
+
+    setTabOrder(txtText, cmdLOAD);
+    setTabOrder(cmdLOAD, cmdStart);
+    setTabOrder(cmdStart, cmdPause);
+    setTabOrder(cmdPause, cmdStop);
+    txtText->setFocus();
+
+    tmrTimer = new QTimer(this);
+    tmrTimer->setObjectName(QStringLiteral("tmrTimer"));
+    tmrTimer->setTimerType(Qt::PreciseTimer);
+    tmrTimer->setInterval(6000);
+
+    cdbDialog = new QtFileChooser(this);
+    cdbDialog->setObjectName(QStringLiteral("cdbDialog"));
+
+    resize(fromTwips(4680), fromTwips(3135) + menuBar()->sizeHint().height());
+
+    m_controller = std::make_unique<PagerController>(*this, *cdbDialog);
+    PagerController &c = *m_controller;
+    connect(cmdLOAD, &QPushButton::clicked, this, [&c] { c.onLoad(); });
+    connect(cmdStart, &QPushButton::clicked, this, [&c] { c.onStart(); });
+    connect(cmdPause, &QPushButton::clicked, this, [&c] { c.onPause(); });
+    connect(cmdStop, &QPushButton::clicked, this, [&c] { c.onStop(); });
+    for (int speed = 1; speed <= 6; ++speed) {
+        QAction *entry = mnuSpeed->addAction(tr("Speed (%1)").arg(speed));
+        entry->setObjectName(QLatin1String(entries[speed - 1]));
+        connect(entry, &QAction::triggered, this, [&c, speed] { c.onSpeed(speed); });
+    }
+    connect(tmrTimer, &QTimer::timeout, this, [&c] { c.onTick(); });
+
+    c.onOpen();
+}
+
+frmVrel::~frmVrel() = default;
+
+QLabel *frmVrel::makeCredit(const char *name, QRect geometry, const QString &tooltip)
+{
+    auto *label = new QLabel(QStringLiteral("."), centralWidget());
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(geometry);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setTextFormat(Qt::PlainText);
+    label->setToolTip(tooltip);
+    label->setAccessibleName(tooltip);
+    paintControl(label, kWindowColour, QPalette::WindowText);
+    return label;
+}
+
+void frmVrel::showText(QStringView text)
+{
+    txtText->setPlainText(multiLineText(text));
+    txtText->moveCursor(QTextCursor::Start);
+    txtText->verticalScrollBar()->setValue(0);
+}
+
+void frmVrel::setTimerEnabled(bool on)
+{
+    if (on)
+        tmrTimer->start();
+    else
+        tmrTimer->stop();
+}
+
+void frmVrel::setTimerInterval(int ms)
+{
+    tmrTimer->setInterval(ms);
+}
+
+void frmVrel::setBusyPointer(bool on)
+{
+    // The page box sets its own text pointer, so it is told as well as the window.
+    if (on) {
+        setCursor(Qt::WaitCursor);
+        txtText->viewport()->setCursor(Qt::WaitCursor);
+    } else {
+        unsetCursor();
+        txtText->viewport()->setCursor(Qt::IBeamCursor);
+    }
+}
+
+void frmVrel::showLoadFailure(const QString &message)
+{
+    ::showLoadFailure(this, message);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "pagercontroller.h"
+#include "pagerview.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class GraphicalButton;
+class QAction;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QTimer;
+class QtFileChooser;
+
+// The large-print pager's window: its controls, speed menu, tick timer and file chooser. Each
+// event calls one operation of the controller, and the controller's view operations land on
+// the controls.
+class frmVrel final : public QMainWindow, public PagerView
+{
+public:
+    explicit frmVrel(QWidget *parent = nullptr);
+    ~frmVrel() override;
+
+    // PagerView
+    void showText(QStringView text) override;
+    void setTimerEnabled(bool on) override;
+    void setTimerInterval(int ms) override;
+    void setBusyPointer(bool on) override;
+    void showLoadFailure(const QString &message) override;
+
+    PagerController &controller() { return *m_controller; }
+
+private:
+    QLabel *makeCredit(const char *name, QRect geometry, const QString &tooltip);
+
+    GraphicalButton *cmdLOAD;
+    GraphicalButton *cmdStart;
+    GraphicalButton *cmdPause;
+    GraphicalButton *cmdStop;
+    QPlainTextEdit *txtText;
+    QLabel *lblmade;
+    QLabel *lblme;
+    QLabel *lbloss;
+    QLabel *lbltool;
+    QMenu *mnuSpeed;
+    QTimer *tmrTimer;
+    QtFileChooser *cdbDialog;
+
+    std::unique_ptr<PagerController> m_controller;
+};

@@ -1,0 +1,66 @@
+#include "pagercontroller.h"
+
+#include "pagerview.h"
+#include "textfileloader.h"
+
+PagerController::PagerController(PagerView &view, FileChooser &chooser, QLocale locale)
+    : m_view(view), m_chooser(chooser), m_locale(std::move(locale))
+{
+}
+
+void PagerController::onOpen()
+{
+    m_view.setTimerEnabled(false);
+    m_position = 1;
+}
+
+void PagerController::onLoad()
+{
+    // The timer keeps running: pages go on turning while the chooser is open.
+    LoadResult result = loadTextFile(m_chooser);
+    if (!result.isLoaded()) {
+        if (result.status() == LoadResult::Status::Failed)
+            m_view.showLoadFailure(result.message());
+        return;
+    }
+    m_fileText = result.takeText();
+    // The locale's own rules: "ß" becomes "SS", and in Turkish "i" becomes "İ".
+    m_upperText = GraphemeText(m_locale.toUpper(m_fileText));
+}
+
+void PagerController::onStart()
+{
+    m_view.setTimerEnabled(true);
+    m_view.setBusyPointer(true);
+}
+
+void PagerController::onPause()
+{
+    m_view.setTimerEnabled(false);
+    // No page is on its way: the hourglass would only tell the reader to wait for nothing.
+    m_view.setBusyPointer(false);
+}
+
+void PagerController::onStop()
+{
+    m_view.setTimerEnabled(false);
+    m_view.showText({});
+    m_position = 1;
+    m_pageText.clear();
+    m_view.setBusyPointer(false);
+}
+
+void PagerController::onSpeed(int speed)
+{
+    if (speed < 1 || speed > int(SPEED_PERIODS_MS.size()))
+        return;
+    m_view.setTimerInterval(SPEED_PERIODS_MS[std::size_t(speed - 1)]);
+}
+
+void PagerController::onTick()
+{
+    m_view.setBusyPointer(false);
+    m_pageText = m_upperText.slice(m_position - 1, PAGE_LENGTH).toString();
+    m_view.showText(m_pageText);
+    m_position += PAGE_LENGTH;
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QStringView>
+
+// What the pager controller needs of its window. The controller decides everything; the view
+// only shows what it is given and runs the timer.
+class PagerView
+{
+public:
+    virtual ~PagerView() = default;
+
+    // The page box's contents, shown from their top. The view must not keep `text` past the call.
+    virtual void showText(QStringView text) = 0;
+
+    // Starts or stops the periodic tick; starting a stopped timer lets one full period pass
+    // before the first tick, and no tick arrives after stopping.
+    virtual void setTimerEnabled(bool on) = 0;
+    // The tick period in milliseconds; a running timer starts its period again.
+    virtual void setTimerInterval(int ms) = 0;
+
+    // The hourglass over the whole window (on) or the normal pointer (off).
+    virtual void setBusyPointer(bool on) = 0;
+
+    // Tells the user why a load failed; `message` names the file and the reason.
+    virtual void showLoadFailure(const QString &message) = 0;
+};
