@@ -1,0 +1,24 @@
+#pragma once
+
+#include "pagerview.h"
+
+#include <QStringList>
+
+// Remembers what the controller showed, and runs a pretend timer.
+class FakePagerView final : public PagerView
+{
+public:
+    QStringList texts; // every showText, in order
+    QStringList failures;
+    bool timerOn = false;
+    int interval = 6000;
+    bool busy = false;
+
+    QString text() const { return texts.isEmpty() ? QString() : texts.last(); }
+
+    void showText(QStringView text) override { texts.append(text.toString()); }
+    void setTimerEnabled(bool on) override { timerOn = on; }
+    void setTimerInterval(int ms) override { interval = ms; }
+    void setBusyPointer(bool on) override { busy = on; }
+    void showLoadFailure(const QString &message) override { failures.append(message); }
+};
