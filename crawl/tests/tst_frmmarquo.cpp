@@ -1,4 +1,5 @@
 #include "frmmarquo.h"
+#include "support/icofile.h"
 #include "support/tempfiles.h"
 #include "support/widgetchecks.h"
 
@@ -83,6 +84,12 @@ void tst_frmmarquo::window()
     QCOMPARE(paintedAt(m_window.get(), QPoint(m_window->width() - 10, m_window->height() - 10)),
         kWindowColour);
 
+    // Nine pictures: three sizes, each in 16 colours, 256 colours and 32-bit colour.
+    QList<IcoImage> expected;
+    for (const int size : { 48, 32, 16 })
+        for (const int bits : { 4, 8, 32 })
+            expected.append({ size, size, bits });
+    QCOMPARE(icoImages(QStringLiteral(":/icons/marquo.ico")), expected);
     const QIcon icon = m_window->windowIcon();
     QVERIFY(!icon.isNull());
     for (const int size : { 16, 32, 48 })

@@ -1,4 +1,5 @@
 #include "frmvrel.h"
+#include "support/icofile.h"
 #include "support/tempfiles.h"
 #include "support/widgetchecks.h"
 
@@ -88,6 +89,9 @@ void tst_frmVrel::window()
     // The menu keeps the desktop's font, not the window's.
     QCOMPARE(m_window->menuBar()->font(), QApplication::font(m_window->menuBar()));
 
+    // One picture of 32 x 32 in 16 colours.
+    QCOMPARE(
+        icoImages(QStringLiteral(":/icons/pagrando.ico")), (QList<IcoImage> { { 32, 32, 4 } }));
     const QList<QSize> sizes = m_window->windowIcon().availableSizes();
     QCOMPARE(sizes, QList<QSize> { QSize(32, 32) });
 
