@@ -15,16 +15,6 @@ namespace {
 
 const QColor kWindowColour(128, 128, 255);
 
-QPalette darkTheme()
-{
-    QPalette dark;
-    for (const auto role : { QPalette::Window, QPalette::Base, QPalette::Button })
-        dark.setColor(role, QColor(0x20, 0x20, 0x20));
-    for (const auto role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
-        dark.setColor(role, QColor(0xEE, 0xEE, 0xEE));
-    return dark;
-}
-
 } // namespace
 
 class tst_frmmarquo : public QObject
@@ -206,34 +196,17 @@ void tst_frmmarquo::textIsReadableOnEveryTheme()
         QApplication::setPalette(darkTheme());
         m_window = std::make_unique<frmmarquo>();
     }
-    const struct
-    {
-        const char *name;
-        QPalette::ColorRole text;
-        QPalette::ColorRole fill;
-    } pairs[] = {
-        { "lblwords", QPalette::WindowText, QPalette::Window },
-        { "lblTotal", QPalette::WindowText, QPalette::Window },
-        { "lblelapsed", QPalette::WindowText, QPalette::Window },
-        { "lblET", QPalette::WindowText, QPalette::Window },
-        { "cmdLoad", QPalette::ButtonText, QPalette::Button },
-        { "cmdStart", QPalette::ButtonText, QPalette::Button },
-        { "cmdFaster", QPalette::ButtonText, QPalette::Button },
-        { "cmdSlow", QPalette::ButtonText, QPalette::Button },
-        { "cmdpause", QPalette::ButtonText, QPalette::Button },
-        { "txttext", QPalette::Text, QPalette::Base },
-    };
-    for (const auto &pair : pairs) {
-        const QPalette p = child(pair.name)->palette();
-        const QColor text = p.color(pair.text);
-        const QColor fill = p.color(pair.fill);
-        // The desktop's colour where it reads at 7:1, else black.
-        const QColor wanted = contrastRatio(QApplication::palette().color(pair.text), fill) >= 7
-            ? QApplication::palette().color(pair.text)
-            : QColor(Qt::black);
-        QVERIFY2(text == wanted, pair.name);
-        QVERIFY2(contrastRatio(text, fill) >= 6.4, pair.name); // black on the window's blue: 6.45
-    }
+    verifyReadable(m_window.get(),
+        { { "lblwords", QPalette::WindowText, QPalette::Window },
+            { "lblTotal", QPalette::WindowText, QPalette::Window },
+            { "lblelapsed", QPalette::WindowText, QPalette::Window },
+            { "lblET", QPalette::WindowText, QPalette::Window },
+            { "cmdLoad", QPalette::ButtonText, QPalette::Button },
+            { "cmdStart", QPalette::ButtonText, QPalette::Button },
+            { "cmdFaster", QPalette::ButtonText, QPalette::Button },
+            { "cmdSlow", QPalette::ButtonText, QPalette::Button },
+            { "cmdpause", QPalette::ButtonText, QPalette::Button },
+            { "txttext", QPalette::Text, QPalette::Base } });
 }
 
 void tst_frmmarquo::tabOrderAndFocus()

@@ -29,36 +29,20 @@ void tst_MarquoX11::opensMaximizedInItsColours()
 
     const QColor window(128, 128, 255), red(255, 128, 128), green(128, 255, 128),
         yellow(255, 255, 128);
-    // A point well inside each control, away from its caption, and two of the bare window.
-    const struct
-    {
-        const char *what;
-        QRect control;
-        QColor colour;
-    } places[] = {
-        { "Load", twipsRect(360, 1200, 1215, 495), red },
-        { "Start", twipsRect(360, 1920, 1215, 495), green },
-        { "Faster", twipsRect(360, 2640, 1215, 495), red },
-        { "Slower", twipsRect(360, 3360, 1215, 495), yellow },
-        { "Pause", twipsRect(360, 4080, 1215, 495), green },
-        { "crawl box", twipsRect(2040, 1920, 12135, 675), yellow },
-        { "window", QRect(client.width() - 40, client.height() - 40, 20, 20), window },
-        { "window between buttons", QRect(fromTwips(360), fromTwips(1695) + 4, 40, 10), window },
-    };
+    const QRect box = twipsRect(2040, 1920, 12135, 675);
     QImage shot;
     QTRY_VERIFY(
-        (shot = X11App::screenshot()).pixelColor(client.topLeft() + places[5].control.center())
-        == yellow);
+        (shot = X11App::screenshot()).pixelColor(client.topLeft() + box.center()) == yellow);
     shot.save(QDir::current().filePath(QStringLiteral("marquo-x11.png")));
-    for (const auto &place : places) {
-        const QPoint at = client.topLeft() + place.control.bottomRight() - QPoint(5, 5);
-        QVERIFY2(shot.pixelColor(at) == place.colour,
-            qPrintable(QStringLiteral("%1 at %2,%3 is %4")
-                           .arg(QLatin1String(place.what))
-                           .arg(at.x())
-                           .arg(at.y())
-                           .arg(shot.pixelColor(at).name())));
-    }
+    X11App::verifyColours(shot, client.topLeft(),
+        { { "Load", twipsRect(360, 1200, 1215, 495), red },
+            { "Start", twipsRect(360, 1920, 1215, 495), green },
+            { "Faster", twipsRect(360, 2640, 1215, 495), red },
+            { "Slower", twipsRect(360, 3360, 1215, 495), yellow },
+            { "Pause", twipsRect(360, 4080, 1215, 495), green }, { "crawl box", box, yellow },
+            { "window", QRect(client.width() - 40, client.height() - 40, 20, 20), window },
+            { "window between buttons", QRect(fromTwips(360), fromTwips(1695) + 4, 40, 10),
+                window } });
 }
 
 QTEST_MAIN(tst_MarquoX11)

@@ -33,7 +33,8 @@ private Q_SLOTS:
     void controls();
     void credits_data();
     void credits();
-    void textIsReadable();
+    void textIsReadableOnEveryTheme_data();
+    void textIsReadableOnEveryTheme();
     void speedMenu();
     void tabOrderAndFocus();
     void startsStopped();
@@ -202,23 +203,22 @@ void tst_frmVrel::credits()
         QVERIFY(label->toolTip().contains(QLatin1String("2026")));
 }
 
-void tst_frmVrel::textIsReadable()
+void tst_frmVrel::textIsReadableOnEveryTheme_data()
 {
-    for (const bool dark : { false, true }) {
-        if (dark) {
-            QPalette palette;
-            for (const auto role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
-                palette.setColor(role, QColor(0xEE, 0xEE, 0xEE));
-            QApplication::setPalette(palette);
-            m_window = std::make_unique<frmVrel>();
-        }
-        const struct
-        {
-            const char *name;
-            QPalette::ColorRole text;
-            QPalette::ColorRole fill;
-        } pairs[] = {
-            { "cmdLOAD", QPalette::ButtonText, QPalette::Button },
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light theme") << false;
+    QTest::newRow("dark theme") << true;
+}
+
+void tst_frmVrel::textIsReadableOnEveryTheme()
+{
+    QFETCH(bool, dark);
+    if (dark) {
+        QApplication::setPalette(darkTheme());
+        m_window = std::make_unique<frmVrel>();
+    }
+    verifyReadable(m_window.get(),
+        { { "cmdLOAD", QPalette::ButtonText, QPalette::Button },
             { "cmdStart", QPalette::ButtonText, QPalette::Button },
             { "cmdPause", QPalette::ButtonText, QPalette::Button },
             { "cmdStop", QPalette::ButtonText, QPalette::Button },
@@ -226,16 +226,7 @@ void tst_frmVrel::textIsReadable()
             { "lblmade", QPalette::WindowText, QPalette::Window },
             { "lblme", QPalette::WindowText, QPalette::Window },
             { "lbloss", QPalette::WindowText, QPalette::Window },
-            { "lbltool", QPalette::WindowText, QPalette::Window },
-        };
-        for (const auto &pair : pairs) {
-            const QPalette p = child(pair.name)->palette();
-            const QColor preferred = QApplication::palette().color(pair.text);
-            const QColor wanted
-                = contrastRatio(preferred, p.color(pair.fill)) >= 7 ? preferred : QColor(Qt::black);
-            QVERIFY2(p.color(pair.text) == wanted, pair.name);
-        }
-    }
+            { "lbltool", QPalette::WindowText, QPalette::Window } });
 }
 
 void tst_frmVrel::speedMenu()

@@ -43,30 +43,15 @@ void tst_PagrandoX11::opensMaximizedWithMenuInItsColours()
     }());
     shot.save(QDir::current().filePath(QStringLiteral("pagrando-x11.png")));
 
-    const struct
-    {
-        const char *what;
-        QRect control;
-        QColor colour;
-    } places[] = {
-        { "Load Text File", twipsRect(1080, 1680, 1815, 855), yellow },
-        { "Start Reading", twipsRect(3120, 1680, 1695, 855), green },
-        { "Pause Reading", twipsRect(4920, 1680, 1815, 855), yellow },
-        { "Stop Reading", twipsRect(6840, 1680, 1695, 855), red },
-        { "page box", QRect(pageCorner, QSize(10, 10)), pale },
-        { "window", QRect(client.width() - 40, client.height() - menuHeight - 40, 20, 20), window },
-        { "credit dot's surroundings", twipsRect(12240, 840, 1215, 495), window },
-    };
-    const QPoint origin = client.topLeft() + QPoint(0, menuHeight);
-    for (const auto &place : places) {
-        const QPoint at = origin + place.control.bottomRight() - QPoint(5, 5);
-        QVERIFY2(shot.pixelColor(at) == place.colour,
-            qPrintable(QStringLiteral("%1 at %2,%3 is %4")
-                           .arg(QLatin1String(place.what))
-                           .arg(at.x())
-                           .arg(at.y())
-                           .arg(shot.pixelColor(at).name())));
-    }
+    X11App::verifyColours(shot, client.topLeft() + QPoint(0, menuHeight),
+        { { "Load Text File", twipsRect(1080, 1680, 1815, 855), yellow },
+            { "Start Reading", twipsRect(3120, 1680, 1695, 855), green },
+            { "Pause Reading", twipsRect(4920, 1680, 1815, 855), yellow },
+            { "Stop Reading", twipsRect(6840, 1680, 1695, 855), red },
+            { "page box", QRect(pageCorner, QSize(10, 10)), pale },
+            { "window", QRect(client.width() - 40, client.height() - menuHeight - 40, 20, 20),
+                window },
+            { "credit dot's surroundings", twipsRect(12240, 840, 1215, 495), window } });
 }
 
 QTEST_MAIN(tst_PagrandoX11)

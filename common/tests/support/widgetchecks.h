@@ -103,6 +103,41 @@ inline void typeIntoDialog(QFileDialog *dialog, const QString &path)
     QTest::mouseClick(open, Qt::LeftButton);
 }
 
+// A desktop theme with light text on dark controls.
+inline QPalette darkTheme()
+{
+    QPalette dark;
+    for (const auto role : { QPalette::Window, QPalette::Base, QPalette::Button })
+        dark.setColor(role, QColor(0x20, 0x20, 0x20));
+    for (const auto role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
+        dark.setColor(role, QColor(0xEE, 0xEE, 0xEE));
+    return dark;
+}
+
+// A control's text colour role on its fill colour role.
+struct TextOnFill
+{
+    const char *name;
+    QPalette::ColorRole text;
+    QPalette::ColorRole fill;
+};
+
+// Every control of `window` named in `pairs` writes in the desktop's colour for its text where
+// that reads at 7:1 on the control's own fill, and in black where it does not.
+inline void verifyReadable(QWidget *window, std::initializer_list<TextOnFill> pairs)
+{
+    for (const TextOnFill &pair : pairs) {
+        const auto *control = window->findChild<QWidget *>(QLatin1String(pair.name));
+        QVERIFY2(control, pair.name);
+        const QPalette palette = control->palette();
+        const QColor preferred = QApplication::palette().color(pair.text);
+        const QColor wanted = contrastRatio(preferred, palette.color(pair.fill)) >= kMinimumContrast
+            ? preferred
+            : QColor(Qt::black);
+        QVERIFY2(palette.color(pair.text) == wanted, pair.name);
+    }
+}
+
 // The pixel colour of `w` at its point `at`, as painted.
 inline QColor paintedAt(QWidget *w, QPoint at)
 {

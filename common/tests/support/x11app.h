@@ -70,6 +70,30 @@ public:
 
     static QImage screenshot() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
 
+    // What colour should be seen inside a control.
+    struct ColourAt
+    {
+        const char *what;
+        QRect control; // in the window's client area
+        QColor colour;
+    };
+
+    // Checks each control's colour 5 pixels in from its bottom right corner, well away from its
+    // caption, with the client area's top left at `origin` on the screen.
+    static void verifyColours(const QImage &shot, QPoint origin,
+                              std::initializer_list<ColourAt> places)
+    {
+        for (const ColourAt &place : places) {
+            const QPoint at = origin + place.control.bottomRight() - QPoint(5, 5);
+            QVERIFY2(shot.pixelColor(at) == place.colour,
+                     qPrintable(QStringLiteral("%1 at %2,%3 is %4, not %5")
+                                        .arg(QLatin1String(place.what))
+                                        .arg(at.x())
+                                        .arg(at.y())
+                                        .arg(shot.pixelColor(at).name(), place.colour.name())));
+        }
+    }
+
 private:
     static QString run(const QStringList &command)
     {
