@@ -33,8 +33,6 @@ public:
 
     void setDefaultExt(const QString &extension) { m_defaultExt = bareExtension(extension); }
 
-    // The dialog runs in AnyFile mode so that a typed name reaches this check even when it
-    // names no file; here it gets the default extension or is refused.
     // The file the user chose, as it is named on disk.
     QString chosenFile() const
     {
@@ -44,6 +42,8 @@ public:
         return chosen.isEmpty() ? QString() : chosen.first();
     }
 
+    // The dialog runs in AnyFile mode so that a typed name reaches this check even when it
+    // names no file; here it gets the default extension or is refused.
     void accept() override
     {
         m_resolved.clear();
@@ -159,7 +159,7 @@ bool QtFileChooser::showOpen()
 {
     if (!m_dialog) {
         auto *dialog = new ChooserDialog(m_window);
-        dialog->setObjectName(QStringLiteral("cdbdialogWindow"));
+        dialog->setObjectName(QStringLiteral("fileDialog"));
         // Qt's own dialog, on every desktop: it honours the patterns as set here.
         dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
         dialog->setFileMode(QFileDialog::AnyFile);
