@@ -2,6 +2,8 @@
 #include "windowservices.h"
 
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 // The real Marquo in a real X server with a window manager: it must open maximized and show its
@@ -12,6 +14,7 @@ class tst_MarquoX11 : public QObject
 
 private Q_SLOTS:
     void opensMaximizedInItsColours();
+    void windowMatchesItsMenuEntry();
 };
 
 void tst_MarquoX11::opensMaximizedInItsColours()
@@ -46,12 +49,14 @@ void tst_MarquoX11::opensMaximizedInItsColours()
         { "window between buttons", QRect(fromTwips(360), fromTwips(1695) + 4, 40, 10), window },
     };
     QImage shot;
-    QTRY_VERIFY(
-        (shot = X11App::screenshot()).pixelColor(client.topLeft() + places[5].control.center())
+    // The controls are placed in device-independent pixels; the screenshot is in the screen's.
+    QTRY_VERIFY((shot = X11App::screenshot())
+                    .pixelColor(app.toScreen(places[5].control, client.topLeft()).center())
         == yellow);
     shot.save(QDir::current().filePath(QStringLiteral("marquo-x11.png")));
     for (const auto &place : places) {
-        const QPoint at = client.topLeft() + place.control.bottomRight() - QPoint(5, 5);
+        const QPoint at
+            = app.toScreen(place.control, client.topLeft()).bottomRight() - QPoint(5, 5);
         QVERIFY2(shot.pixelColor(at) == place.colour,
             qPrintable(QStringLiteral("%1 at %2,%3 is %4")
                            .arg(QLatin1String(place.what))
@@ -59,6 +64,26 @@ void tst_MarquoX11::opensMaximizedInItsColours()
                            .arg(at.y())
                            .arg(shot.pixelColor(at).name())));
     }
+}
+
+void tst_MarquoX11::windowMatchesItsMenuEntry()
+{
+    // A desktop finds the menu entry, and with it the icon and name, of an X11 window by the
+    // window's class, which Qt takes from the program's name.
+    QFile entry(QStringLiteral(READING_AIDS_DESKTOP_ENTRY));
+    QVERIFY2(entry.open(QIODevice::ReadOnly | QIODevice::Text), READING_AIDS_DESKTOP_ENTRY);
+    const QRegularExpression key(
+        QStringLiteral("^StartupWMClass=(.*)$"), QRegularExpression::MultilineOption);
+    const QString wmClass = key.match(QString::fromUtf8(entry.readAll())).captured(1).trimmed();
+    QCOMPARE(wmClass, QStringLiteral("Marquo"));
+
+    X11App app(QStringLiteral("Glidetape Reader"));
+    QVERIFY2(app.started(), qPrintable(app.program()));
+    QVERIFY2(app.waitUntilMaximized(), qPrintable(app.windowState()));
+    // WM_CLASS(STRING) = "instance", "class"
+    const QString property = app.property("WM_CLASS");
+    QVERIFY2(
+        property.trimmed().endsWith(QStringLiteral(", \"%1\"").arg(wmClass)), qPrintable(property));
 }
 
 QTEST_MAIN(tst_MarquoX11)

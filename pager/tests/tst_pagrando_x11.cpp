@@ -2,6 +2,8 @@
 #include "windowservices.h"
 
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 // The real Pagrando in a real X server with a window manager: it must open maximized, with its
@@ -12,6 +14,7 @@ class tst_PagrandoX11 : public QObject
 
 private Q_SLOTS:
     void opensMaximizedWithMenuInItsColours();
+    void windowMatchesItsMenuEntry();
 };
 
 void tst_PagrandoX11::opensMaximizedWithMenuInItsColours()
@@ -39,7 +42,10 @@ void tst_PagrandoX11::opensMaximizedWithMenuInItsColours()
             && shot.pixelColor(client.topLeft() + QPoint(client.width() - 5, menuHeight)) != window)
             ++menuHeight;
         return menuHeight >= 15 && menuHeight < 60
-            && shot.pixelColor(client.topLeft() + QPoint(0, menuHeight) + pageCorner) == pale;
+            && shot.pixelColor(app.toScreen(QRect(pageCorner, QSize(1, 1)),
+                                      client.topLeft() + QPoint(0, menuHeight))
+                                   .topLeft())
+            == pale;
     }());
     shot.save(QDir::current().filePath(QStringLiteral("pagrando-x11.png")));
 
@@ -59,7 +65,8 @@ void tst_PagrandoX11::opensMaximizedWithMenuInItsColours()
     };
     const QPoint origin = client.topLeft() + QPoint(0, menuHeight);
     for (const auto &place : places) {
-        const QPoint at = origin + place.control.bottomRight() - QPoint(5, 5);
+        // The controls are placed in device-independent pixels; the screenshot is in the screen's.
+        const QPoint at = app.toScreen(place.control, origin).bottomRight() - QPoint(5, 5);
         QVERIFY2(shot.pixelColor(at) == place.colour,
             qPrintable(QStringLiteral("%1 at %2,%3 is %4")
                            .arg(QLatin1String(place.what))
@@ -67,6 +74,26 @@ void tst_PagrandoX11::opensMaximizedWithMenuInItsColours()
                            .arg(at.y())
                            .arg(shot.pixelColor(at).name())));
     }
+}
+
+void tst_PagrandoX11::windowMatchesItsMenuEntry()
+{
+    // A desktop finds the menu entry, and with it the icon and name, of an X11 window by the
+    // window's class, which Qt takes from the program's name.
+    QFile entry(QStringLiteral(READING_AIDS_DESKTOP_ENTRY));
+    QVERIFY2(entry.open(QIODevice::ReadOnly | QIODevice::Text), READING_AIDS_DESKTOP_ENTRY);
+    const QRegularExpression key(
+        QStringLiteral("^StartupWMClass=(.*)$"), QRegularExpression::MultilineOption);
+    const QString wmClass = key.match(QString::fromUtf8(entry.readAll())).captured(1).trimmed();
+    QCOMPARE(wmClass, QStringLiteral("Pagrando"));
+
+    X11App app(QStringLiteral("Lowsight Tool"));
+    QVERIFY2(app.started(), qPrintable(app.program()));
+    QVERIFY2(app.waitUntilMaximized(), qPrintable(app.windowState()));
+    // WM_CLASS(STRING) = "instance", "class"
+    const QString property = app.property("WM_CLASS");
+    QVERIFY2(
+        property.trimmed().endsWith(QStringLiteral(", \"%1\"").arg(wmClass)), qPrintable(property));
 }
 
 QTEST_MAIN(tst_PagrandoX11)
