@@ -45,12 +45,9 @@ inline void shoot(WindowShot &shot, const QString &title, qreal scale, QRect pro
         shot.image = X11App::screenshot();
         shot.menuBarHeight = 0;
         if (menuBar) {
-            const int limit = qRound(60 * scale);
-            const QPoint edge = client.topRight() - QPoint(4, 0);
-            while (shot.menuBarHeight < limit
-                && shot.image.pixelColor(edge + QPoint(0, shot.menuBarHeight)) != window)
-                ++shot.menuBarHeight;
-            if (shot.menuBarHeight < qRound(15 * scale) || shot.menuBarHeight >= limit)
+            shot.menuBarHeight
+                = X11App::menuBarHeight(shot.image, client, window, qRound(60 * scale));
+            if (shot.menuBarHeight < qRound(15 * scale))
                 return false;
         }
         shot.canvas = client.topLeft() + QPoint(0, shot.menuBarHeight);

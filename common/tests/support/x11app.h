@@ -91,6 +91,18 @@ public:
             number("Width"), number("Height"));
     }
 
+    // The height of the window's menu bar in `shot`, in screen pixels: the band at the top of
+    // the client area `client` that is not the window's `background`, read down its right-hand
+    // edge (clear of the menu's own entries). 0 when the band is not there within `limit`.
+    static int menuBarHeight(const QImage &shot, QRect client, const QColor &background, int limit)
+    {
+        const QPoint edge = client.topRight() - QPoint(4, 0);
+        int height = 0;
+        while (height < limit && shot.pixelColor(edge + QPoint(0, height)) != background)
+            ++height;
+        return height < limit ? height : 0;
+    }
+
     // A rectangle the program placed in device-independent pixels from `origin`, a point on the
     // screen (e.g. its client area's corner), as the screen pixels it covers.
     QRect toScreen(QRect logical, QPoint origin) const
