@@ -4,7 +4,33 @@
 
 #include <QPainter>
 #include <QPen>
-#include <qdrawutil.h>
+
+namespace {
+
+// The classic two-line bevel around `r`: outer lines `outerLight` (top, left) and `outerDark`
+// (bottom, right), inner lines `innerLight` and `innerDark`, the face `face` inside. Each line is
+// one device-independent pixel, filled as a rectangle, so that on a scaled screen it keeps its
+// share of the button; Qt's qDrawWinButton draws it in screen pixels, as thin at 2x as at 1x.
+void drawBevel(QPainter &painter, QRect r, const QColor &outerLight, const QColor &outerDark,
+    const QColor &innerLight, const QColor &innerDark, const QColor &face)
+{
+    const int x = r.x(), y = r.y(), w = r.width(), h = r.height();
+    if (w < 2 || h < 2)
+        return;
+    painter.fillRect(QRect(x, y, 1, h - 1), outerLight);
+    painter.fillRect(QRect(x, y, w - 1, 1), outerLight);
+    painter.fillRect(QRect(x, y + h - 1, w, 1), outerDark);
+    painter.fillRect(QRect(x + w - 1, y, 1, h), outerDark);
+    if (w <= 4 || h <= 4)
+        return;
+    painter.fillRect(QRect(x + 1, y + 1, 1, h - 3), innerLight);
+    painter.fillRect(QRect(x + 1, y + 1, w - 3, 1), innerLight);
+    painter.fillRect(QRect(x + 1, y + h - 2, w - 2, 1), innerDark);
+    painter.fillRect(QRect(x + w - 2, y + 1, 1, h - 2), innerDark);
+    painter.fillRect(QRect(x + 2, y + 2, w - 4, h - 4), face);
+}
+
+} // namespace
 
 GraphicalButton::GraphicalButton(const QString &caption, const QColor &face, QWidget *parent)
     : QPushButton(caption, parent), m_face(face)
@@ -20,13 +46,11 @@ void GraphicalButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const bool sunken = isDown() || isChecked();
 
-    QPalette bevel = palette();
-    bevel.setColor(QPalette::Light, Qt::white);
-    bevel.setColor(QPalette::Button, m_face);
-    bevel.setColor(QPalette::Dark, QColor(128, 128, 128));
-    bevel.setColor(QPalette::Shadow, Qt::black);
-    const QBrush face(m_face);
-    qDrawWinButton(&painter, rect(), bevel, sunken, &face);
+    const QColor light(Qt::white), dark(128, 128, 128), shadow(Qt::black);
+    if (sunken)
+        drawBevel(painter, rect(), shadow, light, dark, m_face, m_face);
+    else
+        drawBevel(painter, rect(), light, shadow, m_face, dark, m_face);
 
     QRect caption = rect().adjusted(2, 2, -2, -2);
     if (sunken)

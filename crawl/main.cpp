@@ -6,7 +6,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Marquo"));
-    QApplication::setDesktopFileName(QStringLiteral("marquo"));
+    // The menu entry's name, so that the desktop shows the window under its entry and icon.
+    QApplication::setDesktopFileName(QStringLiteral(READING_AIDS_DESKTOP_ID));
 
     frmmarquo window;
     window.showMaximized();

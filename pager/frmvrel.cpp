@@ -39,7 +39,11 @@ frmVrel::frmVrel(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmVrel"));
     setWindowTitle(QStringLiteral("Lowsight Tool"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/pagrando.ico")));
+    // The .ico holds one 32 px picture in 16 colours. The 48 px drawing goes with it, so that a
+    // title bar on a screen scaled twice over gets a sharp picture rather than a blown-up one.
+    QIcon icon(QStringLiteral(":/icons/pagrando.ico"));
+    icon.addFile(QStringLiteral(":/icons/pagrando-48.png"));
+    setWindowIcon(icon);
     // The window's own font is what the credit labels use; the menu keeps the desktop's.
     setFont(sansSerifFont(9.75, false, true));
     paintControl(this, kWindowColour, QPalette::WindowText);

@@ -6,7 +6,8 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pagrando"));
-    QApplication::setDesktopFileName(QStringLiteral("pagrando"));
+    // The menu entry's name, so that the desktop shows the window under its entry and icon.
+    QApplication::setDesktopFileName(QStringLiteral(READING_AIDS_DESKTOP_ID));
 
     frmVrel window;
     window.showMaximized();

@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QTest>
 
 class tst_WindowServices : public QObject
@@ -18,6 +19,8 @@ private Q_SLOTS:
     void readableText();
     void sansSerifIsAMetricMatch();
     void buttonFaceIsExactlyItsColour();
+    void buttonBevelKeepsItsShareWhenScaled_data();
+    void buttonBevelKeepsItsShareWhenScaled();
     void quietBoxSendsNoTextUpdates();
 };
 
@@ -95,6 +98,50 @@ void tst_WindowServices::buttonFaceIsExactlyItsColour()
     QCOMPARE(image.pixelColor(74, 26), QColor(255, 128, 128));
     QCOMPARE(image.pixelColor(0, 0), QColor(Qt::white));
     QCOMPARE(image.pixelColor(80, 32), QColor(Qt::black));
+}
+
+void tst_WindowServices::buttonBevelKeepsItsShareWhenScaled_data()
+{
+    QTest::addColumn<bool>("sunken");
+    QTest::addColumn<QColor>("outerTopLeft");
+    QTest::addColumn<QColor>("innerTopLeft");
+    QTest::addColumn<QColor>("innerBottomRight");
+    QTest::addColumn<QColor>("outerBottomRight");
+
+    const QColor face(255, 128, 128), grey(128, 128, 128);
+    QTest::newRow("raised") << false << QColor(Qt::white) << face << grey << QColor(Qt::black);
+    QTest::newRow("pressed") << true << QColor(Qt::black) << grey << face << QColor(Qt::white);
+}
+
+void tst_WindowServices::buttonBevelKeepsItsShareWhenScaled()
+{
+    QFETCH(bool, sunken);
+    QFETCH(QColor, outerTopLeft);
+    QFETCH(QColor, innerTopLeft);
+    QFETCH(QColor, innerBottomRight);
+    QFETCH(QColor, outerBottomRight);
+
+    // Painted on a surface of two screen pixels to one device-independent pixel, as on a screen
+    // scaled twice over: each of the bevel's lines is two pixels wide.
+    GraphicalButton button(QStringLiteral("Go"), QColor(255, 128, 128));
+    button.resize(81, 33);
+    button.setDown(sunken);
+    QPixmap surface(button.size() * 2);
+    surface.setDevicePixelRatio(2);
+    surface.fill(Qt::transparent);
+    button.render(&surface);
+    const QImage image = surface.toImage();
+    const int right = image.width() - 1;
+    const int bottom = image.height() - 1;
+    for (const int d : { 0, 1 }) {
+        QCOMPARE(image.pixelColor(d, 40), outerTopLeft);
+        QCOMPARE(image.pixelColor(80, d), outerTopLeft);
+        QCOMPARE(image.pixelColor(2 + d, 40), innerTopLeft);
+        QCOMPARE(image.pixelColor(right - d, 40), outerBottomRight);
+        QCOMPARE(image.pixelColor(80, bottom - d), outerBottomRight);
+        QCOMPARE(image.pixelColor(right - 2 - d, 40), innerBottomRight);
+    }
+    QCOMPARE(image.pixelColor(12, 12), QColor(255, 128, 128));
 }
 
 static QList<QAccessible::Event> seen;

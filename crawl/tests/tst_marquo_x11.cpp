@@ -2,6 +2,8 @@
 #include "windowservices.h"
 
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 // The real Marquo in a real X server with a window manager: it must open maximized and show its
@@ -12,6 +14,7 @@ class tst_MarquoX11 : public QObject
 
 private Q_SLOTS:
     void opensMaximizedInItsColours();
+    void windowMatchesItsMenuEntry();
 };
 
 void tst_MarquoX11::opensMaximizedInItsColours()
@@ -31,10 +34,13 @@ void tst_MarquoX11::opensMaximizedInItsColours()
         yellow(255, 255, 128);
     const QRect box = twipsRect(2040, 1920, 12135, 675);
     QImage shot;
+    // The controls are placed in device-independent pixels; the screenshot is in the screen's.
     QTRY_VERIFY(
-        (shot = X11App::screenshot()).pixelColor(client.topLeft() + box.center()) == yellow);
+        (shot = X11App::screenshot()).pixelColor(app.toScreen(box, client.topLeft()).center())
+        == yellow);
     shot.save(QDir::current().filePath(QStringLiteral("marquo-x11.png")));
-    X11App::verifyColours(shot, client.topLeft(),
+    // A point well inside each control, away from its caption, and two of the bare window.
+    app.verifyColours(shot, client.topLeft(),
         { { "Load", twipsRect(360, 1200, 1215, 495), red },
             { "Start", twipsRect(360, 1920, 1215, 495), green },
             { "Faster", twipsRect(360, 2640, 1215, 495), red },
@@ -43,6 +49,26 @@ void tst_MarquoX11::opensMaximizedInItsColours()
             { "window", QRect(client.width() - 40, client.height() - 40, 20, 20), window },
             { "window between buttons", QRect(fromTwips(360), fromTwips(1695) + 4, 40, 10),
                 window } });
+}
+
+void tst_MarquoX11::windowMatchesItsMenuEntry()
+{
+    // A desktop finds the menu entry, and with it the icon and name, of an X11 window by the
+    // window's class, which Qt takes from the program's name.
+    QFile entry(QStringLiteral(READING_AIDS_DESKTOP_ENTRY));
+    QVERIFY2(entry.open(QIODevice::ReadOnly | QIODevice::Text), READING_AIDS_DESKTOP_ENTRY);
+    const QRegularExpression key(
+        QStringLiteral("^StartupWMClass=(.*)$"), QRegularExpression::MultilineOption);
+    const QString wmClass = key.match(QString::fromUtf8(entry.readAll())).captured(1).trimmed();
+    QCOMPARE(wmClass, QStringLiteral("Marquo"));
+
+    X11App app(QStringLiteral("Glidetape Reader"));
+    QVERIFY2(app.started(), qPrintable(app.program()));
+    QVERIFY2(app.waitUntilMaximized(), qPrintable(app.windowState()));
+    // WM_CLASS(STRING) = "instance", "class"
+    const QString property = app.property("WM_CLASS");
+    QVERIFY2(
+        property.trimmed().endsWith(QStringLiteral(", \"%1\"").arg(wmClass)), qPrintable(property));
 }
 
 QTEST_MAIN(tst_MarquoX11)

@@ -90,11 +90,15 @@ void tst_frmVrel::window()
     // The menu keeps the desktop's font, not the window's.
     QCOMPARE(m_window->menuBar()->font(), QApplication::font(m_window->menuBar()));
 
-    // One picture of 32 x 32 in 16 colours.
+    // One picture of 32 x 32 in 16 colours, and beside it the 48 px drawing for screens scaled
+    // twice over.
     QCOMPARE(
         icoImages(QStringLiteral(":/icons/pagrando.ico")), (QList<IcoImage> { { 32, 32, 4 } }));
-    const QList<QSize> sizes = m_window->windowIcon().availableSizes();
-    QCOMPARE(sizes, QList<QSize> { QSize(32, 32) });
+    const QIcon icon = m_window->windowIcon();
+    QCOMPARE(icon.availableSizes(), (QList<QSize> { QSize(32, 32), QSize(48, 48) }));
+    QCOMPARE(icon.pixmap(QSize(32, 32), 1.0).toImage(),
+        QIcon(QStringLiteral(":/icons/pagrando.ico")).pixmap(QSize(32, 32), 1.0).toImage());
+    QCOMPARE(icon.pixmap(QSize(32, 32), 2.0).size(), QSize(48, 48));
 
     // Restored, the window is 4680 x 3135 twips inside, below its menu bar.
     const frmVrel restored;

@@ -2,6 +2,8 @@
 #include "windowservices.h"
 
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 // The real Pagrando in a real X server with a window manager: it must open maximized, with its
@@ -12,6 +14,7 @@ class tst_PagrandoX11 : public QObject
 
 private Q_SLOTS:
     void opensMaximizedWithMenuInItsColours();
+    void windowMatchesItsMenuEntry();
 };
 
 void tst_PagrandoX11::opensMaximizedWithMenuInItsColours()
@@ -34,16 +37,16 @@ void tst_PagrandoX11::opensMaximizedWithMenuInItsColours()
     // controls are placed below it.
     QTRY_VERIFY([&] {
         shot = X11App::screenshot();
-        menuHeight = 0;
-        while (menuHeight < 60
-            && shot.pixelColor(client.topLeft() + QPoint(client.width() - 5, menuHeight)) != window)
-            ++menuHeight;
+        menuHeight = X11App::menuBarHeight(shot, client, window, 60);
         return menuHeight >= 15 && menuHeight < 60
-            && shot.pixelColor(client.topLeft() + QPoint(0, menuHeight) + pageCorner) == pale;
+            && shot.pixelColor(app.toScreen(QRect(pageCorner, QSize(1, 1)),
+                                      client.topLeft() + QPoint(0, menuHeight))
+                                   .topLeft())
+            == pale;
     }());
     shot.save(QDir::current().filePath(QStringLiteral("pagrando-x11.png")));
 
-    X11App::verifyColours(shot, client.topLeft() + QPoint(0, menuHeight),
+    app.verifyColours(shot, client.topLeft() + QPoint(0, menuHeight),
         { { "Load Text File", twipsRect(1080, 1680, 1815, 855), yellow },
             { "Start Reading", twipsRect(3120, 1680, 1695, 855), green },
             { "Pause Reading", twipsRect(4920, 1680, 1815, 855), yellow },
@@ -52,6 +55,26 @@ void tst_PagrandoX11::opensMaximizedWithMenuInItsColours()
             { "window", QRect(client.width() - 40, client.height() - menuHeight - 40, 20, 20),
                 window },
             { "credit dot's surroundings", twipsRect(12240, 840, 1215, 495), window } });
+}
+
+void tst_PagrandoX11::windowMatchesItsMenuEntry()
+{
+    // A desktop finds the menu entry, and with it the icon and name, of an X11 window by the
+    // window's class, which Qt takes from the program's name.
+    QFile entry(QStringLiteral(READING_AIDS_DESKTOP_ENTRY));
+    QVERIFY2(entry.open(QIODevice::ReadOnly | QIODevice::Text), READING_AIDS_DESKTOP_ENTRY);
+    const QRegularExpression key(
+        QStringLiteral("^StartupWMClass=(.*)$"), QRegularExpression::MultilineOption);
+    const QString wmClass = key.match(QString::fromUtf8(entry.readAll())).captured(1).trimmed();
+    QCOMPARE(wmClass, QStringLiteral("Pagrando"));
+
+    X11App app(QStringLiteral("Lowsight Tool"));
+    QVERIFY2(app.started(), qPrintable(app.program()));
+    QVERIFY2(app.waitUntilMaximized(), qPrintable(app.windowState()));
+    // WM_CLASS(STRING) = "instance", "class"
+    const QString property = app.property("WM_CLASS");
+    QVERIFY2(
+        property.trimmed().endsWith(QStringLiteral(", \"%1\"").arg(wmClass)), qPrintable(property));
 }
 
 QTEST_MAIN(tst_PagrandoX11)

@@ -2,7 +2,10 @@
 #
 # Draws the icon set <NAME> with iconmaker at build time, into ${CMAKE_CURRENT_BINARY_DIR}/icons/:
 #   <NAME>.ico                                  compiled into <target> as the resource :/icons/<NAME>.ico
-#   <NAME>-16.png, <NAME>-32.png, <NAME>-48.png  and <NAME>.svg, for install rules to pick up
+#   <NAME>-16.png, <NAME>-32.png, <NAME>-48.png  and <NAME>.svg, for install rules to pick up; the
+#                                               48 px PNG is compiled in as :/icons/<NAME>-48.png
+#                                               too, a picture large enough for a title bar on a
+#                                               screen scaled twice over
 #
 # Afterwards the folder holding the PNGs and the SVG is known as
 #   the target property READING_AIDS_ICON_DIR of <target>, and
@@ -40,11 +43,11 @@ function(reading_aids_icon)
         VERBATIM)
     set_source_files_properties("${ico}" ${files} PROPERTIES GENERATED TRUE)
 
-    # rcc depends on the .ico file itself, so the resource is rebuilt whenever it changes.
+    # rcc depends on the files themselves, so the resource is rebuilt whenever they change.
     qt_add_resources(${arg_TARGET} "${arg_NAME}_icon"
         PREFIX "/icons"
         BASE "${icon_dir}"
-        FILES "${ico}")
+        FILES "${ico}" "${icon_dir}/${arg_NAME}-48.png")
 
     # The PNGs and the SVG are built along with the target, ready for install rules.
     add_custom_target(${arg_TARGET}_${arg_NAME}_icon_files DEPENDS ${files})

@@ -1,0 +1,206 @@
+#pragma once
+
+#include "support/x11app.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QTest>
+
+#include <algorithm>
+
+// A program's maximized window photographed as the screen shows it, for comparing the window
+// unscaled with the same window scaled by Qt (QT_SCALE_FACTOR): a scaled window must be the
+// unscaled one at `scale` times the size, drawn at the screen's full resolution.
+struct WindowShot
+{
+    qreal scale = 1;
+    QImage image; // the whole screen
+    QPoint canvas; // the screen pixel the window's controls are placed from
+    int menuBarHeight = 0; // in screen pixels
+    QList<QSize> icons; // the pictures the window offers as its icon
+};
+
+namespace scaledshots {
+
+// Starts PROGRAM_UNDER_TEST scaled by `scale` and photographs its maximized window titled `title`
+// once `probe` (a rectangle in the program's device-independent pixels, from its canvas) shows
+// `colour`. With `menuBar` the controls sit below the window's menu bar: the band at the top of
+// the window that is not `window` colour.
+inline void shoot(WindowShot &shot, const QString &title, qreal scale, QRect probe,
+    const QColor &colour, bool menuBar, const QColor &window)
+{
+    X11App app(title, scale);
+    QVERIFY2(app.started(), qPrintable(app.program()));
+    QVERIFY2(app.waitUntilMaximized(), qPrintable(app.windowState()));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QRect client;
+    QTRY_VERIFY((client = app.clientArea()).width() == screen.width());
+
+    shot.scale = scale;
+    QTRY_VERIFY([&] {
+        shot.image = X11App::screenshot();
+        shot.menuBarHeight = 0;
+        if (menuBar) {
+            shot.menuBarHeight
+                = X11App::menuBarHeight(shot.image, client, window, qRound(60 * scale));
+            if (shot.menuBarHeight < qRound(15 * scale))
+                return false;
+        }
+        shot.canvas = client.topLeft() + QPoint(0, shot.menuBarHeight);
+        return shot.image.pixelColor(app.toScreen(probe, shot.canvas).center()) == colour;
+    }());
+    shot.icons = app.iconSizes();
+}
+
+// The smallest rectangle holding every pixel of `area` in `image` that is exactly `colour`.
+inline QRect boundsOf(const QImage &image, QRect area, const QColor &colour)
+{
+    QRect bounds;
+    const QRgb wanted = colour.rgb();
+    area &= image.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixel(x, y) == wanted)
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+// The smallest rectangle holding every pixel of `area` in `image` that is not `background`: the
+// ink of a caption.
+inline QRect inkBounds(const QImage &image, QRect area, const QColor &background)
+{
+    QRect bounds;
+    const QRgb plain = background.rgb();
+    area &= image.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (image.pixel(x, y) != plain)
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+// Of the blocks of 2 x 2 pixels, aligned on `grid`, that hold any ink in `area`, the share whose
+// four pixels are not all alike. A picture drawn at half the resolution and blown up to twice
+// the size is made of even blocks only; text drawn at the screen's own resolution has edges
+// that cut through blocks.
+inline double unevenBlockShare(
+    const QImage &image, QRect area, QPoint grid, const QColor &background)
+{
+    const QRgb plain = background.rgb();
+    int inked = 0;
+    int uneven = 0;
+    const int left = area.left() - ((area.left() - grid.x()) % 2 + 2) % 2;
+    const int top = area.top() - ((area.top() - grid.y()) % 2 + 2) % 2;
+    for (int y = top; y + 1 <= area.bottom(); y += 2) {
+        for (int x = left; x + 1 <= area.right(); x += 2) {
+            const QRgb block[] = { image.pixel(x, y), image.pixel(x + 1, y), image.pixel(x, y + 1),
+                image.pixel(x + 1, y + 1) };
+            if (std::all_of(
+                    std::begin(block), std::end(block), [plain](QRgb p) { return p == plain; }))
+                continue;
+            ++inked;
+            if (std::any_of(
+                    std::begin(block), std::end(block), [&block](QRgb p) { return p != block[0]; }))
+                ++uneven;
+        }
+    }
+    return inked ? double(uneven) / inked : 0;
+}
+
+inline QString describe(QRect r)
+{
+    return QStringLiteral("(%1,%2 %3x%4)").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+// `scaled` is `unscaled` times `factor`, edge for edge, within `slack` pixels, both taken from
+// their own origin.
+inline bool scaledBy(QRect unscaled, QRect scaled, qreal factor, qreal slack)
+{
+    const auto near = [&](int small, int large) {
+        return qAbs(large - small * factor) <= slack;
+    };
+    return near(unscaled.left(), scaled.left()) && near(unscaled.top(), scaled.top())
+        && near(unscaled.left() + unscaled.width(), scaled.left() + scaled.width())
+        && near(unscaled.top() + unscaled.height(), scaled.top() + scaled.height());
+}
+
+// The control placed at `logical` (in device-independent pixels from the canvas) on the window
+// of colour `window`, in colour `colour` (the window's own for a label): in the scaled shot it
+// must cover the same place at `scale` times the size. With `bevel` it is one of our
+// GraphicalButtons, whose bevel must keep its share of the button, and with `caption` its text
+// must be as large in proportion and drawn at the screen's resolution.
+inline void compareControl(const WindowShot &one, const WindowShot &two, QRect logical,
+    const QColor &colour, const QColor &window, bool bevel, bool caption)
+{
+    const qreal factor = two.scale / one.scale;
+    const int step = qRound(factor); // one device-independent pixel of the scaled window
+    // Where to look: the place the control was given, and a few pixels around it.
+    const auto area = [logical](const WindowShot &shot, int margin) {
+        const int m = qRound(margin * shot.scale);
+        return X11App::toScreen(logical, shot.canvas, shot.scale).adjusted(-m, -m, m, m);
+    };
+    // Relative to the canvas, so that the two windows' origins drop out.
+    const auto fromCanvas = [](const WindowShot &shot, QRect r) {
+        return r.translated(-shot.canvas);
+    };
+    const auto compare = [&](const char *what, QRect r1, QRect r2) {
+        QVERIFY2(!r1.isEmpty() && !r2.isEmpty(), what);
+        QVERIFY2(scaledBy(fromCanvas(one, r1), fromCanvas(two, r2), factor, 1),
+            qPrintable(QStringLiteral("%1 unscaled %2, scaled %3")
+                           .arg(QLatin1String(what), describe(fromCanvas(one, r1)),
+                               describe(fromCanvas(two, r2)))));
+    };
+
+    QRect inside1 = area(one, 0);
+    QRect inside2 = area(two, 0);
+    if (colour != window) {
+        // The control's whole extent: everything around it is the window's colour.
+        compare("extent", inkBounds(one.image, area(one, 4), window),
+            inkBounds(two.image, area(two, 4), window));
+        if (QTest::currentTestFailed())
+            return;
+    }
+    if (bevel) {
+        // The face: where the button shows its own colour. The bevel's lines are drawn in
+        // device-independent pixels, twice as thick when scaled twice over, so the face scales
+        // edge for edge.
+        const QRect face1 = boundsOf(one.image, area(one, 0), colour);
+        const QRect face2 = boundsOf(two.image, area(two, 0), colour);
+        compare("face", face1, face2);
+        if (QTest::currentTestFailed())
+            return;
+        // The caption lies inside the face.
+        inside1 = face1.adjusted(1, 1, -1, -1);
+        inside2 = face2.adjusted(step, step, -step, -step);
+    }
+    if (!caption)
+        return;
+
+    const QRect ink1 = inkBounds(one.image, inside1, colour);
+    const QRect ink2 = inkBounds(two.image, inside2, colour);
+    QVERIFY2(!ink1.isEmpty() && !ink2.isEmpty(), "no caption");
+    // Type is hinted to whole pixels at each size, so the caption is only about twice as large,
+    // but it stays where it was in proportion.
+    const QRect rel1 = fromCanvas(one, ink1);
+    const QRect rel2 = fromCanvas(two, ink2);
+    const QString sizes
+        = QStringLiteral("caption unscaled %1, scaled %2").arg(describe(rel1), describe(rel2));
+    QVERIFY2(qAbs(rel2.width() - rel1.width() * factor) <= 0.1 * rel1.width() * factor + 2,
+        qPrintable(sizes));
+    QVERIFY2(qAbs(rel2.height() - rel1.height() * factor) <= 0.1 * rel1.height() * factor + 2,
+        qPrintable(sizes));
+    QVERIFY2((QPointF(rel2.center()) - QPointF(rel1.center()) * factor).manhattanLength()
+            <= 2 * factor + 2,
+        qPrintable(sizes));
+    // Drawn at the screen's resolution rather than blown up.
+    const double uneven = unevenBlockShare(two.image, ink2, two.canvas, colour);
+    QVERIFY2(uneven > 0.25,
+        qPrintable(
+            QStringLiteral("only %1 of the caption's blocks have an edge in them").arg(uneven)));
+}
+
+} // namespace scaledshots
