@@ -124,9 +124,14 @@ LoadResult readTextFile(const QString &path)
             return failure("Cannot read \u201c%1\u201d: %2.", path, reason(error));
         return LoadResult::loaded(decodeText(bytes));
     } catch (const std::bad_alloc &) {
-        return failure("Cannot load \u201c%1\u201d: %2.", path,
-            tr("there is not enough memory for a file this large"));
+        return notEnoughMemoryFor(path);
     }
+}
+
+LoadResult notEnoughMemoryFor(const QString &path)
+{
+    return failure("Cannot load \u201c%1\u201d: %2.", path,
+        tr("there is not enough memory for a file this large"));
 }
 
 LoadResult loadTextFile(FileChooser &chooser)
