@@ -1,4 +1,5 @@
-# reading_aids_test(<name> SOURCES <files...> LIBRARIES <targets...>)
+# reading_aids_test(<name> SOURCES <files...> LIBRARIES <targets...> [TIMEOUT <seconds>]
+#                   [LABELS <labels...>])
 #
 # One Qt Test program, registered with CTest. Every test runs on Qt's offscreen platform under a
 # fixed locale and an empty home, so no test depends on the machine's display, language or
@@ -38,13 +39,14 @@ endfunction()
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-runtime)
 file(CHMOD ${CMAKE_BINARY_DIR}/test-runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
-# reading_aids_x11_test(<name> SOURCES <files...> LIBRARIES <targets...> [PROGRAM <target>])
+# reading_aids_x11_test(<name> SOURCES <files...> LIBRARIES <targets...> [PROGRAM <target>]
+#                       [TIMEOUT <seconds>] [LABELS <labels...>])
 #
 # A test that runs in a private X server with a window manager, started and stopped around it
 # by tools/with-x11-session. When it looks at a real <PROGRAM> from outside, it finds the
 # program in PROGRAM_UNDER_TEST; without one it shows its own windows there.
 function(reading_aids_x11_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "PROGRAM;TIMEOUT" "SOURCES;LIBRARIES")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "PROGRAM;TIMEOUT" "SOURCES;LIBRARIES;LABELS")
     add_executable(${name} ${arg_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test Qt6::Gui ${arg_LIBRARIES})
     target_compile_options(${name} PRIVATE -UQT_NO_CAST_FROM_ASCII)
@@ -62,5 +64,5 @@ function(reading_aids_x11_test name)
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT "QT_QPA_PLATFORM=xcb;${READING_AIDS_TEST_ENVIRONMENT}"
         TIMEOUT ${arg_TIMEOUT}
-        LABELS x11)
+        LABELS "x11;${arg_LABELS}")
 endfunction()
