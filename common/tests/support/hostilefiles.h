@@ -174,6 +174,12 @@ inline void addWindowRows()
     // One character of 20,000 combining marks: one character a box must show in one piece.
     const QString marks = QStringLiteral("a") + QString(20000, QChar(0x0301));
     file("one character with 20,000 accents", QStringLiteral("accents.txt"), marks.toUtf8(), marks);
+    // A page of such characters, 190 of them, each under 10,000 accents: 3.8 MB.
+    QString page;
+    for (int i = 0; i < 190; ++i)
+        page += QLatin1Char('a') + QString(10000, QChar(0x0301));
+    file("a page of characters with 10,000 accents each", QStringLiteral("zalgo.txt"),
+        page.toUtf8(), page);
     file("a name with spaces and non-ASCII letters",
         QStringLiteral("Gr\u00FC\u00DFe an \u00E0 \u00E9t\u00E9 \u65E5\u672C.txt"), "hi",
         QStringLiteral("hi"));
