@@ -30,8 +30,11 @@ function(reading_aids_test name)
     if(NOT arg_TIMEOUT)
         set(arg_TIMEOUT 300)
     endif()
+    # Qt Test's own watchdog gives up on a test function after five minutes: give it the
+    # test's time.
+    math(EXPR function_timeout "${arg_TIMEOUT} * 1000")
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${READING_AIDS_TEST_ENVIRONMENT}"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=${function_timeout};${READING_AIDS_TEST_ENVIRONMENT}"
         TIMEOUT ${arg_TIMEOUT}
         LABELS "${arg_LABELS}")
 endfunction()
@@ -61,8 +64,9 @@ function(reading_aids_x11_test name)
     if(NOT arg_TIMEOUT)
         set(arg_TIMEOUT 300)
     endif()
+    math(EXPR function_timeout "${arg_TIMEOUT} * 1000")
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=xcb;${READING_AIDS_TEST_ENVIRONMENT}"
+        ENVIRONMENT "QT_QPA_PLATFORM=xcb;QTEST_FUNCTION_TIMEOUT=${function_timeout};${READING_AIDS_TEST_ENVIRONMENT}"
         TIMEOUT ${arg_TIMEOUT}
         LABELS "x11;${arg_LABELS}")
 endfunction()

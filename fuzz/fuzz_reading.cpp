@@ -348,7 +348,14 @@ void page(const QString &path, const QString &text, const QLocale &locale)
     check(view.timerOn, "paging never stops by itself");
 }
 
+std::string g_folder;
 std::string g_path;
+
+void removeInputFile()
+{
+    ::unlink(g_path.c_str());
+    ::rmdir(g_folder.c_str());
+}
 
 } // namespace
 
@@ -357,7 +364,9 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     char folder[] = "/tmp/fuzz_reading.XXXXXX";
     if (!::mkdtemp(folder))
         fail("cannot create a temporary folder");
-    g_path = std::string(folder) + "/input.txt";
+    g_folder = folder;
+    g_path = g_folder + "/input.txt";
+    std::atexit(removeInputFile);
     return 0;
 }
 
