@@ -1,5 +1,7 @@
 #include "displaytext.h"
 
+#include "graphemetext.h"
+
 namespace {
 
 bool isBreakOrTab(char16_t c)
@@ -45,15 +47,16 @@ QString multiLineText(QStringView text)
 {
     QString shown;
     shown.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != QLatin1Char('\r')) {
-            shown.append(c);
-            continue;
-        }
-        shown.append(QLatin1Char('\n'));
-        if (i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
-            ++i;
-    }
+    const GraphemeText characters(text.toString());
+    characters.forEachCharacter([&shown](QStringView c) {
+        qsizetype size = std::min(c.size(), kMaxShownCharacterUnits);
+        if (size < c.size() && QChar::isHighSurrogate(c[size - 1].unicode()))
+            --size;
+        // CR LF is one character, and a lone CR another.
+        if (c.front() == QLatin1Char('\r'))
+            shown.append(QLatin1Char('\n'));
+        else
+            shown.append(c.first(size));
+    });
     return shown;
 }

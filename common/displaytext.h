@@ -10,6 +10,13 @@
 // one character and becomes one blank.
 QString oneLineText(QStringView text, qsizetype maxUnits);
 
+// The most of one character a multi-line box shows, in UTF-16 units: room for a base and the
+// thirty marks after it that Unicode's stream-safe text format allows, even all from beyond
+// the BMP. A letter under thousands of accents takes a box seconds to lay out, and reads as no
+// more than its first few.
+constexpr qsizetype kMaxShownCharacterUnits = 64;
+
 // What a multi-line box shows of `text`: its lines as they are, with CR LF and a lone CR each
-// made one line break, which the box understands.
+// made one line break, which the box understands; of a character (as GraphemeText counts them)
+// longer than kMaxShownCharacterUnits only its beginning, never ending inside a surrogate pair.
 QString multiLineText(QStringView text);

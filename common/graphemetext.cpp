@@ -92,7 +92,11 @@ struct GraphemeText::Index
                             && QChar::isLowSurrogate(text.at(at + 1).unicode())
                         ? 2
                         : 1);
-        if (at < windowBase || at >= windowEnd)
+        // ICU answers at once where its last answer left off. Anywhere else it first walks back
+        // to a point it can start from, which in a long run of flags is the run's beginning:
+        // that would make every lookup cost as much as the text before it. `at` is a boundary
+        // itself, so a window that begins there needs no walk back.
+        if (at != icuAt || at < windowBase || at >= windowEnd)
             rebase(at, window);
         qsizetype next = found(breaker->following(std::int32_t(at - windowBase)));
         // The window's end may have cut a character short: look again from here, with more
@@ -102,6 +106,7 @@ struct GraphemeText::Index
             rebase(at, room);
             next = found(breaker->following(0));
         }
+        icuAt = next;
         return next;
     }
 
@@ -153,6 +158,7 @@ struct GraphemeText::Index
     mutable UText *utext = nullptr;
     mutable qsizetype windowBase = 0;
     mutable qsizetype windowEnd = 0;
+    mutable qsizetype icuAt = -1; // where ICU's last answer left it
 };
 
 GraphemeText::GraphemeText() : GraphemeText(QString()) { }

@@ -52,7 +52,12 @@ QString decodeUtf16(QByteArrayView body, QStringConverter::Encoding encoding)
     // The mark itself is already gone: a second one is a character of the text.
     QStringDecoder decoder(
         encoding, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    return decoder(body);
+    // An odd last byte is half a code unit: it becomes a replacement character here, because
+    // Qt's decoder drops it without a trace when it is the only byte after the mark.
+    QString text = decoder(body.first(body.size() & ~qsizetype(1)));
+    if (body.size() % 2)
+        text.append(QChar::ReplacementCharacter);
+    return text;
 }
 
 } // namespace

@@ -66,7 +66,9 @@ private:
 // Reads to the end of the file, however its size changes meanwhile. Returns 0 or an errno.
 int readAll(int fd, qsizetype expected, QByteArray &bytes)
 {
-    bytes.resize(std::max<qsizetype>(expected, 0) + 1);
+    // Room for the file and a byte more, which tells whether it has grown. Made to measure:
+    // resize() would round the room up to a power of two, up to twice the file's size.
+    bytes = QByteArray(std::max<qsizetype>(expected, 0) + 1, Qt::Uninitialized);
     qsizetype used = 0;
     for (;;) {
         if (used == bytes.size())
@@ -122,9 +124,14 @@ LoadResult readTextFile(const QString &path)
             return failure("Cannot read \u201c%1\u201d: %2.", path, reason(error));
         return LoadResult::loaded(decodeText(bytes));
     } catch (const std::bad_alloc &) {
-        return failure("Cannot load \u201c%1\u201d: %2.", path,
-            tr("there is not enough memory for a file this large"));
+        return notEnoughMemoryFor(path);
     }
+}
+
+LoadResult notEnoughMemoryFor(const QString &path)
+{
+    return failure("Cannot load \u201c%1\u201d: %2.", path,
+        tr("there is not enough memory for a file this large"));
 }
 
 LoadResult loadTextFile(FileChooser &chooser)

@@ -51,3 +51,7 @@ LoadResult loadTextFile(FileChooser &chooser);
 // folder, a FIFO, a device, a socket, a missing file — is refused without blocking and without
 // creating anything.
 LoadResult readTextFile(const QString &path);
+
+// The failure readTextFile gives for a file whose text does not fit in memory, for use by what
+// makes more of the text once it is read.
+LoadResult notEnoughMemoryFor(const QString &path);

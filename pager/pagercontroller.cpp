@@ -1,7 +1,10 @@
 #include "pagercontroller.h"
 
+#include "filechooser.h"
 #include "pagerview.h"
 #include "textfileloader.h"
+
+#include <new>
 
 PagerController::PagerController(PagerView &view, FileChooser &chooser, QLocale locale)
     : m_view(view), m_chooser(chooser), m_locale(std::move(locale))
@@ -18,14 +21,22 @@ void PagerController::onLoad()
 {
     // The timer keeps running: pages go on turning while the chooser is open.
     LoadResult result = loadTextFile(m_chooser);
-    if (!result.isLoaded()) {
-        if (result.status() == LoadResult::Status::Failed)
-            m_view.showLoadFailure(result.message());
-        return;
+    if (result.isLoaded()) {
+        // The capitals take as much memory again as the text, so a file that only just fits
+        // is refused here as the loader refuses one that does not fit at all; until both are
+        // made, the pager keeps the text it has.
+        try {
+            // The locale's own rules: "ß" becomes "SS", and in Turkish "i" becomes "İ".
+            GraphemeText upper(m_locale.toUpper(result.text()));
+            m_fileText = result.takeText();
+            m_upperText = std::move(upper);
+            return;
+        } catch (const std::bad_alloc &) {
+            result = notEnoughMemoryFor(m_chooser.fileName());
+        }
     }
-    m_fileText = result.takeText();
-    // The locale's own rules: "ß" becomes "SS", and in Turkish "i" becomes "İ".
-    m_upperText = GraphemeText(m_locale.toUpper(m_fileText));
+    if (result.status() == LoadResult::Status::Failed)
+        m_view.showLoadFailure(result.message());
 }
 
 void PagerController::onStart()

@@ -52,6 +52,17 @@ void tst_DisplayText::multiLine_data()
     QTest::newRow("CR LF is one break") << QStringLiteral("a\r\nb") << QStringLiteral("a\nb");
     QTest::newRow("lone CR is a break") << QStringLiteral("a\rb\r") << QStringLiteral("a\nb\n");
     QTest::newRow("CR CR LF is two") << QStringLiteral("a\r\r\nb") << QStringLiteral("a\n\nb");
+    const QString tagFlag = QStringLiteral("\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063"
+                                           "\U000E0074\U000E007F");
+    QTest::newRow("the longest emoji are shown whole")
+        << QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466 ") + tagFlag
+        << QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466 ") + tagFlag;
+    QTest::newRow("a letter under a hundred accents shows 63 of them")
+        << QStringLiteral("a") + QString(100, QChar(0x0301)) + QStringLiteral("b\r\nc")
+        << QStringLiteral("a") + QString(63, QChar(0x0301)) + QStringLiteral("b\nc");
+    QTest::newRow("a character is never cut inside a surrogate pair")
+        << QStringLiteral("a") + QString(62, QChar(0x0301)) + QStringLiteral("\U0001D167x")
+        << QStringLiteral("a") + QString(62, QChar(0x0301)) + QStringLiteral("x");
 }
 
 void tst_DisplayText::multiLine()

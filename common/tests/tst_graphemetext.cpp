@@ -34,6 +34,8 @@ private Q_SLOTS:
     void slices();
     void agreesWithIcuOnMixedText();
     void agreesWithIcuAcrossWindows();
+    void lookupsInAnyOrderAgreeWithIcu_data();
+    void lookupsInAnyOrderAgreeWithIcu();
     void emptyAndMovedFrom();
 };
 
@@ -171,6 +173,44 @@ void tst_GraphemeText::agreesWithIcuAcrossWindows()
     const auto expected = icuBoundaries(text);
     for (qsizetype window : { 5, 17, 64, 1000 })
         compareWithIcu(GraphemeText::withIcuWindow(text, window), expected);
+}
+
+void tst_GraphemeText::lookupsInAnyOrderAgreeWithIcu_data()
+{
+    QTest::addColumn<QString>("text");
+
+    // Flags pair up from the start of their run: where one begins depends on all before it.
+    QString flags;
+    for (int i = 0; i < 20001; ++i)
+        flags += i % 2 ? QStringLiteral("\U0001F1EA") : QStringLiteral("\U0001F1E9");
+    QTest::newRow("a long run of flags, one left over") << flags;
+    QTest::newRow("flags after a letter") << QStringLiteral("x") + flags;
+    QTest::newRow("every kind of character") << mixedText(20000, 7);
+}
+
+void tst_GraphemeText::lookupsInAnyOrderAgreeWithIcu()
+{
+    // A crawl asks for the characters at two places a tick, a page for those after the last
+    // page: never in the order of the text.
+    QFETCH(QString, text);
+    const auto expected = icuBoundaries(text);
+    const qsizetype n = qsizetype(expected.size()) - 1;
+    const GraphemeText g(text);
+    QCOMPARE(g.length(), n);
+    QRandomGenerator random(5);
+    for (int k = 0; k < 3000; ++k) {
+        const qsizetype i = k % 3 == 0 ? n - k : random.bounded(n + 1);
+        if (i < 0)
+            continue;
+        if (g.offsetOf(i) != expected[std::size_t(i)])
+            QFAIL(qPrintable(QStringLiteral("character %1 starts at %2, ICU says %3")
+                                 .arg(i)
+                                 .arg(g.offsetOf(i))
+                                 .arg(expected[std::size_t(i)])));
+        const QStringView s = g.slice(i, 42);
+        const qsizetype last = std::min(n, i + 42);
+        QCOMPARE(s.size(), i == n ? 0 : expected[std::size_t(last)] - expected[std::size_t(i)]);
+    }
 }
 
 void tst_GraphemeText::emptyAndMovedFrom()

@@ -37,6 +37,8 @@ void tst_TextDecoding::decodes_data()
     QTest::newRow("UTF-16 odd last byte becomes a replacement") << QByteArray("\xFF\xFE"
                                                                               "a\0b",
         5) << QStringLiteral("a\uFFFD");
+    QTest::newRow("UTF-16 mark and one byte: a replacement")
+        << QByteArray("\xFE\xFF\x00", 3) << QStringLiteral("\uFFFD");
     QTest::newRow("Latin-1 bytes are Windows-1252") << QByteArray(
         "caf\xE9 \x80 \x93quoted\x94") << QStringLiteral("caf\u00E9 \u20AC \u201Cquoted\u201D");
     QTest::newRow("unassigned 1252 bytes read as Latin-1")

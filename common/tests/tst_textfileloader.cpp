@@ -1,5 +1,7 @@
 #include "support/fakechooser.h"
+#include "support/hostilefiles.h"
 #include "support/tempfiles.h"
+#include "textdecoding.h"
 #include "textfileloader.h"
 
 #include <QDir>
@@ -10,6 +12,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <optional>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -27,6 +30,8 @@ private Q_SLOTS:
     void refuses();
     void refusesUnreadableFile();
     void fifoWithoutWriterDoesNotBlock();
+    void changedBetweenChoosingAndOpening_data();
+    void changedBetweenChoosingAndOpening();
     void setsChooserInOrder();
     void cancelTouchesNoFile();
     void chosenPathIsRead();
@@ -51,6 +56,19 @@ void tst_TextFileLoader::readsFiles_data()
         "Gr\u00FC\u00DFe an alle.txt") << QByteArray("hi") << QStringLiteral("hi");
     QTest::newRow("binary bytes lose nothing") << "blob.bin" << QByteArray("\x00\xFF\x80\x01", 4)
                                                << QStringLiteral("\0\u00FF\u20AC\u0001");
+    QTest::newRow("only a UTF-8 mark") << "mark8.txt" << QByteArray("\xEF\xBB\xBF") << QString();
+    QTest::newRow("only a UTF-16 mark") << "mark16.txt" << QByteArray("\xFE\xFF") << QString();
+    QTest::newRow("invalid UTF-8 is Windows-1252")
+        << "invalid.txt" << QByteArray("\x93ok\x94 \xC0\xAF")
+        << QStringLiteral("\u201Cok\u201D \u00C0\u00AF");
+    QTest::newRow("UTF-8 cut short at the end")
+        << "cut.txt" << QByteArray("ok \xE2\x82") << QStringLiteral("ok \u00E2\u201A");
+    QTest::newRow("UTF-16 with lone surrogates and NUL")
+        << "lone.txt" << QByteArray("\xFF\xFE\x00\xDC\x00\x00\x00\xD8", 8)
+        << QString(QChar(0xDC00)) + QChar(0) + QChar(0xD800);
+    const QByteArray binary = hostile::binaryBytes(1 << 20);
+    QTest::newRow("a megabyte of binary, one character a byte")
+        << "blob.dat" << binary << decodeWindows1252(binary);
 }
 
 void tst_TextFileLoader::readsFiles()
@@ -70,26 +88,30 @@ void tst_TextFileLoader::refuses_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("missing file")
-        << "missing"
-        << QStringLiteral("Cannot open \u201cnone.txt\u201d: No such file or directory.");
+    const auto cannotOpen = [](const QString &name, const char *why) {
+        return QStringLiteral("Cannot open \u201c%1\u201d: %2.").arg(name, QLatin1String(why));
+    };
+    QTest::newRow("missing file") << "missing"
+                                  << cannotOpen("none.txt", "No such file or directory");
     QTest::newRow("missing folder")
-        << "missing folder"
-        << QStringLiteral("Cannot open \u201cnone.txt\u201d: No such file or directory.");
-    QTest::newRow("folder") << "folder"
-                            << QStringLiteral(
-                                   "Cannot open \u201cdocs\u201d: it is a folder, not a file.");
+        << "missing folder" << cannotOpen("none.txt", "No such file or directory");
+    QTest::newRow("folder") << "folder" << cannotOpen("docs", "it is a folder, not a file");
     QTest::newRow("broken symbolic link")
-        << "broken link"
-        << QStringLiteral("Cannot open \u201clink.txt\u201d: No such file or directory.");
-    QTest::newRow("character device")
-        << "device" << QStringLiteral("Cannot open \u201czero\u201d: it is not a regular file.");
-    QTest::newRow("socket") << "socket"
-                            << QStringLiteral(
-                                   "Cannot open \u201csock\u201d: it is not a regular file.");
+        << "broken link" << cannotOpen("link.txt", "No such file or directory");
+    QTest::newRow("character device") << "device" << cannotOpen("zero", "it is not a regular file");
+    QTest::newRow("socket") << "socket" << cannotOpen("sock", "it is not a regular file");
     QTest::newRow("wildcard name left by a cancel")
-        << "wildcard"
-        << QStringLiteral("Cannot open \u201c*.Txt\u201d: No such file or directory.");
+        << "wildcard" << cannotOpen("*.Txt", "No such file or directory");
+    QTest::newRow("symbolic link to a FIFO, which must not block")
+        << "link to FIFO" << cannotOpen("fifo-link.txt", "it is not a regular file");
+    QTest::newRow("symbolic link to itself")
+        << "link loop" << cannotOpen("loop.txt", "Too many levels of symbolic links");
+    QTest::newRow("a file taken for a folder")
+        << "through a file" << cannotOpen("inside.txt", "Not a directory");
+    QTest::newRow("a name too long for the file system")
+        << "name too long"
+        << cannotOpen(QString(300, QLatin1Char('n')) + ".txt", "File name too long");
+    QTest::newRow("no name at all") << "empty" << QStringLiteral("No file was chosen.");
 }
 
 void tst_TextFileLoader::refuses()
@@ -104,14 +126,6 @@ void tst_TextFileLoader::refuses()
         path = files.path(QStringLiteral("none.txt"));
     } else if (kind == QLatin1String("missing folder")) {
         path = files.path(QStringLiteral("nowhere/none.txt"));
-    } else if (kind == QLatin1String("folder")) {
-        path = files.path(QStringLiteral("docs"));
-        QVERIFY(QDir().mkdir(path));
-    } else if (kind == QLatin1String("broken link")) {
-        path = files.path(QStringLiteral("link.txt"));
-        QVERIFY(QFile::link(files.path(QStringLiteral("gone.txt")), path));
-    } else if (kind == QLatin1String("device")) {
-        path = QStringLiteral("/dev/zero");
     } else if (kind == QLatin1String("socket")) {
         path = files.path(QStringLiteral("sock"));
         socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -123,7 +137,10 @@ void tst_TextFileLoader::refuses()
         QVERIFY(::bind(socketFd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0);
     } else if (kind == QLatin1String("wildcard")) {
         path = files.path(QStringLiteral("*.Txt"));
+    } else if (kind != QLatin1String("empty")) {
+        path = hostile::makeSpecial(files, kind);
     }
+    const bool existed = QFileInfo(path).exists() || QFileInfo(path).isSymLink();
 
     const LoadResult result = readTextFile(path);
     if (socketFd >= 0)
@@ -131,9 +148,7 @@ void tst_TextFileLoader::refuses()
     QCOMPARE(result.status(), LoadResult::Status::Failed);
     QCOMPARE(result.message(), message);
     QVERIFY(result.text().isEmpty());
-    QVERIFY2(kind == QLatin1String("folder") || kind == QLatin1String("device")
-            || kind == QLatin1String("socket") || !QFile::exists(path),
-        "a refused path must not be created");
+    QVERIFY2(existed || !QFileInfo(path).exists(), "a refused path must not be created");
 }
 
 void tst_TextFileLoader::refusesUnreadableFile()
@@ -199,6 +214,50 @@ void tst_TextFileLoader::fifoWithoutWriterDoesNotBlock()
     QCOMPARE(result.status(), LoadResult::Status::Failed);
     QCOMPARE(result.message(),
         QStringLiteral("Cannot open \u201cpipe.txt\u201d: it is not a regular file."));
+}
+
+void tst_TextFileLoader::changedBetweenChoosingAndOpening_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("loads");
+    QTest::addColumn<QString>("message");
+
+    const auto cannotOpen = [](const char *why) {
+        return QStringLiteral("Cannot open \u201cstory.txt\u201d: %1.").arg(QLatin1String(why));
+    };
+    QTest::newRow("removed") << "removed" << false << cannotOpen("No such file or directory");
+    QTest::newRow("made unreadable")
+        << "made unreadable" << false << cannotOpen("Permission denied");
+    QTest::newRow("emptied: an empty text") << "emptied" << true << QString();
+    QTest::newRow("replaced by a folder")
+        << "replaced by a folder" << false << cannotOpen("it is a folder, not a file");
+    QTest::newRow("replaced by a FIFO, which must not block")
+        << "replaced by a FIFO" << false << cannotOpen("it is not a regular file");
+    QTest::newRow("replaced by a link to a device")
+        << "replaced by a link to a device" << false << cannotOpen("it is not a regular file");
+}
+
+void tst_TextFileLoader::changedBetweenChoosingAndOpening()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, loads);
+    QFETCH(QString, message);
+
+    // The file is opened as an unprivileged user would, who may pass through its folder.
+    TempFiles files;
+    QVERIFY(::chmod(QFile::encodeName(files.path(QString())).constData(), 0711) == 0);
+    FakeChooser chooser;
+    chooser.choose(files.write(QStringLiteral("story.txt"), "Once upon a time"));
+    std::optional<hostile::AccessAsNobody> unprivileged;
+    chooser.onChoose = [&](const QString &path) {
+        hostile::change(path, how);
+        unprivileged.emplace();
+    };
+    const LoadResult result = loadTextFile(chooser);
+    unprivileged.reset();
+    QCOMPARE(result.status(), loads ? LoadResult::Status::Loaded : LoadResult::Status::Failed);
+    QCOMPARE(result.message(), message);
+    QVERIFY(result.text().isEmpty());
 }
 
 void tst_TextFileLoader::setsChooserInOrder()

@@ -1,4 +1,5 @@
 #include "frmmarquo.h"
+#include "support/hostilewindows.h"
 #include "support/icofile.h"
 #include "support/tempfiles.h"
 #include "support/widgetchecks.h"
@@ -34,6 +35,8 @@ private Q_SLOTS:
     void buttonsReachTheController();
     void loadThroughTheRealDialog();
     void failedLoadIsTold();
+    void hostileFiles_data();
+    void hostileFiles();
     void crawlBoxShowsTheBeginningOnly();
     void nothingMovesOnResize();
 
@@ -284,6 +287,32 @@ void tst_frmmarquo::failedLoadIsTold()
     click("cmdLoad");
     QCOMPARE(told, QStringLiteral("Cannot open \u201cpipe.txt\u201d: it is not a regular file."));
     QCOMPARE(labelText("lblTotal"), QStringLiteral("0"));
+}
+
+void tst_frmmarquo::hostileFiles_data()
+{
+    hostile::addWindowRows();
+}
+
+void tst_frmmarquo::hostileFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(QStringList, told);
+
+    QCOMPARE(hostile::loadThroughDialog(child("cmdLoad"), *m_files, kind, name, bytes), told);
+    const CrawlController &c = m_window->controller();
+    QCOMPARE(c.fileText().string(), text);
+    QCOMPARE(labelText("lblTotal"), QString::number(c.wordCount()));
+    QVERIFY(staysResponsive());
+
+    // Whatever was loaded crawls, and the window paints it.
+    click("cmdStart");
+    QTRY_VERIFY(c.tickCount() >= 1);
+    QVERIFY(!m_window->grab().isNull());
+    QVERIFY(staysResponsive());
 }
 
 void tst_frmmarquo::crawlBoxShowsTheBeginningOnly()

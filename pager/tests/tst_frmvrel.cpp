@@ -1,4 +1,5 @@
 #include "frmvrel.h"
+#include "support/hostilewindows.h"
 #include "support/icofile.h"
 #include "support/tempfiles.h"
 #include "support/widgetchecks.h"
@@ -41,6 +42,8 @@ private Q_SLOTS:
     void buttonsReachTheController();
     void hourglassCoversTheWholeWindow();
     void loadAndPageThroughTheRealDialog();
+    void hostileFiles_data();
+    void hostileFiles();
     void pageIsShownFromItsTop();
     void nothingMovesOnResize();
 
@@ -319,6 +322,32 @@ void tst_frmVrel::loadAndPageThroughTheRealDialog()
     QVERIFY(box()->document()->documentLayout()->documentSize().height() > 3);
     tick();
     QCOMPARE(box()->toPlainText(), QString::fromLatin1(text.mid(190, 190)).toUpper());
+}
+
+void tst_frmVrel::hostileFiles_data()
+{
+    hostile::addWindowRows();
+}
+
+void tst_frmVrel::hostileFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(QStringList, told);
+
+    QCOMPARE(hostile::loadThroughDialog(child("cmdLOAD"), *m_files, kind, name, bytes), told);
+    const PagerController &c = m_window->controller();
+    QCOMPARE(c.fileText(), text);
+    QVERIFY(staysResponsive());
+
+    // Whatever was loaded is paged, and the window paints the page.
+    click("cmdStart");
+    tick();
+    QCOMPARE(c.pageText().isEmpty(), text.isEmpty());
+    QVERIFY(!m_window->grab().isNull());
+    QVERIFY(staysResponsive());
 }
 
 void tst_frmVrel::pageIsShownFromItsTop()

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // A file chooser that records what it is told and answers with a preset path, or cancels.
 class FakeChooser final : public FileChooser
 {
@@ -13,6 +15,9 @@ public:
     QStringList calls;
     // The path the next showOpen chooses; a null string cancels.
     QString nextPath;
+    // Called with the chosen path just before showOpen returns it, as if the file changed
+    // between the user's choice and its opening.
+    std::function<void(const QString &)> onChoose;
 
     void choose(const QString &path) { nextPath = path; }
     void cancelNext() { nextPath = QString(); }
@@ -31,6 +36,8 @@ public:
         if (nextPath.isNull())
             return false;
         m_fileName = nextPath;
+        if (onChoose)
+            onChoose(m_fileName);
         return true;
     }
     QString fileName() const override { return m_fileName; }

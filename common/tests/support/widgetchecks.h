@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -92,7 +93,22 @@ inline void typeIntoDialog(QFileDialog *dialog, const QString &path)
     edit->setFocus();
     QTRY_VERIFY(edit->hasFocus());
     edit->clear();
-    QTest::keyClicks(edit, path);
+    // Keys for what a keyboard has keys for; anything else arrives as a user's input method
+    // would deliver it, committed text.
+    for (qsizetype at = 0; at < path.size();) {
+        const bool ascii = path[at].unicode() < 0x80;
+        qsizetype end = at;
+        while (end < path.size() && (path[end].unicode() < 0x80) == ascii)
+            ++end;
+        if (ascii) {
+            QTest::keyClicks(edit, path.mid(at, end - at));
+        } else {
+            QInputMethodEvent typed;
+            typed.setCommitString(path.mid(at, end - at));
+            QCoreApplication::sendEvent(edit, &typed);
+        }
+        at = end;
+    }
     // As a user would, close the completer's list of names before going for the button.
     if (QWidget *popup = QApplication::activePopupWidget())
         popup->hide();
@@ -136,6 +152,15 @@ inline void verifyReadable(QWidget *window, std::initializer_list<TextOnFill> pa
             : QColor(Qt::black);
         QVERIFY2(palette.color(pair.text) == wanted, pair.name);
     }
+}
+
+// The event loop still runs: a timer started now fires within `ms`.
+inline bool staysResponsive(int ms = 5000)
+{
+    QObject context;
+    bool fired = false;
+    QTimer::singleShot(0, &context, [&fired] { fired = true; });
+    return QTest::qWaitFor([&fired] { return fired; }, ms);
 }
 
 // The pixel colour of `w` at its point `at`, as painted.

@@ -1,0 +1,400 @@
+// libFuzzer's target: every input is the contents of a text file, put through all that the two
+// programs do with a file. The file is written to disk and chosen through a stand-in chooser,
+// so it goes through the real loader; then it is decoded, cut into characters, counted, crawled
+// through to the end and paged through past the end. Each result is checked against an
+// independent reference (ICU's own converters and break iterator); the first failed check
+// aborts, and libFuzzer keeps the input that did it.
+
+#include "crawlcontroller.h"
+#include "crawlview.h"
+#include "displaytext.h"
+#include "graphemetext.h"
+#include "pagercontroller.h"
+#include "pagerview.h"
+#include "support/fakechooser.h"
+#include "support/fakeclock.h"
+#include "textdecoding.h"
+
+#include <QByteArray>
+#include <QLocale>
+#include <QString>
+
+#include <unicode/brkiter.h>
+#include <unicode/uchar.h>
+#include <unicode/ucnv.h>
+#include <unicode/ustring.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+[[noreturn]] void fail(const std::string &what)
+{
+    std::fprintf(stderr, "fuzz check failed: %s\n", what.c_str());
+    std::abort();
+}
+
+void check(bool ok, const char *what)
+{
+    if (!ok)
+        fail(what);
+}
+
+using Boundaries = std::vector<qsizetype>;
+
+// Every character boundary of `text`, from 0 to its size, as ICU's character break iterator
+// finds them walking the whole text at once.
+Boundaries icuBoundaries(const QString &text)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> it(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    check(U_SUCCESS(status), "ICU has a character break iterator");
+    const icu::UnicodeString alias(
+        false, reinterpret_cast<const UChar *>(text.utf16()), std::int32_t(text.size()));
+    it->setText(alias);
+    Boundaries out;
+    for (std::int32_t b = it->first(); b != icu::BreakIterator::DONE; b = it->next())
+        out.push_back(b);
+    return out;
+}
+
+QString fromUChars(const std::vector<UChar> &units, std::int32_t length)
+{
+    return QString(reinterpret_cast<const QChar *>(units.data()), length);
+}
+
+// The text the file's bytes must give, worked out with ICU's converters rather than Qt's.
+QString referenceDecoding(const QByteArray &bytes)
+{
+    const auto *b = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const qsizetype n = bytes.size();
+    if (n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
+        // UTF-16 by its mark: every pair of bytes is one code unit, lone surrogates and
+        // further marks included; an odd last byte is a replacement character.
+        const bool little = b[0] == 0xFF;
+        QString text;
+        for (qsizetype i = 2; i + 1 < n; i += 2)
+            text.append(QChar(char16_t(little ? b[i] | (b[i + 1] << 8) : (b[i] << 8) | b[i + 1])));
+        if (n % 2)
+            text.append(QChar(0xFFFD));
+        return text;
+    }
+    // Well-formed UTF-8 (ICU refuses what is ill-formed when given no substitute), its first
+    // byte-order mark dropped.
+    std::vector<UChar> units(std::size_t(n) + 1);
+    std::int32_t length = 0;
+    std::int32_t substitutions = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    u_strFromUTF8WithSub(units.data(), std::int32_t(units.size()), &length, bytes.constData(),
+        std::int32_t(n), U_SENTINEL, &substitutions, &status);
+    if (U_SUCCESS(status)) {
+        QString text = fromUChars(units, length);
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        return text;
+    }
+    // Anything else is Windows-1252, one character for every byte.
+    status = U_ZERO_ERROR;
+    UConverter *cp1252 = ucnv_open("windows-1252", &status);
+    check(cp1252 != nullptr, "ICU has a Windows-1252 converter");
+    status = U_ZERO_ERROR;
+    length = ucnv_toUChars(cp1252, units.data(), std::int32_t(units.size()), bytes.constData(),
+        std::int32_t(n), &status);
+    ucnv_close(cp1252);
+    check(U_SUCCESS(status) && length == n, "Windows-1252 gives one character per byte");
+    return fromUChars(units, length);
+}
+
+// Words as a reader counts them: runs of characters whose first code point is not white space.
+qsizetype referenceWordCount(const QString &text, const Boundaries &b)
+{
+    qsizetype words = 0;
+    bool inWord = false;
+    for (std::size_t i = 0; i + 1 < b.size(); ++i) {
+        const QStringView c = QStringView(text).sliced(b[i], b[i + 1] - b[i]);
+        char32_t first = c[0].unicode();
+        if (c.size() > 1 && c[0].isHighSurrogate() && c[1].isLowSurrogate())
+            first = QChar::surrogateToUcs4(c[0], c[1]);
+        const bool space = u_isUWhiteSpace(UChar32(first));
+        words += !space && !inWord;
+        inWord = !space;
+    }
+    return words;
+}
+
+// A text cut into characters agrees with ICU everywhere: its length, where every character
+// starts (asked for in an order that keeps jumping), every character in turn, and slices.
+void checkCharacters(const GraphemeText &g, const QString &text, const Boundaries &b)
+{
+    const qsizetype n = qsizetype(b.size()) - 1;
+    check(g.string() == text, "the text is kept as it was given");
+    const QChar *base = g.string().constData();
+    check(g.length() == n, "as many characters as ICU finds");
+    check(g.isEmpty() == (n == 0), "empty exactly when it has no characters");
+
+    qsizetype at = 0;
+    qsizetype count = 0;
+    g.forEachCharacter([&](QStringView c) {
+        check(count < n, "no more characters than ICU finds");
+        check(c.data() == base + b[std::size_t(count)]
+                && c.size() == b[std::size_t(count) + 1] - b[std::size_t(count)],
+            "each character in turn is the one ICU finds");
+        at += c.size();
+        ++count;
+    });
+    check(count == n && at == text.size(), "the characters make up the whole text");
+
+    // Where characters start, asked for in an order that keeps jumping: those around every
+    // 64th (where the index keeps a checkpoint), from the end backwards, and a spread of others.
+    std::vector<qsizetype> asked;
+    for (qsizetype i = n / 64 * 64; i >= 0; i -= 64)
+        asked.insert(asked.end(), { std::min(i + 1, n), i, std::max<qsizetype>(i - 1, 0) });
+    for (qsizetype k = 0, i = n / 2; k < 40 && n > 0; ++k, i = (i * 7 + 13) % (n + 1))
+        asked.push_back(i);
+    asked.push_back(n);
+    for (const qsizetype i : asked)
+        check(g.offsetOf(i) == b[std::size_t(i)], "a character starts where ICU says");
+    check(g.offsetOf(-1) == 0 && g.offsetOf(n + 1) == text.size(), "positions are clamped");
+
+    for (qsizetype first : { qsizetype(0), n / 3, n / 2, n - 1 }) {
+        for (qsizetype want : { qsizetype(1), qsizetype(42), n }) {
+            const QStringView s = g.slice(first, want);
+            if (first < 0 || first >= n || want <= 0) {
+                check(s.isEmpty(), "a slice from the end is empty");
+                continue;
+            }
+            const qsizetype last = std::min(n, first + want);
+            check(s.data() == base + b[std::size_t(first)]
+                    && s.size() == b[std::size_t(last)] - b[std::size_t(first)],
+                "a slice is whole characters of the text");
+        }
+    }
+}
+
+// What the crawl box would show of `text`: at most what it holds, on one line, and never the
+// first half of a surrogate pair without the second.
+void checkOneLine(QStringView text)
+{
+    const qsizetype room = 37;
+    const QString line = oneLineText(text, room);
+    check(line.size() <= std::min(room, text.size()), "a one-line box gets no more than it holds");
+    for (const QChar c : line)
+        check(c != u'\n' && c != u'\r' && c != u'\t' && c != QChar(0x2028),
+            "a one-line box shows no line breaks");
+    // Without CR LF pairs, which become one blank, the box shows the text's first units.
+    if (text.contains(u'\r'))
+        return;
+    const qsizetype shown = line.size();
+    check(shown >= std::min(room, text.size()) - 1, "a one-line box is filled");
+    if (shown > 0 && shown < text.size())
+        check(!(text[shown - 1].isHighSurrogate() && text[shown].isLowSurrogate()),
+            "a one-line box never ends inside a surrogate pair");
+}
+
+// What the page box would show of `text`: all of it, every line break one it understands.
+void checkLines(QStringView text)
+{
+    const QString lines = multiLineText(text);
+    check(!lines.contains(u'\r'), "a page shows every line break as one it understands");
+    check(lines.size() <= text.size(), "a page shows no more than it is given");
+}
+
+// A crawl view that checks every slice as it arrives against ICU's boundaries, and keeps
+// nothing of it.
+class CheckingCrawlView final : public CrawlView
+{
+public:
+    CheckingCrawlView(const QString &text, const Boundaries &b) : m_text(text), m_b(b) { }
+
+    qsizetype slices = 0;
+    QString words;
+    bool timerOn = false;
+    int interval = 200;
+    int failures = 0;
+
+    void showText(QStringView shown) override
+    {
+        checkOneLine(shown);
+        if (!timerOn) {
+            check(shown.isEmpty(), "only an empty text is shown outside a crawl");
+            return;
+        }
+        // Tick k shows k + 42 characters from character k, cut short at the end.
+        const qsizetype n = qsizetype(m_b.size()) - 1;
+        const qsizetype k = slices++;
+        check(k <= n, "a crawl shows no more than one slice per character and one empty");
+        const qsizetype end = std::min(n, 2 * k + 42);
+        const qsizetype from = m_b[std::size_t(k)];
+        check(shown == QStringView(m_text).sliced(from, m_b[std::size_t(end)] - from),
+            "each slice starts one character further and is 42 + k characters long");
+    }
+    void showElapsed(const QString &text) override
+    {
+        check(!text.isEmpty() && !text.startsWith(u'-'), "elapsed time is never negative");
+    }
+    void showWordCount(const QString &text) override { words = text; }
+    void setTimerEnabled(bool on) override { timerOn = on; }
+    int timerInterval() const override { return interval; }
+    void setTimerInterval(int ms) override { interval = ms; }
+    void showLoadFailure(const QString &) override { ++failures; }
+
+private:
+    const QString &m_text;
+    const Boundaries &m_b;
+};
+
+void crawl(const QString &path, const QString &text)
+{
+    const Boundaries b = icuBoundaries(text);
+    const qsizetype n = qsizetype(b.size()) - 1;
+    CheckingCrawlView view(text, b);
+    FakeChooser chooser;
+    chooser.choose(path);
+    FakeClock clock;
+    CrawlController controller(view, chooser, clock, QLocale::c());
+    controller.onLoad();
+    check(view.failures == 0, "a regular file always loads");
+    check(controller.fileText().string() == text, "the crawl holds the file's text");
+    checkCharacters(controller.fileText(), text, b);
+    const qsizetype words = controller.wordCount();
+    check(
+        words >= 0 && words == referenceWordCount(text, b), "words are counted as a reader would");
+    check(view.words == QString::number(words), "the word count is shown");
+
+    controller.onStart();
+    for (qsizetype tick = 0; tick <= n; ++tick) {
+        check(controller.state() == CrawlController::State::Crawling, "the crawl runs to its end");
+        check(controller.tickCount() == tick, "one tick moves the crawl by one character");
+        clock.advanceMs(view.interval);
+        controller.onTick();
+        if (tick % 5 == 3) {
+            // Pause holds the crawl, a tick meanwhile moves nothing, and Pause lets it go on;
+            // the speed buttons never touch it.
+            controller.onPause();
+            controller.onTick();
+            controller.onFaster();
+            check(controller.tickCount() == tick + 1, "a paused crawl stays where it is");
+            controller.onPause();
+            controller.onSlower();
+        }
+    }
+    check(controller.state() == CrawlController::State::Finished && !view.timerOn,
+        "the crawl stops by itself after the empty slice");
+    check(view.slices == n + 1, "one slice for every character and one empty");
+    controller.onTick();
+    check(controller.tickCount() == n + 1, "a tick after the end moves nothing");
+    check(view.interval == 200, "Faster and Slower balance out");
+}
+
+class CheckingPagerView final : public PagerView
+{
+public:
+    QString page;
+    qsizetype pages = 0;
+    bool timerOn = false;
+    int failures = 0;
+
+    void showText(QStringView text) override
+    {
+        checkLines(text);
+        page = text.toString();
+        ++pages;
+    }
+    void setTimerEnabled(bool on) override { timerOn = on; }
+    void setTimerInterval(int) override { }
+    void setBusyPointer(bool) override { }
+    void showLoadFailure(const QString &) override { ++failures; }
+};
+
+void page(const QString &path, const QString &text, const QLocale &locale)
+{
+    CheckingPagerView view;
+    FakeChooser chooser;
+    chooser.choose(path);
+    PagerController controller(view, chooser, locale);
+    controller.onOpen();
+    controller.onLoad();
+    check(view.failures == 0, "a regular file always loads");
+    check(controller.fileText() == text, "the pager holds the file's text");
+    const QString upper = locale.toUpper(text);
+    check(controller.upperText().string() == upper, "the pager holds the text in capitals");
+    const Boundaries b = icuBoundaries(upper);
+    const qsizetype n = qsizetype(b.size()) - 1;
+    checkCharacters(controller.upperText(), upper, b);
+
+    controller.onStart();
+    const qsizetype pageCount = (n + 189) / 190;
+    for (qsizetype p = 0; p < pageCount + 3; ++p) {
+        controller.onTick();
+        check(controller.position() == 1 + 190 * (p + 1), "each page moves on by 190 characters");
+        check(view.pages == p + 1 && view.page == controller.pageText(), "every page is shown");
+        // The pages are the capitals cut at every 190th of ICU's boundaries: none is longer,
+        // none splits a character, and one after the other they give back the whole text.
+        const qsizetype first = std::min(n, 190 * p);
+        const qsizetype last = std::min(n, 190 * (p + 1));
+        check(view.page
+                == QStringView(upper).sliced(
+                    b[std::size_t(first)], b[std::size_t(last)] - b[std::size_t(first)]),
+            "a page is the next 190 characters of the text in capitals");
+    }
+    check(view.timerOn, "paging never stops by itself");
+}
+
+std::string g_folder;
+std::string g_path;
+
+void removeInputFile()
+{
+    ::unlink(g_path.c_str());
+    ::rmdir(g_folder.c_str());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    char folder[] = "/tmp/fuzz_reading.XXXXXX";
+    if (!::mkdtemp(folder))
+        fail("cannot create a temporary folder");
+    g_folder = folder;
+    g_path = g_folder + "/input.txt";
+    std::atexit(removeInputFile);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QString text = decodeText(bytes);
+    check(text == referenceDecoding(bytes), "the bytes decode as UTF-16, UTF-8 or Windows-1252");
+
+    // Boundaries found a window at a time agree with a walk over the whole text.
+    const Boundaries b = icuBoundaries(text);
+    checkCharacters(GraphemeText(text), text, b);
+    for (const qsizetype window : { 1, 2, 3, 5, 16 })
+        checkCharacters(GraphemeText::withIcuWindow(text, window), text, b);
+
+    const int fd = ::open(g_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    check(fd >= 0, "the input can be written to its file");
+    for (std::size_t done = 0; done < size;) {
+        const ssize_t wrote = ::write(fd, data + done, size - done);
+        check(wrote > 0, "the input can be written to its file");
+        done += std::size_t(wrote);
+    }
+    ::close(fd);
+    const QString path = QString::fromStdString(g_path);
+
+    crawl(path, text);
+    // Capitals follow the locale's own rules: Turkish dotted i, Lithuanian dots, Greek accents.
+    for (const char *name : { "C", "tr_TR", "lt_LT", "el_GR" })
+        page(path, text, QLocale(QString::fromLatin1(name)));
+    return 0;
+}
