@@ -6,6 +6,7 @@
 
 #include <QChar>
 
+#include <algorithm>
 #include <limits>
 
 CrawlController::CrawlController(
@@ -61,10 +62,11 @@ void CrawlController::onTick()
 
 void CrawlController::onFaster()
 {
+    // 50 ms is the floor, also for a period that is not a multiple of the step.
     const int interval = m_view.timerInterval();
     if (interval <= CRAWL_STEP_MS)
         return;
-    m_view.setTimerInterval(interval - CRAWL_STEP_MS);
+    m_view.setTimerInterval(std::max(interval - CRAWL_STEP_MS, CRAWL_STEP_MS));
 }
 
 void CrawlController::onSlower()

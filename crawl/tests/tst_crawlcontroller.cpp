@@ -173,6 +173,7 @@ void tst_CrawlController::speed_data()
     QTest::newRow("Slower at 50 gives 100") << 50 << "S" << 100;
     QTest::newRow("three Faster from 200 reach the floor") << 200 << "FFF" << 50;
     QTest::newRow("a fourth Faster stays at the floor") << 200 << "FFFF" << 50;
+    QTest::newRow("Faster never goes below the floor") << 75 << "F" << 50;
     QTest::newRow("Slower has no bound of its own") << 200 << "SSSSSSSSSS" << 700;
     QTest::newRow("Slower stops at the timer's largest period")
         << INT_MAX - 40 << "S" << INT_MAX - 40;
