@@ -1,3 +1,4 @@
+#include "firstframe.h"
 #include "frmvrel.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral("pagrando"));
 
     frmVrel window;
+    reportFirstFrameIfAsked(&window);
     window.showMaximized();
     return app.exec();
 }
