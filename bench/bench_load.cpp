@@ -13,7 +13,6 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-
 #include <fcntl.h>
 #include <map>
 #include <unistd.h>
@@ -43,8 +42,9 @@ const SampleFile &sampleFile(qsizetype megabytes, Encoding encoding)
         if (text.isEmpty())
             text = benchtext::proseOfBytes(megabytes << 20);
         const QByteArray bytes = benchtext::encode(text, encoding);
-        file.path = folder->filePath(
-            QStringLiteral("%1-%2MB.txt").arg(QLatin1String(benchtext::name(encoding))).arg(megabytes));
+        file.path = folder->filePath(QStringLiteral("%1-%2MB.txt")
+                                         .arg(QLatin1String(benchtext::name(encoding)))
+                                         .arg(megabytes));
         benchtext::writeFile(file.path, bytes);
         file.bytes = bytes.size();
     }
@@ -185,11 +185,12 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     folder = &dir;
     const bool quick = benchtext::quickMode();
-    const std::vector<qsizetype> sizes = quick ? std::vector<qsizetype> { 1, 4 }
-                                               : std::vector<qsizetype> { 1, 100 };
+    const std::vector<qsizetype> sizes
+        = quick ? std::vector<qsizetype> { 1, 4 } : std::vector<qsizetype> { 1, 100 };
     for (const qsizetype mb : sizes) {
         for (const Encoding e : { Encoding::Utf8, Encoding::Utf16, Encoding::Windows1252 }) {
-            const std::string tail = std::string(benchtext::name(e)) + "/" + std::to_string(mb) + "MB";
+            const std::string tail
+                = std::string(benchtext::name(e)) + "/" + std::to_string(mb) + "MB";
             benchmark::RegisterBenchmark(("read/" + tail).c_str(), readTextFileBench, mb, e)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();

@@ -1,0 +1,273 @@
+// One tick, controller and window together, at characters far apart in a long text: the cost of
+// a tick must not grow with the position. Beside it, the controller alone and the bare widget
+// showing the very same text.
+#include "benchtext.h"
+#include "benchviews.h"
+#include "clock.h"
+#include "crawlcontroller.h"
+#include "displaytext.h"
+#include "frmmarquo.h"
+#include "frmvrel.h"
+#include "pagercontroller.h"
+#include "windowservices.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Counts the paint events a widget gets, to show that a timed tick really painted.
+class PaintCounter final : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    qint64 paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// Lets the window repaint what the tick changed, as the event loop would before the next tick.
+void paintNow()
+{
+    QCoreApplication::sendPostedEvents();
+}
+
+struct Setup
+{
+    QString path;
+    qsizetype characters = 0;
+    std::vector<qsizetype> crawlPositions; // 1-based characters
+    std::vector<qsizetype> pages; // 1-based pages
+};
+
+struct CrawlRig
+{
+    explicit CrawlRig(const QString &path) : chooser(path), relay(&window)
+    {
+        window.showMaximized();
+        if (!QTest::qWaitForWindowExposed(&window))
+            qFatal("the Marquo window did not appear");
+        box = window.findChild<QLineEdit *>(QStringLiteral("txttext"));
+        counter = std::make_unique<PaintCounter>(box);
+        controller.onLoad();
+        controller.onStart();
+        alone.onLoad();
+        alone.onStart();
+    }
+
+    // Ticks without showing anything until the next tick starts at character `position`.
+    void advanceTo(CrawlController &c, RelayCrawlView &view, qsizetype position)
+    {
+        view.setForwarding(false);
+        while (c.tickCount() + 1 < position)
+            c.onTick();
+        view.setForwarding(true);
+    }
+
+    frmmarquo window;
+    PathChooser chooser;
+    MonotonicClock clock;
+    RelayCrawlView relay;
+    CrawlController controller { relay, chooser, clock };
+    RelayCrawlView nowhere;
+    CrawlController alone { nowhere, chooser, clock };
+    QLineEdit *box = nullptr;
+    std::unique_ptr<PaintCounter> counter;
+};
+
+struct PageRig
+{
+    explicit PageRig(const QString &path) : chooser(path), relay(&window)
+    {
+        window.showMaximized();
+        if (!QTest::qWaitForWindowExposed(&window))
+            qFatal("the Pagrando window did not appear");
+        box = window.findChild<QPlainTextEdit *>(QStringLiteral("txtText"));
+        counter = std::make_unique<PaintCounter>(box->viewport());
+        controller.onLoad();
+        controller.onStart();
+    }
+
+    void advanceTo(qsizetype page)
+    {
+        relay.setForwarding(false);
+        while ((controller.position() - 1) / PagerController::PAGE_LENGTH + 1 < page)
+            controller.onTick();
+        relay.setForwarding(true);
+    }
+
+    frmVrel window;
+    PathChooser chooser;
+    RelayPagerView relay;
+    PagerController controller { relay, chooser };
+    QPlainTextEdit *box = nullptr;
+    std::unique_ptr<PaintCounter> counter;
+};
+
+void crawlTick(benchmark::State &state, CrawlRig *rig, qsizetype position)
+{
+    rig->advanceTo(rig->controller, rig->relay, position);
+    const qint64 paintsBefore = rig->counter->paints;
+    for (auto _ : state) {
+        rig->controller.onTick();
+        paintNow();
+    }
+    state.counters["paints_per_tick"]
+        = double(rig->counter->paints - paintsBefore) / double(state.iterations());
+    state.counters["units_given"] = double(rig->box->text().size());
+}
+
+void crawlControllerTick(benchmark::State &state, CrawlRig *rig, qsizetype position)
+{
+    rig->advanceTo(rig->alone, rig->nowhere, position);
+    for (auto _ : state)
+        rig->alone.onTick();
+    state.counters["units_sliced"] = double(rig->nowhere.lastShownUnits());
+}
+
+// The bare line edit, same place, font and colours, given what the window gave its box at
+// that position: the least any tick of this crawl can cost.
+void lineEditFloor(benchmark::State &state, CrawlRig *rig, qsizetype)
+{
+    static QWidget *host = nullptr;
+    static QLineEdit *edit = nullptr;
+    if (!host) {
+        host = new QWidget;
+        edit = new QLineEdit(host);
+        edit->setGeometry(rig->box->geometry());
+        edit->setFont(rig->box->font());
+        edit->setPalette(rig->box->palette());
+        host->showMaximized();
+        if (!QTest::qWaitForWindowExposed(host))
+            qFatal("the bare window did not appear");
+    }
+    const QString shown = rig->box->text();
+    PaintCounter counter(edit);
+    bool flip = false;
+    for (auto _ : state) {
+        // Two texts of the same length, so that every tick changes what is shown.
+        edit->setText(flip ? shown : shown.sliced(1) + shown.front());
+        edit->setCursorPosition(0);
+        flip = !flip;
+        paintNow();
+    }
+    state.counters["paints_per_tick"] = double(counter.paints) / double(state.iterations());
+    state.counters["units_given"] = double(shown.size());
+}
+
+void pagerTick(benchmark::State &state, PageRig *rig, qsizetype page)
+{
+    rig->advanceTo(page);
+    const qint64 paintsBefore = rig->counter->paints;
+    for (auto _ : state) {
+        rig->controller.onTick();
+        paintNow();
+    }
+    state.counters["paints_per_tick"]
+        = double(rig->counter->paints - paintsBefore) / double(state.iterations());
+}
+
+void plainTextFloor(benchmark::State &state, PageRig *rig, qsizetype)
+{
+    static QWidget *host = nullptr;
+    static QPlainTextEdit *edit = nullptr;
+    if (!host) {
+        host = new QWidget;
+        edit = new QPlainTextEdit(host);
+        edit->setGeometry(rig->box->geometry());
+        edit->setFont(rig->box->font());
+        edit->setPalette(rig->box->palette());
+        edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        host->showMaximized();
+        if (!QTest::qWaitForWindowExposed(host))
+            qFatal("the bare window did not appear");
+    }
+    const QString page = rig->controller.pageText();
+    PaintCounter counter(edit->viewport());
+    bool flip = false;
+    for (auto _ : state) {
+        edit->setPlainText(flip ? page : page.sliced(1) + page.front());
+        flip = !flip;
+        paintNow();
+    }
+    state.counters["paints_per_tick"] = double(counter.paints) / double(state.iterations());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const bool quick = benchtext::quickMode();
+    QTemporaryDir dir;
+    Setup setup;
+    setup.path = dir.filePath(QStringLiteral("crawl.txt"));
+    const qsizetype megabytes = quick ? 2 : 50;
+    benchtext::writeFile(setup.path,
+        benchtext::encode(benchtext::proseOfBytes(megabytes << 20), benchtext::Encoding::Utf8));
+    setup.crawlPositions = quick ? std::vector<qsizetype> { 1, 1000, 100000 }
+                                 : std::vector<qsizetype> { 1, 1000, 1000000, 20000000 };
+    setup.pages = quick ? std::vector<qsizetype> { 1, 1000 } : std::vector<qsizetype> { 1, 100000 };
+
+    std::vector<benchmark::internal::Benchmark *> registered;
+    CrawlRig crawl(setup.path);
+    for (const qsizetype at : setup.crawlPositions) {
+        const std::string tail = "/char:" + std::to_string(at);
+        registered.push_back(
+            benchmark::RegisterBenchmark(("marquo_tick" + tail).c_str(), crawlTick, &crawl, at)
+                ->Unit(benchmark::kMicrosecond)
+                ->UseRealTime());
+        registered.push_back(benchmark::RegisterBenchmark(
+            ("lineedit_floor" + tail).c_str(), lineEditFloor, &crawl, at)
+                                 ->Unit(benchmark::kMicrosecond)
+                                 ->UseRealTime());
+    }
+    for (const qsizetype at : setup.crawlPositions) {
+        // The controller alone takes well under a microsecond: many ticks, to time it well.
+        benchmark::RegisterBenchmark(("marquo_controller_tick/char:" + std::to_string(at)).c_str(),
+            crawlControllerTick, &crawl, at)
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime()
+            ->Iterations(quick ? 100 : 100000);
+    }
+    PageRig pager(setup.path);
+    for (const qsizetype page : setup.pages) {
+        const std::string tail = "/page:" + std::to_string(page);
+        registered.push_back(
+            benchmark::RegisterBenchmark(("pagrando_tick" + tail).c_str(), pagerTick, &pager, page)
+                ->Unit(benchmark::kMicrosecond)
+                ->UseRealTime());
+        registered.push_back(benchmark::RegisterBenchmark(
+            ("plaintext_floor" + tail).c_str(), plainTextFloor, &pager, page)
+                                 ->Unit(benchmark::kMicrosecond)
+                                 ->UseRealTime());
+    }
+
+    // A fixed number of ticks for each figure: each tick moves the crawl on by one character, so
+    // a figure stays at the position it names.
+    for (benchmark::internal::Benchmark *b : registered)
+        b->Iterations(quick ? 3 : 200);
+
+    std::vector<char *> args(argv, argv + argc);
+    std::string minTime = "--benchmark_min_time=0.001";
+    if (quick)
+        args.push_back(minTime.data());
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
