@@ -92,22 +92,26 @@ void runFor(int ms)
     loop.exec();
 }
 
-// Chooses `path` in the file dialog the next Load opens, as a user would: the dialog is the
-// window's own.
+// Chooses `path` in the file dialog the next Load opens, as a user would: types it into the
+// dialog's name box and presses Return.
 void chooseInNextDialog(QWidget *window, const QString &path)
 {
     auto *poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, poll, [poll, window, path] {
         auto *dialog = window->findChild<QFileDialog *>();
-        if (!dialog || !dialog->isVisible())
+        if (!dialog || !dialog->isVisible() || !dialog->isActiveWindow())
             return;
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        if (!edit)
+            qFatal("the file dialog has no name box");
         poll->stop();
         poll->deleteLater();
-        // What a user types goes into the name box, which the dialog reads on accepting.
-        if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
-            edit->setText(path);
-        dialog->selectFile(path);
-        static_cast<QDialog *>(dialog)->accept();
+        edit->setFocus();
+        edit->clear();
+        QTest::keyClicks(edit, path);
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->hide();
+        QTest::keyClick(edit, Qt::Key_Return);
     });
     poll->start(10);
 }
@@ -249,7 +253,8 @@ QJsonObject bareCrawl(int periodMs, int seconds)
     auto *edit = new QLineEdit(&window);
     edit->setGeometry(twipsRect(2040, 1920, 12135, 675));
     edit->setFont(sansSerifFont(24, true));
-    edit->setFocus();
+    // As in the programs once a button was clicked, the box has no focus and no blinking cursor.
+    edit->setFocusPolicy(Qt::NoFocus);
     showAndSettle(window);
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
@@ -287,7 +292,8 @@ QJsonObject barePage(int seconds)
     auto *edit = new QPlainTextEdit(&window);
     edit->setGeometry(twipsRect(1200, 3240, 12615, 4215));
     edit->setFont(sansSerifFont(24, true));
-    edit->setFocus();
+    // As in the programs once a button was clicked, the box has no focus and no blinking cursor.
+    edit->setFocusPolicy(Qt::NoFocus);
     showAndSettle(window);
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
@@ -299,6 +305,32 @@ QJsonObject barePage(int seconds)
     timer.start();
     return recorder.record(timer.interval(), seconds);
 }
+
+// Counts the timer events each kind of object gets while installed: who wakes the process.
+class TimerCensus final : public QObject
+{
+public:
+    TimerCensus() { QCoreApplication::instance()->installEventFilter(this); }
+    QJsonObject counts() const { return m_counts; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer) {
+            // A timer of a widget's helper object is told by the widget's name.
+            const QObject *named = watched->objectName().isEmpty() && watched->parent()
+                ? watched->parent()
+                : watched;
+            const QString who = QLatin1String(watched->metaObject()->className()) + QLatin1Char(' ')
+                + named->objectName();
+            m_counts[who] = m_counts[who].toInt() + 1;
+        }
+        return false;
+    }
+
+private:
+    QJsonObject m_counts;
+};
 
 // After a load and a start, stopped (Pause in Marquo, Stop in Pagrando): how often the process
 // wakes.
@@ -329,14 +361,20 @@ QJsonObject idle(const QString &which, int seconds)
         edit->setGeometry(twipsRect(2040, 1920, 12135, 675));
         edit->setFont(sansSerifFont(24, true));
         edit->setText(QStringLiteral("Some text"));
-        edit->setFocus();
+        edit->setFocusPolicy(Qt::NoFocus);
         showAndSettle(*window);
     }
     runFor(1000);
     const qint64 before = contextSwitches();
     const double cpuBefore = cpuSeconds();
-    runFor(seconds * 1000);
+    QJsonObject timers;
+    {
+        TimerCensus census;
+        runFor(seconds * 1000);
+        timers = census.counts();
+    }
     QJsonObject result;
+    result[QStringLiteral("timer_events")] = timers;
     // The one timer that ends the stretch wakes the process once.
     result[QStringLiteral("wakeups_per_second")]
         = double(std::max<qint64>(contextSwitches() - before - 1, 0)) / seconds;

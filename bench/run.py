@@ -119,7 +119,12 @@ def ms(b):
 
 
 def bench_window(build, *args):
-    return json.loads(run([f'{build}/bench/bench_window', *map(str, args)]).strip().splitlines()[-1])
+    # The sample files go to a folder of their own: the programs' file dialog keeps watching the
+    # folder it showed, and files that others make and delete in a busy /tmp would wake it.
+    with tempfile.TemporaryDirectory(dir=build) as quiet:
+        env = dict(os.environ, TMPDIR=quiet)
+        output = run([f'{build}/bench/bench_window', *map(str, args)], env=env)
+    return json.loads(output.strip().splitlines()[-1])
 
 
 def startup(build, command, runs):
