@@ -5,10 +5,14 @@
 #include "qtfilechooser.h"
 #include "windowservices.h"
 
+#include <QFontMetricsF>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -84,6 +88,8 @@ frmmarquo::frmmarquo(QWidget *parent) : QMainWindow(parent)
     paintControl(txttext, kYellow, QPalette::Text);
     quietTextUpdates(txttext);
     quietTextUpdates(lblET);
+    // The box keeps its font and size, so this is measured once rather than at every tick.
+    m_crawlBoxCapacity = measureCrawlBoxCapacity();
 
     setTabOrder(txttext, cmdStart);
     setTabOrder(cmdStart, cmdLoad);
@@ -114,7 +120,19 @@ frmmarquo::~frmmarquo() = default;
 
 int frmmarquo::crawlBoxCapacity() const
 {
-    return 2 * txttext->width();
+    return m_crawlBoxCapacity;
+}
+
+int frmmarquo::measureCrawlBoxCapacity() const
+{
+    const QFontMetricsF metrics(txttext->font());
+    qreal narrowest = metrics.horizontalAdvance(QLatin1Char(' '));
+    for (char16_t c = u'!'; c <= u'~'; ++c)
+        narrowest = std::min(narrowest, metrics.horizontalAdvance(QChar(c)));
+    const qreal width = txttext->width();
+    if (narrowest < 1)
+        return 2 * int(width);
+    return int(std::ceil(2 * width / narrowest));
 }
 
 void frmmarquo::showText(QStringView text)
