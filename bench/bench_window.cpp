@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFontMetricsF>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -260,7 +261,13 @@ QJsonObject bareCrawl(int periodMs, int seconds)
     timer.setTimerType(Qt::PreciseTimer);
     timer.setInterval(periodMs);
     qsizetype tick = 0;
-    const int capacity = 2 * edit->width();
+    // The same cut of each slice as the crawl box gets: twice what fits across the box of the
+    // font's narrowest printable character.
+    const QFontMetricsF metrics(edit->font());
+    qreal narrowest = metrics.horizontalAdvance(QLatin1Char(' '));
+    for (char16_t c = u'!'; c <= u'~'; ++c)
+        narrowest = std::min(narrowest, metrics.horizontalAdvance(QChar(c)));
+    const int capacity = int(std::ceil(2 * edit->width() / narrowest));
     QObject::connect(&timer, &QTimer::timeout, [&] {
         edit->setText(oneLineText(QStringView(text).sliced(tick, tick + 42), capacity));
         edit->setCursorPosition(0);
