@@ -1,6 +1,6 @@
 #include "textdecoding.h"
 
-#include "hugepages.h"
+#include "prefault.h"
 
 #include <QStringDecoder>
 
@@ -57,11 +57,11 @@ bool startsWith(QByteArrayView bytes, QByteArrayView prefix)
 // on at its first invalid bytes instead of after decoding all of it.
 constexpr qsizetype kUtf8Piece = qsizetype(1) << 16;
 
-// A text of `units` code units to be filled in, its buffer not yet touched.
+// A text of `units` code units that are all about to be filled in.
 QString blankText(qsizetype units)
 {
     QString text(units, Qt::Uninitialized);
-    adviseHugePages(text.data(), units * qsizetype(sizeof(QChar)));
+    prefault(text.data(), units * qsizetype(sizeof(QChar)));
     return text;
 }
 
@@ -83,8 +83,9 @@ std::optional<QString> decodeUtf8(QByteArrayView bytes, qsizetype pieceBytes)
     QStringDecoder decoder(QStringConverter::Utf8,
         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const qsizetype n = bytes.size();
-    // No UTF-8 text has more UTF-16 units than bytes.
-    QString text = blankText(n);
+    // No UTF-8 text has more UTF-16 units than bytes, but most have fewer: the room is not
+    // faulted in ahead, so what stays unused never becomes resident.
+    QString text(n, Qt::Uninitialized);
     QChar *out = text.data();
     for (qsizetype start = 0; start < n;) {
         qsizetype end = std::min(n - start, pieceBytes) + start;

@@ -1,7 +1,7 @@
 #include "textfileloader.h"
 
 #include "filechooser.h"
-#include "hugepages.h"
+#include "prefault.h"
 #include "textdecoding.h"
 
 #include <QByteArray>
@@ -68,7 +68,7 @@ private:
 int readAll(int fd, qsizetype expected, QByteArray &bytes)
 {
     bytes.resize(std::max<qsizetype>(expected, 0) + 1);
-    adviseHugePages(bytes.data(), bytes.size());
+    prefault(bytes.data(), bytes.size());
     qsizetype used = 0;
     for (;;) {
         if (used == bytes.size())
