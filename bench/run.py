@@ -103,14 +103,25 @@ def run(command, **kwargs):
     return subprocess.run(command, check=True, capture_output=True, text=True, **kwargs).stdout
 
 
-def google_benchmark(binary, env):
+def google_benchmark(binary, env, repetitions):
+    """The figures of one Google Benchmark program by name; with repetitions, their medians."""
     with tempfile.NamedTemporaryFile(suffix='.json') as out:
-        run([binary, f'--benchmark_out={out.name}', '--benchmark_out_format=json'], env=env)
+        command = [binary, f'--benchmark_out={out.name}', '--benchmark_out_format=json']
+        if repetitions > 1:
+            command += [f'--benchmark_repetitions={repetitions}',
+                        '--benchmark_report_aggregates_only=true']
+        run(command, env=env)
         data = json.load(open(out.name))
+
     def short(name):
         return '/'.join(p for p in name.split('/')
                         if p != 'real_time' and not p.startswith('iterations:'))
-    return {short(b['name']): b for b in data['benchmarks']}
+    figures = {}
+    for b in data['benchmarks']:
+        if b.get('run_type') == 'aggregate' and b.get('aggregate_name') != 'median':
+            continue
+        figures[short(b.get('run_name', b['name']))] = b
+    return figures
 
 
 def ms(b):
@@ -323,7 +334,7 @@ def main():
           ('value<=', 1.0))
 
     # ---- load --------------------------------------------------------------------------------
-    load = google_benchmark(f'{build}/bench/bench_load', env)
+    load = google_benchmark(f'{build}/bench/bench_load', env, 1 if quick else 3)
     raw['load'] = load
     sizes = sorted({int(n.split('/')[-1].removesuffix('MB')) for n in load if n.startswith('read/')})
     t.section('Load: readTextFile (read + decode) beside read() + QString::fromUtf8 of the same file')
@@ -349,7 +360,7 @@ def main():
           's')
 
     # ---- ticks -------------------------------------------------------------------------------
-    tick = google_benchmark(f'{build}/bench/bench_tick', env)
+    tick = google_benchmark(f'{build}/bench/bench_tick', env, 1 if quick else 3)
     raw['tick'] = tick
     t.section('A tick, controller and window, painted (floor: the bare widget given the same text)')
     crawl_times = []
