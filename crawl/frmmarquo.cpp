@@ -88,8 +88,6 @@ frmmarquo::frmmarquo(QWidget *parent) : QMainWindow(parent)
     paintControl(txttext, kYellow, QPalette::Text);
     quietTextUpdates(txttext);
     quietTextUpdates(lblET);
-    // The box keeps its font and size, so this is measured once rather than at every tick.
-    m_crawlBoxCapacity = measureCrawlBoxCapacity();
 
     setTabOrder(txttext, cmdStart);
     setTabOrder(cmdStart, cmdLoad);
@@ -120,6 +118,10 @@ frmmarquo::~frmmarquo() = default;
 
 int frmmarquo::crawlBoxCapacity() const
 {
+    // The box keeps its font and size, so this is measured once rather than at every tick; and
+    // only when first needed, which keeps the font's measuring out of the start-up.
+    if (m_crawlBoxCapacity == 0)
+        m_crawlBoxCapacity = measureCrawlBoxCapacity();
     return m_crawlBoxCapacity;
 }
 

@@ -55,7 +55,7 @@ private:
     QTimer *tmrtimer;
     QtFileChooser *cdbdialog;
 
-    int m_crawlBoxCapacity = 0;
+    mutable int m_crawlBoxCapacity = 0; // measured on first use
     MonotonicClock m_clock;
     std::unique_ptr<CrawlController> m_controller;
 };
