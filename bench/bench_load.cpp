@@ -199,7 +199,11 @@ int main(int argc, char **argv)
                 ->UseRealTime();
         }
     }
-    for (const qsizetype mb : sizes) {
+    // The programs' whole Load also at a size between, to show it linear once a file no longer
+    // fits in the caches.
+    std::vector<qsizetype> loadSizes = sizes;
+    loadSizes.insert(loadSizes.begin() + 1, quick ? 2 : 10);
+    for (const qsizetype mb : loadSizes) {
         std::string tail = "/";
         tail += std::to_string(mb) + "MB";
         const auto add = [&](const std::string &name, auto function) {

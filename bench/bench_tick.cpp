@@ -189,13 +189,18 @@ void plainTextFloor(benchmark::State &state, PageRig *rig, qsizetype)
         edit->setGeometry(rig->box->geometry());
         edit->setFont(rig->box->font());
         edit->setPalette(rig->box->palette());
+        // Configured as the page box is: its scroll bar is always there and is repainted
+        // whenever a page has another number of lines.
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
         edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         host->showMaximized();
         if (!QTest::qWaitForWindowExposed(host))
             qFatal("the bare window did not appear");
     }
-    const QString page = rig->controller.pageText();
+    const QString page = rig->controller.pageText().isEmpty() ? QStringLiteral("PAGE")
+                                                              : rig->controller.pageText();
     PaintCounter counter(edit->viewport());
     bool flip = false;
     for (auto _ : state) {
@@ -259,7 +264,10 @@ int main(int argc, char **argv)
     // A fixed number of ticks for each figure: each tick moves the crawl on by one character, so
     // a figure stays at the position it names.
     for (benchmark::internal::Benchmark *b : registered)
-        b->Iterations(quick ? 3 : 200);
+        b->Iterations(qEnvironmentVariableIntValue("READING_AIDS_BENCH_TICKS") > 0
+                ? qEnvironmentVariableIntValue("READING_AIDS_BENCH_TICKS")
+                : quick ? 3
+                        : 200);
 
     std::vector<char *> args(argv, argv + argc);
     std::string minTime = "--benchmark_min_time=0.001";

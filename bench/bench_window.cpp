@@ -5,11 +5,13 @@
 //
 //   bench_window memory marquo|pagrando MEGABYTES TICKS
 //   bench_window crawl PERIOD_MS SECONDS [BUSY_PROCESSES]   the real Marquo window crawling
-//   bench_window bare-crawl PERIOD_MS SECONDS               a bare QLineEdit doing the same
+//   bench_window bare-crawl PERIOD_MS SECONDS [label]       a bare QLineEdit doing the same,
+//                                                           with the elapsed time in a label
 //   bench_window page SECONDS                               the real Pagrando window paging
 //   bench_window bare-page SECONDS                          a bare QPlainTextEdit doing the same
 //   bench_window idle marquo|pagrando|bare SECONDS          stopped: wake-ups of every thread
 #include "benchtext.h"
+#include "crawlcontroller.h"
 #include "displaytext.h"
 #include "frmmarquo.h"
 #include "frmvrel.h"
@@ -18,11 +20,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontMetricsF>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
@@ -49,12 +53,13 @@ qint64 monotonicNs()
     return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
+// CPU time of all threads of this process, to the nanosecond (the kernel's scheduler clock; the
+// user and system times of getrusage are sampled at the timer tick, too coarse for 3 % of a core).
 double cpuSeconds()
 {
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    timespec used {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return double(used.tv_sec) + double(used.tv_nsec) / 1e9;
 }
 
 qint64 residentBytes()
@@ -66,8 +71,9 @@ qint64 residentBytes()
     return fields.value(1).toLongLong() * sysconf(_SC_PAGESIZE);
 }
 
-// Context switches of every thread of this process so far: each is one time a thread slept and
-// was woken, or was made to give way.
+// Voluntary context switches of every thread of this process so far: each is one time a thread
+// went to sleep to wait, and so one wake-up. (Being made to give way to another process is not
+// counted: on a busy machine that happens to a sleeping program too.)
 qint64 contextSwitches()
 {
     qint64 total = 0;
@@ -77,8 +83,7 @@ qint64 contextSwitches()
         if (!status.open(QIODevice::ReadOnly))
             continue;
         for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("voluntary_ctxt_switches:")
-                || line.startsWith("nonvoluntary_ctxt_switches:"))
+            if (line.startsWith("voluntary_ctxt_switches:"))
                 total += line.mid(line.indexOf(':') + 1).trimmed().toLongLong();
         }
     }
@@ -247,7 +252,9 @@ QJsonObject crawl(int periodMs, int seconds, int busy)
     return result;
 }
 
-QJsonObject bareCrawl(int periodMs, int seconds)
+// With `withLabel`, a label beside the box shows the elapsed seconds at every tick too, as the
+// crawl window's does: what that label costs on its own.
+QJsonObject bareCrawl(int periodMs, int seconds, bool withLabel)
 {
     const QString text = benchtext::prose(1 << 20);
     QWidget window;
@@ -260,6 +267,15 @@ QJsonObject bareCrawl(int periodMs, int seconds)
     QTimer timer;
     timer.setTimerType(Qt::PreciseTimer);
     timer.setInterval(periodMs);
+    QLabel *label = nullptr;
+    if (withLabel) {
+        label = new QLabel(&window);
+        label->setGeometry(twipsRect(6960, 360, 1215, 375));
+        label->setFont(sansSerifFont(9.75, true));
+        label->show();
+    }
+    QElapsedTimer elapsed;
+    elapsed.start();
     qsizetype tick = 0;
     // The same cut of each slice as the crawl box gets: twice what fits across the box of the
     // font's narrowest printable character.
@@ -271,6 +287,8 @@ QJsonObject bareCrawl(int periodMs, int seconds)
     QObject::connect(&timer, &QTimer::timeout, [&] {
         edit->setText(oneLineText(QStringView(text).sliced(tick, tick + 42), capacity));
         edit->setCursorPosition(0);
+        if (label)
+            label->setText(CrawlController::formatSeconds(elapsed.nsecsElapsed(), QLocale()));
         ++tick;
     });
     TickRecorder recorder(&timer);
@@ -299,6 +317,11 @@ QJsonObject barePage(int seconds)
     auto *edit = new QPlainTextEdit(&window);
     edit->setGeometry(twipsRect(1200, 3240, 12615, 4215));
     edit->setFont(sansSerifFont(24, true));
+    // Configured as the page box is, its scroll bar always there.
+    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     // As in the programs once a button was clicked, the box has no focus and no blinking cursor.
     edit->setFocusPolicy(Qt::NoFocus);
     showAndSettle(window);
@@ -470,7 +493,7 @@ int main(int argc, char **argv)
     else if (mode == QLatin1String("crawl"))
         result = crawl(number(1, 200), number(2, 60), number(3, 0));
     else if (mode == QLatin1String("bare-crawl"))
-        result = bareCrawl(number(1, 200), number(2, 60));
+        result = bareCrawl(number(1, 200), number(2, 60), args.value(3) == QLatin1String("label"));
     else if (mode == QLatin1String("page"))
         result = page(number(1, 60));
     else if (mode == QLatin1String("bare-page"))
