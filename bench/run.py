@@ -294,11 +294,14 @@ def main():
     pagrando = startup(build, [f'{build}/pager/Pagrando'], runs)
     bare_crawl = startup(build, [f'{build}/bench/bench_barewindow', 'crawl'], runs)
     bare_pager = startup(build, [f'{build}/bench/bench_barewindow', 'pager'], runs)
+    fonts_crawl = startup(build, [f'{build}/bench/bench_barewindow', 'crawl', 'fonts'], runs)
+    fonts_pager = startup(build, [f'{build}/bench/bench_barewindow', 'pager', 'fonts'], runs)
     xlib = (startup(build, [f'{build}/bench/bench_xlibwindow'], runs)
             if os.path.exists(f'{build}/bench/bench_xlibwindow') else None)
     web = chromium_startup(2 if quick else 5)
     raw['startup'] = {'marquo': marquo, 'pagrando': pagrando, 'bare_crawl': bare_crawl,
-                      'bare_pager': bare_pager, 'xlib': xlib, 'chromium': web}
+                      'bare_pager': bare_pager, 'bare_crawl_program_fonts': fonts_crawl,
+                      'bare_pager_program_fonts': fonts_pager, 'xlib': xlib, 'chromium': web}
     t.add('Marquo start-up', marquo[0], bare_crawl[0], 'ms', ('ratio<=', 1.2),
           note='floor: bare Qt window')
     t.add('Pagrando start-up', pagrando[0], bare_pager[0], 'ms', ('ratio<=', 1.2),
@@ -310,6 +313,10 @@ def main():
         t.add('web page start-up', None, None, 'ms', note='Chromium missing')
     t.add('Marquo peak RSS at first frame', marquo[1], bare_crawl[1], 'MB', ('ratio<=', 1.2))
     t.add('Pagrando peak RSS at first frame', pagrando[1], bare_pager[1], 'MB', ('ratio<=', 1.2))
+    t.add('bare window with Marquo\'s fonts', fonts_crawl[0], bare_crawl[0], 'ms',
+          note='what the fonts cost')
+    t.add('bare window with Pagrando\'s fonts', fonts_pager[0], bare_pager[0], 'ms',
+          note='what the fonts cost')
     if xlib:
         t.add('plain Xlib window start-up', xlib[0], None, 'ms', note=f'{xlib[1]:.1f} MB')
     if web:
@@ -349,11 +356,13 @@ def main():
               ms(load[f'whitespace_scan/{size}MB']), 'ms', note='floor: bare whitespace scan')
         t.add(f'Pagrando capitals + index, {size} MB', ms(load[f'pagrando_prepare/{size}MB']),
               ms(load[f'toupper_floor/{size}MB']), 'ms', note='floor: QLocale::toUpper')
+    middle = sorted({int(n.split('/')[-1].removesuffix('MB')) for n in load
+                     if n.startswith('marquo_load/')})[1]
     for program in ('marquo', 'pagrando'):
-        per_small = ms(load[f'{program}_load/{small}MB']) / small
+        per_middle = ms(load[f'{program}_load/{middle}MB']) / middle
         per_large = ms(load[f'{program}_load/{large}MB']) / large
-        t.add(f'{program.capitalize()} Load per MB, {large} MB vs {small} MB', per_large, per_small,
-              'ms/MB', ('ratio<=', 1.3), note='linear')
+        t.add(f'{program.capitalize()} Load per MB, {large} MB vs {middle} MB', per_large,
+              per_middle, 'ms/MB', ('ratio<=', 1.3), note='linear')
     t.add(f'Marquo whole Load of {large} MB', ms(load[f'marquo_load/{large}MB']) / 1000, None, 's',
           ('value<=', 1.0 if not quick else 2.0))
     t.add(f'Pagrando whole Load of {large} MB', ms(load[f'pagrando_load/{large}MB']) / 1000, None,
@@ -385,7 +394,7 @@ def main():
 
     # ---- timer precision and CPU ---------------------------------------------------------------
     seconds = 4 if quick else 60
-    t.section(f'The real Marquo window crawling, {seconds} s each')
+    t.section(f'The real Marquo window crawling: timer precision over {seconds} s')
     raw['crawl'] = {}
     for period in (50, 200):
         for busy in (0, cores - 1):
@@ -397,23 +406,34 @@ def main():
                   note=f"p99 {r['p99_abs_deviation_ms']:.2f} ms")
             t.add(f'{period} ms, {load_text}: drift', abs(r['drift_ms']), None, 'ms',
                   ('value<=', 2.0))
-            if not busy:
-                bare = bench_window(build, 'bare-crawl', period, seconds)
-                raw['crawl'][f'{period}ms_bare'] = bare
-                t.add(f'{period} ms: CPU', r['cpu_percent'], bare['cpu_percent'], '% of a core',
-                      ('ratio<=', 1.1), note='floor: bare QLineEdit')
-                if period == 50:
-                    web_cpu = chromium_cpu(period, seconds)
-                    raw['crawl']['50ms_chromium'] = web_cpu
-                    if web_cpu is not None:
-                        t.add('50 ms: CPU of the web page', web_cpu, bare['cpu_percent'],
-                              '% of a core', note='for scale')
-    t.section(f'The real Pagrando window paging at 6 s, {seconds * 2} s')
-    page = bench_window(build, 'page', seconds * 2)
-    bare_page = bench_window(build, 'bare-page', seconds * 2)
-    raw['page'] = {'pagrando': page, 'bare': bare_page}
-    t.add('paging: CPU', page['cpu_percent'], bare_page['cpu_percent'], '% of a core',
-          ('ratio<=', 1.1), note='floor: bare QPlainTextEdit')
+
+    # CPU: the program and its floor in turn, several times, and the medians: other work on the
+    # machine comes and goes, and this way it falls on both alike.
+    pairs, stretch = (1, 3) if quick else (3, 30)
+    t.section(f'CPU, median of {pairs} alternating runs of {stretch} s (floor: the bare widget)')
+    raw['cpu'] = {}
+    for period in (50, 200):
+        ours, bare = [], []
+        for _ in range(pairs):
+            ours.append(bench_window(build, 'crawl', period, stretch)['cpu_percent'])
+            bare.append(bench_window(build, 'bare-crawl', period, stretch)['cpu_percent'])
+        raw['cpu'][f'crawl_{period}ms'] = {'marquo': ours, 'bare': bare}
+        t.add(f'crawling at {period} ms', statistics.median(ours), statistics.median(bare),
+              '% of a core', ('ratio<=', 1.1), note='bare QLineEdit')
+        if period == 50:
+            web_cpu = chromium_cpu(period, stretch)
+            raw['cpu']['crawl_50ms_chromium'] = web_cpu
+            if web_cpu is not None:
+                t.add('the web page crawling at 50 ms', web_cpu, statistics.median(bare),
+                      '% of a core', note='for scale')
+    page_pairs, page_stretch = (1, 7) if quick else (2, 60)
+    ours, bare = [], []
+    for _ in range(page_pairs):
+        ours.append(bench_window(build, 'page', page_stretch)['cpu_percent'])
+        bare.append(bench_window(build, 'bare-page', page_stretch)['cpu_percent'])
+    raw['cpu']['paging'] = {'pagrando': ours, 'bare': bare}
+    t.add(f'paging at 6 s ({page_pairs} x {page_stretch} s)', statistics.median(ours),
+          statistics.median(bare), '% of a core', ('ratio<=', 1.1), note='bare QPlainTextEdit')
     t.section('Stopped')
     idle_seconds = 3 if quick else 20
     raw['idle'] = {}
