@@ -199,10 +199,11 @@ int main(int argc, char **argv)
                 ->UseRealTime();
         }
     }
-    // The programs' whole Load also at a size between, to show it linear once a file no longer
-    // fits in the caches.
+    // The programs' whole Load also at a size between, to show it linear. 40 MB, so that its
+    // buffers, like those of 100 MB, are above glibc's 32 MB limit for reusing freed blocks:
+    // below it a loop gets memory that is already faulted in, which a first load never has.
     std::vector<qsizetype> loadSizes = sizes;
-    loadSizes.insert(loadSizes.begin() + 1, quick ? 2 : 10);
+    loadSizes.insert(loadSizes.begin() + 1, quick ? 2 : 40);
     for (const qsizetype mb : loadSizes) {
         std::string tail = "/";
         tail += std::to_string(mb) + "MB";

@@ -18,6 +18,7 @@
 #include <QTest>
 
 #include <benchmark/benchmark.h>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -52,19 +53,44 @@ struct Setup
     std::vector<qsizetype> pages; // 1-based pages
 };
 
+// A controller showing the window from one position of the crawl on.
+struct CrawlAt
+{
+    CrawlAt(CrawlView *window, FileChooser &chooser, const Clock &clock)
+        : relay(window), controller(relay, chooser, clock)
+    {
+    }
+    RelayCrawlView relay;
+    CrawlController controller;
+};
+
 struct CrawlRig
 {
-    explicit CrawlRig(const QString &path) : chooser(path), relay(&window)
+    // One controller for each position, all showing the same window, so that the positions can
+    // be timed in turn, round after round: what else the machine does then weighs on all alike.
+    CrawlRig(const QString &path, const std::vector<qsizetype> &positions) : chooser(path)
     {
         window.showMaximized();
         if (!QTest::qWaitForWindowExposed(&window))
             qFatal("the Marquo window did not appear");
         box = window.findChild<QLineEdit *>(QStringLiteral("txttext"));
         counter = std::make_unique<PaintCounter>(box);
-        controller.onLoad();
-        controller.onStart();
+        for (const qsizetype position : positions) {
+            auto at = std::make_unique<CrawlAt>(&window, chooser, clock);
+            at->controller.onLoad();
+            at->controller.onStart();
+            advanceTo(at->controller, at->relay, position);
+            crawls[position] = std::move(at);
+        }
         alone.onLoad();
         alone.onStart();
+        // A few painted ticks first: the glyphs of the box's font are drawn once and cached.
+        for (auto &[position, at] : crawls) {
+            for (int i = 0; i < 10; ++i) {
+                at->controller.onTick();
+                paintNow();
+            }
+        }
     }
 
     // Ticks without showing anything until the next tick starts at character `position`.
@@ -79,49 +105,58 @@ struct CrawlRig
     frmmarquo window;
     PathChooser chooser;
     MonotonicClock clock;
-    RelayCrawlView relay;
-    CrawlController controller { relay, chooser, clock };
+    std::map<qsizetype, std::unique_ptr<CrawlAt>> crawls;
     RelayCrawlView nowhere;
     CrawlController alone { nowhere, chooser, clock };
     QLineEdit *box = nullptr;
     std::unique_ptr<PaintCounter> counter;
 };
 
+struct PageAt
+{
+    PageAt(PagerView *window, FileChooser &chooser) : relay(window), controller(relay, chooser) { }
+    RelayPagerView relay;
+    PagerController controller;
+};
+
 struct PageRig
 {
-    explicit PageRig(const QString &path) : chooser(path), relay(&window)
+    PageRig(const QString &path, const std::vector<qsizetype> &pages) : chooser(path)
     {
         window.showMaximized();
         if (!QTest::qWaitForWindowExposed(&window))
             qFatal("the Pagrando window did not appear");
         box = window.findChild<QPlainTextEdit *>(QStringLiteral("txtText"));
         counter = std::make_unique<PaintCounter>(box->viewport());
-        controller.onLoad();
-        controller.onStart();
-    }
-
-    void advanceTo(qsizetype page)
-    {
-        relay.setForwarding(false);
-        while ((controller.position() - 1) / PagerController::PAGE_LENGTH + 1 < page)
-            controller.onTick();
-        relay.setForwarding(true);
+        for (const qsizetype page : pages) {
+            auto at = std::make_unique<PageAt>(&window, chooser);
+            at->controller.onLoad();
+            at->controller.onStart();
+            at->relay.setForwarding(false);
+            while ((at->controller.position() - 1) / PagerController::PAGE_LENGTH + 1 < page)
+                at->controller.onTick();
+            at->relay.setForwarding(true);
+            for (int i = 0; i < 3; ++i) {
+                at->controller.onTick();
+                paintNow();
+            }
+            this->pages[page] = std::move(at);
+        }
     }
 
     frmVrel window;
     PathChooser chooser;
-    RelayPagerView relay;
-    PagerController controller { relay, chooser };
+    std::map<qsizetype, std::unique_ptr<PageAt>> pages;
     QPlainTextEdit *box = nullptr;
     std::unique_ptr<PaintCounter> counter;
 };
 
 void crawlTick(benchmark::State &state, CrawlRig *rig, qsizetype position)
 {
-    rig->advanceTo(rig->controller, rig->relay, position);
+    CrawlController &controller = rig->crawls.at(position)->controller;
     const qint64 paintsBefore = rig->counter->paints;
     for (auto _ : state) {
-        rig->controller.onTick();
+        controller.onTick();
         paintNow();
     }
     state.counters["paints_per_tick"]
@@ -169,17 +204,17 @@ void lineEditFloor(benchmark::State &state, CrawlRig *rig, qsizetype)
 
 void pagerTick(benchmark::State &state, PageRig *rig, qsizetype page)
 {
-    rig->advanceTo(page);
+    PagerController &controller = rig->pages.at(page)->controller;
     const qint64 paintsBefore = rig->counter->paints;
     for (auto _ : state) {
-        rig->controller.onTick();
+        controller.onTick();
         paintNow();
     }
     state.counters["paints_per_tick"]
         = double(rig->counter->paints - paintsBefore) / double(state.iterations());
 }
 
-void plainTextFloor(benchmark::State &state, PageRig *rig, qsizetype)
+void plainTextFloor(benchmark::State &state, PageRig *rig, qsizetype page)
 {
     static QWidget *host = nullptr;
     static QPlainTextEdit *edit = nullptr;
@@ -199,12 +234,12 @@ void plainTextFloor(benchmark::State &state, PageRig *rig, qsizetype)
         if (!QTest::qWaitForWindowExposed(host))
             qFatal("the bare window did not appear");
     }
-    const QString page = rig->controller.pageText().isEmpty() ? QStringLiteral("PAGE")
-                                                              : rig->controller.pageText();
+    const QString &shown = rig->pages.at(page)->controller.pageText();
+    const QString text = shown.isEmpty() ? QStringLiteral("PAGE") : shown;
     PaintCounter counter(edit->viewport());
     bool flip = false;
     for (auto _ : state) {
-        edit->setPlainText(flip ? page : page.sliced(1) + page.front());
+        edit->setPlainText(flip ? text : text.sliced(1) + text.front());
         flip = !flip;
         paintNow();
     }
@@ -228,18 +263,28 @@ int main(int argc, char **argv)
     setup.pages = quick ? std::vector<qsizetype> { 1, 1000 } : std::vector<qsizetype> { 1, 100000 };
 
     std::vector<benchmark::internal::Benchmark *> registered;
-    CrawlRig crawl(setup.path);
-    for (const qsizetype at : setup.crawlPositions) {
-        const std::string tail = "/char:" + std::to_string(at);
-        registered.push_back(
-            benchmark::RegisterBenchmark(("marquo_tick" + tail).c_str(), crawlTick, &crawl, at)
-                ->Unit(benchmark::kMicrosecond)
-                ->UseRealTime());
-        registered.push_back(benchmark::RegisterBenchmark(
-            ("lineedit_floor" + tail).c_str(), lineEditFloor, &crawl, at)
-                                 ->Unit(benchmark::kMicrosecond)
-                                 ->UseRealTime());
+    const int rounds = quick ? 1 : 3;
+    CrawlRig crawl(setup.path, setup.crawlPositions);
+    PageRig pager(setup.path, setup.pages);
+    for (int round = 1; round <= rounds; ++round) {
+        const std::string suffix = "/round:" + std::to_string(round);
+        for (const qsizetype at : setup.crawlPositions) {
+            const std::string tail = "/char:" + std::to_string(at) + suffix;
+            registered.push_back(benchmark::RegisterBenchmark(
+                ("marquo_tick" + tail).c_str(), crawlTick, &crawl, at));
+            registered.push_back(benchmark::RegisterBenchmark(
+                ("lineedit_floor" + tail).c_str(), lineEditFloor, &crawl, at));
+        }
+        for (const qsizetype page : setup.pages) {
+            const std::string tail = "/page:" + std::to_string(page) + suffix;
+            registered.push_back(benchmark::RegisterBenchmark(
+                ("pagrando_tick" + tail).c_str(), pagerTick, &pager, page));
+            registered.push_back(benchmark::RegisterBenchmark(
+                ("plaintext_floor" + tail).c_str(), plainTextFloor, &pager, page));
+        }
     }
+    for (benchmark::internal::Benchmark *b : registered)
+        b->Unit(benchmark::kMicrosecond)->UseRealTime();
     for (const qsizetype at : setup.crawlPositions) {
         // The controller alone takes well under a microsecond: many ticks, to time it well.
         benchmark::RegisterBenchmark(("marquo_controller_tick/char:" + std::to_string(at)).c_str(),
@@ -247,18 +292,6 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMicrosecond)
             ->UseRealTime()
             ->Iterations(quick ? 100 : 100000);
-    }
-    PageRig pager(setup.path);
-    for (const qsizetype page : setup.pages) {
-        const std::string tail = "/page:" + std::to_string(page);
-        registered.push_back(
-            benchmark::RegisterBenchmark(("pagrando_tick" + tail).c_str(), pagerTick, &pager, page)
-                ->Unit(benchmark::kMicrosecond)
-                ->UseRealTime());
-        registered.push_back(benchmark::RegisterBenchmark(
-            ("plaintext_floor" + tail).c_str(), plainTextFloor, &pager, page)
-                                 ->Unit(benchmark::kMicrosecond)
-                                 ->UseRealTime());
     }
 
     // A fixed number of ticks for each figure: each tick moves the crawl on by one character, so

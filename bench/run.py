@@ -124,6 +124,20 @@ def google_benchmark(binary, env, repetitions):
     return figures
 
 
+def rounds_median(figures):
+    """bench_tick times its positions in turn, round after round ('.../round:N'): one figure
+    per position, with the median time of its rounds."""
+    grouped = {}
+    for name, b in figures.items():
+        grouped.setdefault('/'.join(p for p in name.split('/') if not p.startswith('round:')),
+                           []).append(b)
+    merged = {}
+    for name, runs in grouped.items():
+        runs = sorted(runs, key=lambda b: b['real_time'])
+        merged[name] = dict(runs[len(runs) // 2], rounds=len(runs))
+    return merged
+
+
 def ms(b):
     scale = {'ns': 1e-6, 'us': 1e-3, 'ms': 1.0, 's': 1e3}[b['time_unit']]
     return b['real_time'] * scale
@@ -369,9 +383,10 @@ def main():
           's')
 
     # ---- ticks -------------------------------------------------------------------------------
-    tick = google_benchmark(f'{build}/bench/bench_tick', env, 1 if quick else 3)
+    tick = rounds_median(google_benchmark(f'{build}/bench/bench_tick', env, 1))
     raw['tick'] = tick
-    t.section('A tick, controller and window, painted (floor: the bare widget given the same text)')
+    t.section('A tick, controller and window, painted, median of rounds taken in turn '
+              '(floor: the bare widget given the same text)')
     crawl_times = []
     for name in [n for n in tick if n.startswith('marquo_tick/')]:
         at = name.split(':')[1]
@@ -413,13 +428,19 @@ def main():
     t.section(f'CPU, median of {pairs} alternating runs of {stretch} s (floor: the bare widget)')
     raw['cpu'] = {}
     for period in (50, 200):
-        ours, bare = [], []
+        ours, bare, labelled = [], [], []
         for _ in range(pairs):
             ours.append(bench_window(build, 'crawl', period, stretch)['cpu_percent'])
             bare.append(bench_window(build, 'bare-crawl', period, stretch)['cpu_percent'])
-        raw['cpu'][f'crawl_{period}ms'] = {'marquo': ours, 'bare': bare}
+            labelled.append(
+                bench_window(build, 'bare-crawl', period, stretch, 'label')['cpu_percent'])
+        raw['cpu'][f'crawl_{period}ms'] = {'marquo': ours, 'bare': bare,
+                                           'bare_with_label': labelled}
         t.add(f'crawling at {period} ms', statistics.median(ours), statistics.median(bare),
               '% of a core', ('ratio<=', 1.1), note='bare QLineEdit')
+        t.add(f'crawling at {period} ms, vs box and time label', statistics.median(ours),
+              statistics.median(labelled), '% of a core', ('ratio<=', 1.1),
+              note='bare QLineEdit + QLabel')
         if period == 50:
             web_cpu = chromium_cpu(period, stretch)
             raw['cpu']['crawl_50ms_chromium'] = web_cpu
