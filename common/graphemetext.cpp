@@ -48,6 +48,14 @@ private:
     std::array<std::uint64_t, 1024> bits {};
 };
 
+// QChar::isSpace for the ASCII range, as a table the build loop reads without a branch.
+constexpr std::array<bool, 128> kAsciiSpace = [] {
+    std::array<bool, 128> table {};
+    for (char16_t c : { u' ', u'\t', u'\n', u'\v', u'\f', u'\r' })
+        table[c] = true;
+    return table;
+}();
+
 const SimpleUnits &simpleUnits()
 {
     static const SimpleUnits table;
@@ -152,6 +160,7 @@ struct GraphemeText::Index
     const qsizetype window;
     std::vector<qsizetype> checkpoints; // offset of characters 0, 64, 128, ...
     qsizetype length = 0;
+    qsizetype words = 0;
 
     mutable std::unique_ptr<icu::BreakIterator> breaker;
     mutable bool breakerFailed = false;
@@ -173,15 +182,34 @@ GraphemeText GraphemeText::withIcuWindow(QString text, qsizetype windowUnits)
 GraphemeText::GraphemeText(QString text, qsizetype windowUnits)
     : d(std::make_unique<Index>(std::move(text), windowUnits))
 {
+    // One walk finds every character, keeps every 64th offset and counts the words. The common
+    // case, two simple code units in a row, is decided here without a call.
+    const char16_t *s = reinterpret_cast<const char16_t *>(d->text.constData());
     const qsizetype n = d->text.size();
+    const SimpleUnits &simple = d->simple;
     d->checkpoints.reserve(std::size_t(n / kStride + 1));
     qsizetype count = 0;
+    qsizetype words = 0;
+    bool inWord = false;
     for (qsizetype at = 0; at < n; ++count) {
         if ((count & (kStride - 1)) == 0)
             d->checkpoints.push_back(at);
-        at = d->next(at);
+        const char16_t a = s[at];
+        // A character is white space when its first unit is; none of those lies outside the BMP.
+        const bool space = a < 0x80 ? kAsciiSpace[a] : QChar::isSpace(a);
+        words += !space && !inWord;
+        inWord = !space;
+        if (at + 1 >= n)
+            at = n;
+        else if (a == u'\r' && s[at + 1] == u'\n')
+            at += 2;
+        else if (simple.contains(a) && simple.contains(s[at + 1]))
+            at += 1;
+        else
+            at = d->following(at);
     }
     d->length = count;
+    d->words = words;
 }
 
 GraphemeText::GraphemeText(GraphemeText &&) noexcept = default;
@@ -199,6 +227,11 @@ const QString &GraphemeText::string() const
 qsizetype GraphemeText::length() const
 {
     return d ? d->length : 0;
+}
+
+qsizetype GraphemeText::wordCount() const
+{
+    return d ? d->words : 0;
 }
 
 qsizetype GraphemeText::offsetOf(qsizetype index) const

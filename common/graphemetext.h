@@ -11,7 +11,8 @@
 // pair, an emoji sequence or a flag is one character and is never split.
 //
 // Building the text walks it once and keeps the code-unit offset of every 64th character, so
-// finding any character costs at most 64 steps however long the text is. Immutable once built;
+// finding any character costs at most 64 steps however long the text is; the same walk counts
+// the words. Immutable once built;
 // move-only, because the break iterator looks straight into the string's buffer.
 class GraphemeText
 {
@@ -27,6 +28,10 @@ public:
 
     // Number of characters.
     qsizetype length() const;
+
+    // Number of words: the maximal runs of characters that are not white space. A character is
+    // white space when its first code unit is (QChar::isSpace).
+    qsizetype wordCount() const;
 
     // Code-unit offset in string() where character `index` (0-based) begins; `index` is clamped
     // to [0, length()], and length() gives the string's size.

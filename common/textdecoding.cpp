@@ -1,8 +1,14 @@
 #include "textdecoding.h"
 
+#include "prefault.h"
+
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <cstring>
+#include <optional>
 
 namespace {
 
@@ -47,6 +53,53 @@ bool startsWith(QByteArrayView bytes, QByteArrayView prefix)
     return bytes.size() >= prefix.size() && bytes.first(prefix.size()) == prefix;
 }
 
+// UTF-8 is checked and decoded a piece at a time, so that a file in another encoding is given up
+// on at its first invalid bytes instead of after decoding all of it.
+constexpr qsizetype kUtf8Piece = qsizetype(1) << 16;
+
+// A text of `units` code units that are all about to be filled in.
+QString blankText(qsizetype units)
+{
+    QString text(units, Qt::Uninitialized);
+    prefault(text.data(), units * qsizetype(sizeof(QChar)));
+    return text;
+}
+
+bool isContinuation(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// The text of `bytes` if they are valid UTF-8, a leading byte-order mark dropped.
+std::optional<QString> decodeUtf8(QByteArrayView bytes, qsizetype pieceBytes)
+{
+    if (startsWith(bytes, "\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    // Each piece is decoded on its own, so each must end where a character ends: a piece is
+    // carried on over the continuation bytes that follow it, of which a valid character has at
+    // most three. More than three in a row are invalid however they are cut. Stateless, so a
+    // character cut short at the end of the text is an error; a mark past the first piece's
+    // start is a character of the text.
+    QStringDecoder decoder(QStringConverter::Utf8,
+        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const qsizetype n = bytes.size();
+    // No UTF-8 text has more UTF-16 units than bytes, but most have fewer: the room is not
+    // faulted in ahead, so what stays unused never becomes resident.
+    QString text(n, Qt::Uninitialized);
+    QChar *out = text.data();
+    for (qsizetype start = 0; start < n;) {
+        qsizetype end = std::min(n - start, pieceBytes) + start;
+        for (int carried = 0; carried < 3 && end < n && isContinuation(bytes[end]); ++carried)
+            ++end;
+        out = decoder.appendToBuffer(out, bytes.sliced(start, end - start));
+        if (decoder.hasError())
+            return std::nullopt;
+        start = end;
+    }
+    text.truncate(out - text.constData());
+    return text;
+}
+
 QString decodeUtf16(QByteArrayView body, QStringConverter::Encoding encoding)
 {
     // The mark itself is already gone: a second one is a character of the text.
@@ -54,9 +107,12 @@ QString decodeUtf16(QByteArrayView body, QStringConverter::Encoding encoding)
         encoding, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     // An odd last byte is half a code unit: it becomes a replacement character here, because
     // Qt's decoder drops it without a trace when it is the only byte after the mark.
-    QString text = decoder(body.first(body.size() & ~qsizetype(1)));
+    const QByteArrayView whole = body.first(body.size() & ~qsizetype(1));
+    QString text = blankText(decoder.requiredSpace(whole.size()) + 1);
+    QChar *end = decoder.appendToBuffer(text.data(), whole);
     if (body.size() % 2)
-        text.append(QChar::ReplacementCharacter);
+        *end++ = QChar::ReplacementCharacter;
+    text.truncate(end - text.constData());
     return text;
 }
 
@@ -64,28 +120,45 @@ QString decodeUtf16(QByteArrayView body, QStringConverter::Encoding encoding)
 
 QString decodeWindows1252(QByteArrayView bytes)
 {
-    QString text(bytes.size(), Qt::Uninitialized);
+    // Every byte widened as Latin-1 first, in a loop the compiler does many bytes at a time;
+    // then only the bytes 0x80-0x9F, where Windows-1252 differs, are looked up. Most texts have
+    // few or none, so the second pass skips eight bytes at a time while none has its top bit set.
+    const qsizetype n = bytes.size();
+    QString text = blankText(n);
     char16_t *out = reinterpret_cast<char16_t *>(text.data());
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        *out++ = (b & 0xE0) == 0x80 ? kHighControls[b - 0x80] : char16_t(b);
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
+    for (qsizetype i = 0; i < n; ++i)
+        out[i] = in[i];
+    qsizetype i = 0;
+    while (i < n) {
+        if (i + 8 <= n) {
+            std::uint64_t word;
+            std::memcpy(&word, in + i, sizeof word);
+            if ((word & 0x8080808080808080u) == 0) {
+                i += 8;
+                continue;
+            }
+        }
+        const unsigned char b = in[i];
+        if ((b & 0xE0) == 0x80)
+            out[i] = kHighControls[b - 0x80];
+        ++i;
     }
     return text;
 }
 
 QString decodeText(QByteArrayView bytes)
 {
+    return decodeTextInPieces(bytes, kUtf8Piece);
+}
+
+QString decodeTextInPieces(QByteArrayView bytes, qsizetype pieceBytes)
+{
     if (startsWith(bytes, "\xFF\xFE"))
         return decodeUtf16(bytes.sliced(2), QStringConverter::Utf16LE);
     if (startsWith(bytes, "\xFE\xFF"))
         return decodeUtf16(bytes.sliced(2), QStringConverter::Utf16BE);
-
-    // Stateless, so that a sequence cut short at the end of the file counts as an error; a
-    // leading byte-order mark is skipped.
-    QStringDecoder utf8(QStringConverter::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (!utf8.hasError())
-        return text;
-    text = QString();
+    if (std::optional<QString> text = decodeUtf8(bytes, std::max<qsizetype>(pieceBytes, 1)))
+        return *std::move(text);
     return decodeWindows1252(bytes);
 }

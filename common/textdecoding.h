@@ -10,5 +10,9 @@
 //   so that every byte becomes exactly one character.
 QString decodeText(QByteArrayView bytes);
 
+// As decodeText, with UTF-8 checked and decoded `pieceBytes` at a time instead of 64 KiB:
+// lets tests cross the ends of pieces in short texts.
+QString decodeTextInPieces(QByteArrayView bytes, qsizetype pieceBytes);
+
 // Windows-1252 alone, for every byte one character.
 QString decodeWindows1252(QByteArrayView bytes);

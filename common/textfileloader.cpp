@@ -1,6 +1,7 @@
 #include "textfileloader.h"
 
 #include "filechooser.h"
+#include "prefault.h"
 #include "textdecoding.h"
 
 #include <QByteArray>
@@ -69,6 +70,7 @@ int readAll(int fd, qsizetype expected, QByteArray &bytes)
     // Room for the file and a byte more, which tells whether it has grown. Made to measure:
     // resize() would round the room up to a power of two, up to twice the file's size.
     bytes = QByteArray(std::max<qsizetype>(expected, 0) + 1, Qt::Uninitialized);
+    prefault(bytes.data(), bytes.size());
     qsizetype used = 0;
     for (;;) {
         if (used == bytes.size())

@@ -4,8 +4,6 @@
 #include "crawlview.h"
 #include "textfileloader.h"
 
-#include <QChar>
-
 #include <algorithm>
 #include <limits>
 
@@ -97,15 +95,8 @@ void CrawlController::onPause()
 
 qsizetype CrawlController::countWords(const GraphemeText &text)
 {
-    qsizetype words = 0;
-    bool inWord = false;
-    // A character is white space when its base is; none of those lies outside the BMP.
-    text.forEachCharacter([&](QStringView character) {
-        const bool space = QChar::isSpace(character.front().unicode());
-        words += !space && !inWord;
-        inWord = !space;
-    });
-    return words;
+    // Counted while the text was indexed, in the same walk over its characters.
+    return text.wordCount();
 }
 
 QString CrawlController::formatSeconds(qint64 nanoseconds, const QLocale &locale)

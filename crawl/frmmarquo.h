@@ -22,9 +22,10 @@ public:
     explicit frmmarquo(QWidget *parent = nullptr);
     ~frmmarquo() override;
 
-    // At most this many UTF-16 units of a slice go to the crawl box: more than its width can
-    // ever show (no character is narrower than a pixel), so painting a tick stays as cheap at
-    // the millionth character as at the first.
+    // At most this many UTF-16 units of a slice go to the crawl box: twice as many as there is
+    // room for of the font's narrowest printable character, which leaves room for accents and
+    // the odd narrower character. The box lays out and paints all it is given, so what lies past
+    // its right edge would cost every tick without ever being seen.
     int crawlBoxCapacity() const;
 
     // CrawlView
@@ -39,6 +40,8 @@ public:
     CrawlController &controller() { return *m_controller; }
 
 private:
+    int measureCrawlBoxCapacity() const;
+
     QLabel *lblwords;
     QLabel *lblTotal;
     QLabel *lblelapsed;
@@ -52,6 +55,7 @@ private:
     QTimer *tmrtimer;
     QtFileChooser *cdbdialog;
 
+    mutable int m_crawlBoxCapacity = 0; // measured on first use
     MonotonicClock m_clock;
     std::unique_ptr<CrawlController> m_controller;
 };

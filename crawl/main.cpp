@@ -1,3 +1,4 @@
+#include "firstframe.h"
 #include "frmmarquo.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@ int main(int argc, char *argv[])
     QApplication::setDesktopFileName(QStringLiteral(READING_AIDS_DESKTOP_ID));
 
     frmmarquo window;
+    reportFirstFrameIfAsked(&window);
     window.showMaximized();
     return app.exec();
 }

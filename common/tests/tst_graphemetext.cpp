@@ -36,6 +36,9 @@ private Q_SLOTS:
     void agreesWithIcuAcrossWindows();
     void lookupsInAnyOrderAgreeWithIcu_data();
     void lookupsInAnyOrderAgreeWithIcu();
+    void countsWords_data();
+    void countsWords();
+    void wordCountAgreesWithItsCharacters();
     void emptyAndMovedFrom();
 };
 
@@ -213,17 +216,71 @@ void tst_GraphemeText::lookupsInAnyOrderAgreeWithIcu()
     }
 }
 
+void tst_GraphemeText::countsWords_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qsizetype>("words");
+
+    QTest::newRow("empty") << QString() << qsizetype(0);
+    QTest::newRow("one letter") << QStringLiteral("a") << qsizetype(1);
+    QTest::newRow("blanks only") << QStringLiteral(" \t\r\n\v\f") << qsizetype(0);
+    QTest::newRow("blanks around and between")
+        << QStringLiteral("  one \t two\r\nthree ") << qsizetype(3);
+    QTest::newRow("spaces beyond ASCII separate")
+        << QStringLiteral("a\u00A0b\u2003c\u3000d\u0085e\u2028f") << qsizetype(6);
+    QTest::newRow("a combining accent on a blank makes it white space")
+        << QStringLiteral("a \u0301b") << qsizetype(2);
+    QTest::newRow("a word of emoji")
+        << QStringLiteral("\U0001F468\u200D\U0001F469 x") << qsizetype(2);
+    QTest::newRow("zero-width joiner alone is a word") << QStringLiteral("\u200D") << qsizetype(1);
+}
+
+void tst_GraphemeText::countsWords()
+{
+    QFETCH(QString, text);
+    QFETCH(qsizetype, words);
+    QCOMPARE(GraphemeText(text).wordCount(), words);
+}
+
+// Words counted the long way, character by character, for texts of every kind of character and
+// of white space, with tiny ICU windows too.
+void tst_GraphemeText::wordCountAgreesWithItsCharacters()
+{
+    const QString spaces[]
+        = { QStringLiteral(" "), QStringLiteral("\u00A0"), QStringLiteral("\u2003"),
+              QStringLiteral("\u3000"), QStringLiteral("\u0085"), QStringLiteral("\t\t") };
+    for (quint32 seed = 1; seed <= 10; ++seed) {
+        QString text = mixedText(2000, seed);
+        QRandomGenerator random(seed);
+        for (int i = 0; i < 300; ++i)
+            text.insert(random.bounded(int(text.size()) + 1), spaces[random.bounded(6)]);
+        for (qsizetype window : { qsizetype(7), qsizetype(1) << 30 }) {
+            const GraphemeText g = GraphemeText::withIcuWindow(text, window);
+            qsizetype words = 0;
+            bool inWord = false;
+            g.forEachCharacter([&](QStringView c) {
+                const bool space = c.front().isSpace();
+                words += !space && !inWord;
+                inWord = !space;
+            });
+            QCOMPARE(g.wordCount(), words);
+        }
+    }
+}
+
 void tst_GraphemeText::emptyAndMovedFrom()
 {
     const GraphemeText empty;
     QCOMPARE(empty.length(), 0);
     QVERIFY(empty.slice(0, 10).isEmpty());
     QCOMPARE(empty.offsetOf(3), 0);
+    QCOMPARE(empty.wordCount(), 0);
 
     GraphemeText a(QStringLiteral("xy"));
     GraphemeText b(std::move(a));
     QCOMPARE(b.length(), 2);
     QCOMPARE(a.length(), 0); // NOLINT(bugprone-use-after-move): reads as empty by design
+    QCOMPARE(a.wordCount(), 0);
     QVERIFY(a.slice(0, 1).isEmpty());
 }
 

@@ -10,6 +10,9 @@ private Q_SLOTS:
     void decodes_data();
     void decodes();
     void everyWindows1252ByteIsOneCharacter();
+    void samePiecesAnyCut_data();
+    void samePiecesAnyCut();
+    void windows1252AtEveryOffset();
 };
 
 void tst_TextDecoding::decodes_data()
@@ -55,6 +58,21 @@ void tst_TextDecoding::decodes_data()
         << QByteArray("\xC0\xAF") << QStringLiteral("\u00C0\u00AF");
     QTest::newRow("NUL bytes are characters")
         << QByteArray("a\0b\0", 4) << QStringView(u"a\0b\0", 4).toString();
+    QTest::newRow("a mark inside the text is a character") << QByteArray("a\xEF\xBB\xBF"
+                                                                         "b")
+                                                           << QStringLiteral("a\uFEFF"
+                                                                             "b");
+    QTest::newRow("a second mark after the first is a character")
+        << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx") << QStringLiteral("\uFEFFx");
+    QTest::newRow("four continuation bytes in a row are not UTF-8") << QByteArray(
+        "ab\xF0\x9F\x98\x80\x80z") << QStringLiteral("ab\u00F0\u0178\u02DC\u20AC\u20ACz");
+    QTest::newRow("a lead byte followed by a letter is not UTF-8")
+        << QByteArray("ab\xE2\x82z") << QStringLiteral("ab\u00E2\u201Az");
+    QTest::newRow("mixed lengths of UTF-8 characters")
+        << QByteArray("a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"
+                      "b\xC3\x9F")
+        << QStringLiteral("a\u00E9\u20AC\U0001F600"
+                          "b\u00DF");
 }
 
 void tst_TextDecoding::decodes()
@@ -78,6 +96,38 @@ void tst_TextDecoding::everyWindows1252ByteIsOneCharacter()
     }
     QCOMPARE(text[0x80], QChar(0x20AC));
     QCOMPARE(text[0x9F], QChar(0x0178));
+}
+
+void tst_TextDecoding::samePiecesAnyCut_data()
+{
+    decodes_data();
+}
+
+void tst_TextDecoding::samePiecesAnyCut()
+{
+    // UTF-8 is checked and decoded in pieces; wherever the pieces end, the text is the same.
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    for (qsizetype piece = 1; piece <= bytes.size() + 1; ++piece)
+        QCOMPARE(decodeTextInPieces(bytes, piece), text);
+}
+
+void tst_TextDecoding::windows1252AtEveryOffset()
+{
+    // Every byte that Windows-1252 maps apart from Latin-1, at every place in a longer text,
+    // between plain letters and Latin-1 letters.
+    const QString expected = QStringLiteral("\u20AC\u0081\u201A\u0192\u201E\u2026\u2020\u2021"
+                                            "\u02C6\u2030\u0160\u2039\u0152\u008D\u017D\u008F"
+                                            "\u0090\u2018\u2019\u201C\u201D\u2022\u2013\u2014"
+                                            "\u02DC\u2122\u0161\u203A\u0153\u009D\u017E\u0178");
+    for (int high = 0x80; high < 0xA0; ++high) {
+        for (qsizetype at = 0; at < 24; ++at) {
+            QByteArray bytes = QByteArray(at, 'a') + char(high) + QByteArray("\xE9xyz0123456789");
+            QString text
+                = QString(at, u'a') + expected[high - 0x80] + QStringLiteral("\u00E9xyz0123456789");
+            QCOMPARE(decodeWindows1252(bytes), text);
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(tst_TextDecoding)

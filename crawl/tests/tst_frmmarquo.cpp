@@ -38,6 +38,8 @@ private Q_SLOTS:
     void hostileFiles_data();
     void hostileFiles();
     void crawlBoxShowsTheBeginningOnly();
+    void crawlBoxIsNeverShortOfText_data();
+    void crawlBoxIsNeverShortOfText();
     void nothingMovesOnResize();
 
 private:
@@ -329,6 +331,29 @@ void tst_frmmarquo::crawlBoxShowsTheBeginningOnly()
     QCOMPARE(box()->cursorPosition(), 0);
     QVERIFY(m_window->crawlBoxCapacity() * QFontMetrics(box()->font()).averageCharWidth()
         > 4 * box()->width());
+}
+
+void tst_frmmarquo::crawlBoxIsNeverShortOfText_data()
+{
+    QTest::addColumn<QString>("unit");
+
+    QTest::newRow("narrow letters") << "il";
+    QTest::newRow("apostrophes") << "'";
+    QTest::newRow("full stops and blanks") << ". ";
+    QTest::newRow("letters with a combining accent") << "e\u0301i\u0301";
+    QTest::newRow("wide letters") << "WM";
+}
+
+void tst_frmmarquo::crawlBoxIsNeverShortOfText()
+{
+    // The box gets only part of a long slice, but always more than it can show: what it is
+    // given runs on past its right edge.
+    QFETCH(QString, unit);
+    m_window->showText(unit.repeated(5000));
+    QVERIFY(box()->text().size() <= m_window->crawlBoxCapacity());
+    QVERIFY(box()->text().size() < 1000);
+    QVERIFY2(QFontMetrics(box()->font()).horizontalAdvance(box()->text()) > box()->width(),
+        qPrintable(QStringLiteral("%1 units given").arg(box()->text().size())));
 }
 
 void tst_frmmarquo::nothingMovesOnResize()

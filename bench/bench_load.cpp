@@ -1,0 +1,232 @@
+// Loading a file: readTextFile's read and decode beside a plain read() loop and QString::fromUtf8
+// of the same bytes, and each program's whole Load beside the cheapest pass of the same kind.
+#include "benchtext.h"
+#include "benchviews.h"
+#include "clock.h"
+#include "crawlcontroller.h"
+#include "graphemetext.h"
+#include "pagercontroller.h"
+#include "textfileloader.h"
+
+#include <QByteArray>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <map>
+#include <unistd.h>
+#include <vector>
+
+using benchtext::Encoding;
+
+namespace {
+
+QTemporaryDir *folder;
+
+struct SampleFile
+{
+    QString path;
+    qsizetype bytes = 0;
+};
+
+// One file for each size and encoding, written once; the first run of each benchmark reads it
+// into the page cache, so all runs time a warm file.
+const SampleFile &sampleFile(qsizetype megabytes, Encoding encoding)
+{
+    static std::map<std::pair<qsizetype, int>, SampleFile> files;
+    static std::map<qsizetype, QString> texts;
+    SampleFile &file = files[{ megabytes, int(encoding) }];
+    if (file.path.isEmpty()) {
+        QString &text = texts[megabytes];
+        if (text.isEmpty())
+            text = benchtext::proseOfBytes(megabytes << 20);
+        const QByteArray bytes = benchtext::encode(text, encoding);
+        file.path = folder->filePath(QStringLiteral("%1-%2MB.txt")
+                                         .arg(QLatin1String(benchtext::name(encoding)))
+                                         .arg(megabytes));
+        benchtext::writeFile(file.path, bytes);
+        file.bytes = bytes.size();
+    }
+    return file;
+}
+
+// The floor's read: a read() loop into a buffer that is already faulted in.
+void readInto(const QString &path, QByteArray &buffer)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        qFatal("cannot open %s", qPrintable(path));
+    qsizetype used = 0;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer.data() + used, std::size_t(buffer.size() - used));
+        if (got <= 0)
+            break;
+        used += got;
+    }
+    ::close(fd);
+    buffer.truncate(used);
+}
+
+void readTextFileBench(benchmark::State &state, qsizetype megabytes, Encoding encoding)
+{
+    const SampleFile &file = sampleFile(megabytes, encoding);
+    for (auto _ : state) {
+        LoadResult result = readTextFile(file.path);
+        benchmark::DoNotOptimize(result.text().constData());
+    }
+    state.SetBytesProcessed(state.iterations() * file.bytes);
+}
+
+void readFloorBench(benchmark::State &state, qsizetype megabytes, Encoding encoding)
+{
+    const SampleFile &file = sampleFile(megabytes, encoding);
+    QByteArray buffer(file.bytes + 1, '\0');
+    for (auto _ : state) {
+        buffer.resize(file.bytes + 1);
+        readInto(file.path, buffer);
+        QString text = QString::fromUtf8(buffer);
+        benchmark::DoNotOptimize(text.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * file.bytes);
+}
+
+const QString &decodedText(qsizetype megabytes)
+{
+    static std::map<qsizetype, QString> texts;
+    QString &text = texts[megabytes];
+    if (text.isNull())
+        text = readTextFile(sampleFile(megabytes, Encoding::Utf8).path).takeText();
+    return text;
+}
+
+// What Marquo does with a text once it is decoded: the character index and the word count.
+void marquoPrepareBench(benchmark::State &state, qsizetype megabytes)
+{
+    const QString &text = decodedText(megabytes);
+    for (auto _ : state) {
+        const GraphemeText characters(text);
+        benchmark::DoNotOptimize(CrawlController::countWords(characters));
+    }
+    state.SetBytesProcessed(state.iterations() * sampleFile(megabytes, Encoding::Utf8).bytes);
+}
+
+// The least a word count can cost: one pass over the code units asking QChar::isSpace.
+void whitespaceScanBench(benchmark::State &state, qsizetype megabytes)
+{
+    const QString &text = decodedText(megabytes);
+    for (auto _ : state) {
+        qsizetype words = 0;
+        bool inWord = false;
+        for (const QChar c : text) {
+            const bool space = c.isSpace();
+            words += !space && !inWord;
+            inWord = !space;
+        }
+        benchmark::DoNotOptimize(words);
+    }
+    state.SetBytesProcessed(state.iterations() * sampleFile(megabytes, Encoding::Utf8).bytes);
+}
+
+// What Pagrando does with a text once it is decoded: capitals, then their character index.
+void pagrandoPrepareBench(benchmark::State &state, qsizetype megabytes)
+{
+    const QString &text = decodedText(megabytes);
+    const QLocale locale = QLocale::system();
+    for (auto _ : state) {
+        const GraphemeText upper(locale.toUpper(text));
+        benchmark::DoNotOptimize(upper.length());
+    }
+    state.SetBytesProcessed(state.iterations() * sampleFile(megabytes, Encoding::Utf8).bytes);
+}
+
+void toUpperFloorBench(benchmark::State &state, qsizetype megabytes)
+{
+    const QString &text = decodedText(megabytes);
+    const QLocale locale = QLocale::system();
+    for (auto _ : state) {
+        const QString upper = locale.toUpper(text);
+        benchmark::DoNotOptimize(upper.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * sampleFile(megabytes, Encoding::Utf8).bytes);
+}
+
+// The whole of each program's Load, from the chosen path to the text ready to show.
+void marquoLoadBench(benchmark::State &state, qsizetype megabytes)
+{
+    PathChooser chooser(sampleFile(megabytes, Encoding::Utf8).path);
+    RelayCrawlView view;
+    MonotonicClock clock;
+    CrawlController controller(view, chooser, clock);
+    for (auto _ : state) {
+        controller.onLoad();
+        benchmark::DoNotOptimize(controller.wordCount());
+    }
+    state.counters["words"] = double(controller.wordCount());
+    state.SetBytesProcessed(state.iterations() * sampleFile(megabytes, Encoding::Utf8).bytes);
+}
+
+void pagrandoLoadBench(benchmark::State &state, qsizetype megabytes)
+{
+    PathChooser chooser(sampleFile(megabytes, Encoding::Utf8).path);
+    RelayPagerView view;
+    PagerController controller(view, chooser);
+    for (auto _ : state) {
+        controller.onLoad();
+        benchmark::DoNotOptimize(controller.upperText().length());
+    }
+    state.SetBytesProcessed(state.iterations() * sampleFile(megabytes, Encoding::Utf8).bytes);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir dir;
+    folder = &dir;
+    const bool quick = benchtext::quickMode();
+    const std::vector<qsizetype> sizes
+        = quick ? std::vector<qsizetype> { 1, 4 } : std::vector<qsizetype> { 1, 100 };
+    for (const qsizetype mb : sizes) {
+        for (const Encoding e : { Encoding::Utf8, Encoding::Utf16, Encoding::Windows1252 }) {
+            const std::string tail
+                = std::string(benchtext::name(e)) + "/" + std::to_string(mb) + "MB";
+            benchmark::RegisterBenchmark(("read/" + tail).c_str(), readTextFileBench, mb, e)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+            benchmark::RegisterBenchmark(("read_floor/" + tail).c_str(), readFloorBench, mb, e)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
+    }
+    // The programs' whole Load also at a size between, to show it linear. 40 MB, so that its
+    // buffers, like those of 100 MB, are above glibc's 32 MB limit for reusing freed blocks:
+    // below it a loop gets memory that is already faulted in, which a first load never has.
+    std::vector<qsizetype> loadSizes = sizes;
+    loadSizes.insert(loadSizes.begin() + 1, quick ? 2 : 40);
+    for (const qsizetype mb : loadSizes) {
+        std::string tail = "/";
+        tail += std::to_string(mb) + "MB";
+        const auto add = [&](const std::string &name, auto function) {
+            benchmark::RegisterBenchmark((name + tail).c_str(), function, mb)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        };
+        add("marquo_prepare", marquoPrepareBench);
+        add("whitespace_scan", whitespaceScanBench);
+        add("marquo_load", marquoLoadBench);
+        add("pagrando_prepare", pagrandoPrepareBench);
+        add("toupper_floor", toUpperFloorBench);
+        add("pagrando_load", pagrandoLoadBench);
+    }
+
+    std::vector<char *> args(argv, argv + argc);
+    std::string minTime = "--benchmark_min_time=0.001";
+    if (quick)
+        args.push_back(minTime.data());
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,314 @@
+// One tick, controller and window together, at characters far apart in a long text: the cost of
+// a tick must not grow with the position. Beside it, the controller alone and the bare widget
+// showing the very same text.
+#include "benchtext.h"
+#include "benchviews.h"
+#include "clock.h"
+#include "crawlcontroller.h"
+#include "displaytext.h"
+#include "frmmarquo.h"
+#include "frmvrel.h"
+#include "pagercontroller.h"
+#include "windowservices.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Counts the paint events a widget gets, to show that a timed tick really painted.
+class PaintCounter final : public QObject
+{
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    qint64 paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+// Lets the window repaint what the tick changed, as the event loop would before the next tick.
+void paintNow()
+{
+    QCoreApplication::sendPostedEvents();
+}
+
+struct Setup
+{
+    QString path;
+    qsizetype characters = 0;
+    std::vector<qsizetype> crawlPositions; // 1-based characters
+    std::vector<qsizetype> pages; // 1-based pages
+};
+
+// A controller showing the window from one position of the crawl on.
+struct CrawlAt
+{
+    CrawlAt(CrawlView *window, FileChooser &chooser, const Clock &clock)
+        : relay(window), controller(relay, chooser, clock)
+    {
+    }
+    RelayCrawlView relay;
+    CrawlController controller;
+};
+
+struct CrawlRig
+{
+    // One controller for each position, all showing the same window, so that the positions can
+    // be timed in turn, round after round: what else the machine does then weighs on all alike.
+    CrawlRig(const QString &path, const std::vector<qsizetype> &positions) : chooser(path)
+    {
+        window.showMaximized();
+        if (!QTest::qWaitForWindowExposed(&window))
+            qFatal("the Marquo window did not appear");
+        box = window.findChild<QLineEdit *>(QStringLiteral("txttext"));
+        counter = std::make_unique<PaintCounter>(box);
+        for (const qsizetype position : positions) {
+            auto at = std::make_unique<CrawlAt>(&window, chooser, clock);
+            at->controller.onLoad();
+            at->controller.onStart();
+            advanceTo(at->controller, at->relay, position);
+            crawls[position] = std::move(at);
+        }
+        alone.onLoad();
+        alone.onStart();
+        // A few painted ticks first: the glyphs of the box's font are drawn once and cached.
+        for (auto &[position, at] : crawls) {
+            for (int i = 0; i < 10; ++i) {
+                at->controller.onTick();
+                paintNow();
+            }
+        }
+    }
+
+    // Ticks without showing anything until the next tick starts at character `position`.
+    void advanceTo(CrawlController &c, RelayCrawlView &view, qsizetype position)
+    {
+        view.setForwarding(false);
+        while (c.tickCount() + 1 < position)
+            c.onTick();
+        view.setForwarding(true);
+    }
+
+    frmmarquo window;
+    PathChooser chooser;
+    MonotonicClock clock;
+    std::map<qsizetype, std::unique_ptr<CrawlAt>> crawls;
+    RelayCrawlView nowhere;
+    CrawlController alone { nowhere, chooser, clock };
+    QLineEdit *box = nullptr;
+    std::unique_ptr<PaintCounter> counter;
+};
+
+struct PageAt
+{
+    PageAt(PagerView *window, FileChooser &chooser) : relay(window), controller(relay, chooser) { }
+    RelayPagerView relay;
+    PagerController controller;
+};
+
+struct PageRig
+{
+    PageRig(const QString &path, const std::vector<qsizetype> &pages) : chooser(path)
+    {
+        window.showMaximized();
+        if (!QTest::qWaitForWindowExposed(&window))
+            qFatal("the Pagrando window did not appear");
+        box = window.findChild<QPlainTextEdit *>(QStringLiteral("txtText"));
+        counter = std::make_unique<PaintCounter>(box->viewport());
+        for (const qsizetype page : pages) {
+            auto at = std::make_unique<PageAt>(&window, chooser);
+            at->controller.onLoad();
+            at->controller.onStart();
+            at->relay.setForwarding(false);
+            while ((at->controller.position() - 1) / PagerController::PAGE_LENGTH + 1 < page)
+                at->controller.onTick();
+            at->relay.setForwarding(true);
+            for (int i = 0; i < 3; ++i) {
+                at->controller.onTick();
+                paintNow();
+            }
+            this->pages[page] = std::move(at);
+        }
+    }
+
+    frmVrel window;
+    PathChooser chooser;
+    std::map<qsizetype, std::unique_ptr<PageAt>> pages;
+    QPlainTextEdit *box = nullptr;
+    std::unique_ptr<PaintCounter> counter;
+};
+
+void crawlTick(benchmark::State &state, CrawlRig *rig, qsizetype position)
+{
+    CrawlController &controller = rig->crawls.at(position)->controller;
+    const qint64 paintsBefore = rig->counter->paints;
+    for (auto _ : state) {
+        controller.onTick();
+        paintNow();
+    }
+    state.counters["paints_per_tick"]
+        = double(rig->counter->paints - paintsBefore) / double(state.iterations());
+    state.counters["units_given"] = double(rig->box->text().size());
+}
+
+void crawlControllerTick(benchmark::State &state, CrawlRig *rig, qsizetype position)
+{
+    rig->advanceTo(rig->alone, rig->nowhere, position);
+    for (auto _ : state)
+        rig->alone.onTick();
+    state.counters["units_sliced"] = double(rig->nowhere.lastShownUnits());
+}
+
+// The bare line edit, same place, font and colours, given what the window gave its box at
+// that position: the least any tick of this crawl can cost.
+void lineEditFloor(benchmark::State &state, CrawlRig *rig, qsizetype)
+{
+    static QWidget *host = nullptr;
+    static QLineEdit *edit = nullptr;
+    if (!host) {
+        host = new QWidget;
+        edit = new QLineEdit(host);
+        edit->setGeometry(rig->box->geometry());
+        edit->setFont(rig->box->font());
+        edit->setPalette(rig->box->palette());
+        host->showMaximized();
+        if (!QTest::qWaitForWindowExposed(host))
+            qFatal("the bare window did not appear");
+    }
+    const QString shown = rig->box->text();
+    PaintCounter counter(edit);
+    bool flip = false;
+    for (auto _ : state) {
+        // Two texts of the same length, so that every tick changes what is shown.
+        edit->setText(flip ? shown : shown.sliced(1) + shown.front());
+        edit->setCursorPosition(0);
+        flip = !flip;
+        paintNow();
+    }
+    state.counters["paints_per_tick"] = double(counter.paints) / double(state.iterations());
+    state.counters["units_given"] = double(shown.size());
+}
+
+void pagerTick(benchmark::State &state, PageRig *rig, qsizetype page)
+{
+    PagerController &controller = rig->pages.at(page)->controller;
+    const qint64 paintsBefore = rig->counter->paints;
+    for (auto _ : state) {
+        controller.onTick();
+        paintNow();
+    }
+    state.counters["paints_per_tick"]
+        = double(rig->counter->paints - paintsBefore) / double(state.iterations());
+}
+
+void plainTextFloor(benchmark::State &state, PageRig *rig, qsizetype page)
+{
+    static QWidget *host = nullptr;
+    static QPlainTextEdit *edit = nullptr;
+    if (!host) {
+        host = new QWidget;
+        edit = new QPlainTextEdit(host);
+        edit->setGeometry(rig->box->geometry());
+        edit->setFont(rig->box->font());
+        edit->setPalette(rig->box->palette());
+        // Configured as the page box is: its scroll bar is always there and is repainted
+        // whenever a page has another number of lines.
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+        edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        host->showMaximized();
+        if (!QTest::qWaitForWindowExposed(host))
+            qFatal("the bare window did not appear");
+    }
+    const QString &shown = rig->pages.at(page)->controller.pageText();
+    const QString text = shown.isEmpty() ? QStringLiteral("PAGE") : shown;
+    PaintCounter counter(edit->viewport());
+    bool flip = false;
+    for (auto _ : state) {
+        edit->setPlainText(flip ? text : text.sliced(1) + text.front());
+        flip = !flip;
+        paintNow();
+    }
+    state.counters["paints_per_tick"] = double(counter.paints) / double(state.iterations());
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const bool quick = benchtext::quickMode();
+    QTemporaryDir dir;
+    Setup setup;
+    setup.path = dir.filePath(QStringLiteral("crawl.txt"));
+    const qsizetype megabytes = quick ? 2 : 50;
+    benchtext::writeFile(setup.path,
+        benchtext::encode(benchtext::proseOfBytes(megabytes << 20), benchtext::Encoding::Utf8));
+    setup.crawlPositions = quick ? std::vector<qsizetype> { 1, 1000, 100000 }
+                                 : std::vector<qsizetype> { 1, 1000, 1000000, 20000000 };
+    setup.pages = quick ? std::vector<qsizetype> { 1, 1000 } : std::vector<qsizetype> { 1, 100000 };
+
+    std::vector<benchmark::internal::Benchmark *> registered;
+    const int rounds = quick ? 1 : 3;
+    CrawlRig crawl(setup.path, setup.crawlPositions);
+    PageRig pager(setup.path, setup.pages);
+    for (int round = 1; round <= rounds; ++round) {
+        const std::string suffix = "/round:" + std::to_string(round);
+        for (const qsizetype at : setup.crawlPositions) {
+            const std::string tail = "/char:" + std::to_string(at) + suffix;
+            registered.push_back(benchmark::RegisterBenchmark(
+                ("marquo_tick" + tail).c_str(), crawlTick, &crawl, at));
+            registered.push_back(benchmark::RegisterBenchmark(
+                ("lineedit_floor" + tail).c_str(), lineEditFloor, &crawl, at));
+        }
+        for (const qsizetype page : setup.pages) {
+            const std::string tail = "/page:" + std::to_string(page) + suffix;
+            registered.push_back(benchmark::RegisterBenchmark(
+                ("pagrando_tick" + tail).c_str(), pagerTick, &pager, page));
+            registered.push_back(benchmark::RegisterBenchmark(
+                ("plaintext_floor" + tail).c_str(), plainTextFloor, &pager, page));
+        }
+    }
+    for (benchmark::internal::Benchmark *b : registered)
+        b->Unit(benchmark::kMicrosecond)->UseRealTime();
+    for (const qsizetype at : setup.crawlPositions) {
+        // The controller alone takes well under a microsecond: many ticks, to time it well.
+        benchmark::RegisterBenchmark(("marquo_controller_tick/char:" + std::to_string(at)).c_str(),
+            crawlControllerTick, &crawl, at)
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime()
+            ->Iterations(quick ? 100 : 100000);
+    }
+
+    // A fixed number of ticks for each figure: each tick moves the crawl on by one character, so
+    // a figure stays at the position it names.
+    for (benchmark::internal::Benchmark *b : registered)
+        b->Iterations(qEnvironmentVariableIntValue("READING_AIDS_BENCH_TICKS") > 0
+                ? qEnvironmentVariableIntValue("READING_AIDS_BENCH_TICKS")
+                : quick ? 3
+                        : 200);
+
+    std::vector<char *> args(argv, argv + argc);
+    std::string minTime = "--benchmark_min_time=0.001";
+    if (quick)
+        args.push_back(minTime.data());
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

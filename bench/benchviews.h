@@ -1,0 +1,99 @@
+#pragma once
+
+#include "crawlview.h"
+#include "filechooser.h"
+#include "pagerview.h"
+
+#include <QString>
+
+// Stand-ins for the windows and the file dialog, so that a benchmark can time a controller alone
+// or hand its view calls on to a real window only when it wants to.
+
+// Chooses the same path every time.
+class PathChooser final : public FileChooser
+{
+public:
+    explicit PathChooser(QString path = {}) : m_path(std::move(path)) { }
+    void setPath(const QString &path) { m_path = path; }
+    void setDialogTitle(const QString &) override { }
+    void setDefaultExt(const QString &) override { }
+    void setFilter(const QString &) override { }
+    void setFileName(const QString &) override { }
+    bool showOpen() override { return true; }
+    QString fileName() const override { return m_path; }
+
+private:
+    QString m_path;
+};
+
+// A crawl view that passes every call on to `target` while forwarding is on, and otherwise only
+// keeps the timer's settings.
+class RelayCrawlView final : public CrawlView
+{
+public:
+    explicit RelayCrawlView(CrawlView *target = nullptr) : m_target(target) { }
+    void setForwarding(bool on) { m_forwarding = on; }
+    qsizetype lastShownUnits() const { return m_lastUnits; }
+
+    void showText(QStringView text) override
+    {
+        m_lastUnits = text.size();
+        if (on())
+            m_target->showText(text);
+    }
+    void showElapsed(const QString &text) override
+    {
+        if (on())
+            m_target->showElapsed(text);
+    }
+    void showWordCount(const QString &text) override
+    {
+        if (on())
+            m_target->showWordCount(text);
+    }
+    void setTimerEnabled(bool) override { }
+    int timerInterval() const override { return m_interval; }
+    void setTimerInterval(int ms) override { m_interval = ms; }
+    void showLoadFailure(const QString &message) override
+    {
+        qFatal("load failed: %s", qPrintable(message));
+    }
+
+private:
+    bool on() const { return m_target && m_forwarding; }
+
+    CrawlView *m_target;
+    bool m_forwarding = true;
+    int m_interval = 200;
+    qsizetype m_lastUnits = 0;
+};
+
+class RelayPagerView final : public PagerView
+{
+public:
+    explicit RelayPagerView(PagerView *target = nullptr) : m_target(target) { }
+    void setForwarding(bool on) { m_forwarding = on; }
+
+    void showText(QStringView text) override
+    {
+        if (on())
+            m_target->showText(text);
+    }
+    void setTimerEnabled(bool) override { }
+    void setTimerInterval(int) override { }
+    void setBusyPointer(bool busy) override
+    {
+        if (on())
+            m_target->setBusyPointer(busy);
+    }
+    void showLoadFailure(const QString &message) override
+    {
+        qFatal("load failed: %s", qPrintable(message));
+    }
+
+private:
+    bool on() const { return m_target && m_forwarding; }
+
+    PagerView *m_target;
+    bool m_forwarding = true;
+};

@@ -1,0 +1,486 @@
+#!/usr/bin/env python3
+"""Runs every benchmark and prints one table: each figure, its floor measured in the same run,
+the ratio, the goal and whether it is met.
+
+    run.py --build DIR [--quick] [--json FILE] [--markdown FILE]
+
+Needs a running X display with a window manager (./dev bench starts one with
+tools/with-x11-session). Chromium and the Xlib window are optional floors: a figure whose floor
+is missing says so instead of a ratio.
+"""
+import argparse
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def log(*words):
+    print('bench:', *words, file=sys.stderr, flush=True)
+
+
+class Table:
+    def __init__(self):
+        self.rows = []
+
+    def section(self, title):
+        self.rows.append(('section', title))
+
+    def add(self, figure, value, floor, unit, goal=None, ratio=None, note=''):
+        """goal: ('ratio<=', x) compares value/floor; ('value<=', x) compares the value itself;
+        ('value>=', x) likewise; None is a figure shown for information."""
+        if ratio is None and value is not None and floor not in (None, 0):
+            ratio = value / floor
+        met = None
+        if goal and value is not None:
+            kind, limit = goal
+            if kind == 'ratio<=':
+                met = ratio is not None and ratio <= limit
+            elif kind == 'value<=':
+                met = value <= limit
+            elif kind == 'value>=':
+                met = value >= limit
+        self.rows.append(('row', figure, value, floor, unit, ratio, goal, met, note))
+
+    @staticmethod
+    def number(x):
+        if x is None:
+            return '-'
+        if isinstance(x, str):
+            return x
+        if abs(x) >= 100:
+            return f'{x:,.0f}'
+        if abs(x) >= 10:
+            return f'{x:.1f}'
+        return f'{x:.3g}' if abs(x) < 1 else f'{x:.2f}'
+
+    @staticmethod
+    def goal_text(goal):
+        if not goal:
+            return ''
+        kind, limit = goal
+        return {'ratio<=': f'ratio <= {limit}', 'value<=': f'<= {limit}',
+                'value>=': f'>= {limit}'}[kind]
+
+    def lines(self, markdown=False):
+        header = ['figure', 'ours', 'floor', 'unit', 'ratio', 'goal', 'met']
+        body = []
+        for row in self.rows:
+            if row[0] == 'section':
+                body.append(('section', row[1]))
+                continue
+            _, figure, value, floor, unit, ratio, goal, met, note = row
+            body.append(('row', [figure, self.number(value), self.number(floor), unit,
+                                 '-' if ratio is None else f'{ratio:.2f}x', self.goal_text(goal),
+                                 {True: 'yes', False: 'NO', None: ''}[met] + (f' ({note})' if note else '')]))
+        if markdown:
+            out = ['| ' + ' | '.join(header) + ' |', '|' + '---|' * len(header)]
+            for kind, content in body:
+                out.append(f'| **{content}** |' + ' |' * (len(header) - 1) if kind == 'section'
+                           else '| ' + ' | '.join(content) + ' |')
+            return out
+        widths = [len(h) for h in header]
+        for kind, content in body:
+            if kind == 'row':
+                widths = [max(w, len(c)) for w, c in zip(widths, content)]
+        out = ['  '.join(h.ljust(w) for h, w in zip(header, widths)).rstrip()]
+        out.append('  '.join('-' * w for w in widths))
+        for kind, content in body:
+            out.append(f'\n{content}' if kind == 'section'
+                       else '  '.join(c.ljust(w) for c, w in zip(content, widths)).rstrip())
+        return out
+
+
+def run(command, **kwargs):
+    log(' '.join(command))
+    return subprocess.run(command, check=True, capture_output=True, text=True, **kwargs).stdout
+
+
+def google_benchmark(binary, env, repetitions):
+    """The figures of one Google Benchmark program by name; with repetitions, their medians."""
+    with tempfile.NamedTemporaryFile(suffix='.json') as out:
+        command = [binary, f'--benchmark_out={out.name}', '--benchmark_out_format=json']
+        if repetitions > 1:
+            command += [f'--benchmark_repetitions={repetitions}',
+                        '--benchmark_report_aggregates_only=true']
+        run(command, env=env)
+        data = json.load(open(out.name))
+
+    def short(name):
+        return '/'.join(p for p in name.split('/')
+                        if p != 'real_time' and not p.startswith('iterations:'))
+    figures = {}
+    for b in data['benchmarks']:
+        if b.get('run_type') == 'aggregate' and b.get('aggregate_name') != 'median':
+            continue
+        figures[short(b.get('run_name', b['name']))] = b
+    return figures
+
+
+def rounds_median(figures):
+    """bench_tick times its positions in turn, round after round ('.../round:N'): one figure
+    per position, with the median time of its rounds."""
+    grouped = {}
+    for name, b in figures.items():
+        grouped.setdefault('/'.join(p for p in name.split('/') if not p.startswith('round:')),
+                           []).append(b)
+    merged = {}
+    for name, runs in grouped.items():
+        runs = sorted(runs, key=lambda b: b['real_time'])
+        merged[name] = dict(runs[len(runs) // 2], rounds=len(runs))
+    return merged
+
+
+def ms(b):
+    scale = {'ns': 1e-6, 'us': 1e-3, 'ms': 1.0, 's': 1e3}[b['time_unit']]
+    return b['real_time'] * scale
+
+
+def bench_window(build, *args):
+    # The sample files go to a folder of their own: the programs' file dialog keeps watching the
+    # folder it showed, and files that others make and delete in a busy /tmp would wake it.
+    with tempfile.TemporaryDirectory(dir=build) as quiet:
+        env = dict(os.environ, TMPDIR=quiet)
+        output = run([f'{build}/bench/bench_window', *map(str, args)], env=env)
+    return json.loads(output.strip().splitlines()[-1])
+
+
+def startup(build, command, runs):
+    """Median exec-to-first-frame in ms and median peak RSS in MB over `runs` starts, after one
+    start that is not counted (it warms the caches of fonts and libraries)."""
+    samples = []
+    for i in range(runs + 1):
+        words = run([f'{build}/bench/bench_launch', *command]).split()
+        if i:
+            samples.append((float(words[1]), int(words[3]) / 1024))
+    return (statistics.median(s[0] for s in samples), statistics.median(s[1] for s in samples))
+
+
+def process_tree(root):
+    children = {}
+    for entry in os.listdir('/proc'):
+        if entry.isdigit():
+            try:
+                with open(f'/proc/{entry}/stat') as f:
+                    fields = f.read().rsplit(')', 1)[1].split()
+                children.setdefault(int(fields[1]), []).append(int(entry))
+            except OSError:
+                pass
+    tree, todo = [], [root]
+    while todo:
+        pid = todo.pop()
+        tree.append(pid)
+        todo.extend(children.get(pid, []))
+    return tree
+
+
+def tree_pss_kb(pids):
+    total = 0
+    for pid in pids:
+        try:
+            with open(f'/proc/{pid}/smaps_rollup') as f:
+                for line in f:
+                    if line.startswith('Pss:'):
+                        total += int(line.split()[1])
+        except OSError:
+            pass
+    return total
+
+
+def tree_cpu_seconds(pids):
+    tick = os.sysconf('SC_CLK_TCK')
+    total = 0
+    for pid in pids:
+        try:
+            with open(f'/proc/{pid}/stat') as f:
+                fields = f.read().rsplit(')', 1)[1].split()
+            total += (int(fields[11]) + int(fields[12])) / tick
+        except OSError:
+            pass
+    return total
+
+
+def chromium_command(url, profile):
+    binary = shutil.which('chromium') or shutil.which('chromium-browser')
+    if not binary:
+        return None
+    command = [binary, f'--app={url}', f'--user-data-dir={profile}',
+               '--disable-background-networking', '--disable-component-update', '--disable-sync',
+               '--no-first-run', '--disable-gpu', '--enable-logging=stderr', '--v=0']
+    if os.geteuid() == 0:
+        command.append('--no-sandbox')
+    return command
+
+
+def chromium_startup(runs):
+    """Median launch-to-first-paint in ms and median peak PSS of all its processes in MB."""
+    samples = []
+    for i in range(runs + 1):
+        with tempfile.TemporaryDirectory() as profile:
+            command = chromium_command(f'file://{HERE}/crawl.html', profile)
+            if not command:
+                return None
+            log(' '.join(command))
+            started = time.time_ns() / 1e6
+            p = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                 text=True, errors='replace')
+            lines = []
+            reader = threading.Thread(target=lambda: lines.extend(p.stderr), daemon=True)
+            reader.start()
+            painted, peak, deadline = None, 0, time.monotonic() + 60
+            while time.monotonic() < deadline:
+                peak = max(peak, tree_pss_kb(process_tree(p.pid)))
+                if painted is None:
+                    for line in list(lines):
+                        if 'first-paint-epoch-ms ' in line:
+                            painted = float(line.split('first-paint-epoch-ms ')[1].split('"')[0])
+                            deadline = time.monotonic() + 1.0  # what it holds just after painting
+                time.sleep(0.02)
+            p.terminate()
+            p.wait(timeout=10)
+            if painted is None:
+                log('chromium reported no first paint')
+                return None
+            if i:
+                samples.append((painted - started, peak / 1024))
+    return (statistics.median(s[0] for s in samples), statistics.median(s[1] for s in samples))
+
+
+def chromium_cpu(period_ms, seconds):
+    with tempfile.TemporaryDirectory() as profile:
+        command = chromium_command(f'file://{HERE}/crawl.html?period={period_ms}', profile)
+        if not command:
+            return None
+        log(' '.join(command))
+        p = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        time.sleep(5)  # started, painted, and past its first seconds of setting up
+        pids = process_tree(p.pid)
+        before, wall = tree_cpu_seconds(pids), time.monotonic()
+        time.sleep(seconds)
+        pids = process_tree(p.pid)
+        used = tree_cpu_seconds(pids) - before
+        wall = time.monotonic() - wall
+        p.terminate()
+        p.wait(timeout=10)
+        return 100 * used / wall
+
+
+def machine():
+    model = ''
+    with open('/proc/cpuinfo') as f:
+        for line in f:
+            if line.startswith('model name'):
+                model = line.split(':', 1)[1].strip()
+                break
+    qt = subprocess.run(['dpkg-query', '-W', '-f=${Version}', 'libqt6core6'], capture_output=True,
+                        text=True).stdout.strip()
+    return {'cores': os.cpu_count(), 'cpu': model, 'qt': qt,
+            'date': time.strftime('%Y-%m-%d %H:%M %Z'), 'kernel': os.uname().release}
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument('--build', required=True)
+    parser.add_argument('--quick', action='store_true')
+    parser.add_argument('--json')
+    parser.add_argument('--markdown')
+    args = parser.parse_args()
+    build = os.path.abspath(args.build)
+    quick = args.quick
+    env = dict(os.environ)
+    if quick:
+        env['READING_AIDS_BENCH_QUICK'] = '1'
+    raw = {'machine': machine(), 'quick': quick}
+    t = Table()
+    cores = os.cpu_count() or 2
+
+    # ---- start-up --------------------------------------------------------------------------
+    runs = 2 if quick else 10
+    t.section('Start-up: exec to first painted maximized frame (median of %d)' % runs)
+    marquo = startup(build, [f'{build}/crawl/Marquo'], runs)
+    pagrando = startup(build, [f'{build}/pager/Pagrando'], runs)
+    bare_crawl = startup(build, [f'{build}/bench/bench_barewindow', 'crawl'], runs)
+    bare_pager = startup(build, [f'{build}/bench/bench_barewindow', 'pager'], runs)
+    fonts_crawl = startup(build, [f'{build}/bench/bench_barewindow', 'crawl', 'fonts'], runs)
+    fonts_pager = startup(build, [f'{build}/bench/bench_barewindow', 'pager', 'fonts'], runs)
+    xlib = (startup(build, [f'{build}/bench/bench_xlibwindow'], runs)
+            if os.path.exists(f'{build}/bench/bench_xlibwindow') else None)
+    web = chromium_startup(2 if quick else 5)
+    raw['startup'] = {'marquo': marquo, 'pagrando': pagrando, 'bare_crawl': bare_crawl,
+                      'bare_pager': bare_pager, 'bare_crawl_program_fonts': fonts_crawl,
+                      'bare_pager_program_fonts': fonts_pager, 'xlib': xlib, 'chromium': web}
+    t.add('Marquo start-up', marquo[0], bare_crawl[0], 'ms', ('ratio<=', 1.2),
+          note='floor: bare Qt window')
+    t.add('Pagrando start-up', pagrando[0], bare_pager[0], 'ms', ('ratio<=', 1.2),
+          note='floor: bare Qt window')
+    if web:
+        t.add('Marquo start-up vs web page', marquo[0], web[0], 'ms', ('ratio<=', 0.1),
+              note='floor: the crawl page in Chromium')
+    else:
+        t.add('web page start-up', None, None, 'ms', note='Chromium missing')
+    t.add('Marquo peak RSS at first frame', marquo[1], bare_crawl[1], 'MB', ('ratio<=', 1.2))
+    t.add('Pagrando peak RSS at first frame', pagrando[1], bare_pager[1], 'MB', ('ratio<=', 1.2))
+    t.add('bare window with Marquo\'s fonts', fonts_crawl[0], bare_crawl[0], 'ms',
+          note='what the fonts cost')
+    t.add('bare window with Pagrando\'s fonts', fonts_pager[0], bare_pager[0], 'ms',
+          note='what the fonts cost')
+    if xlib:
+        t.add('plain Xlib window start-up', xlib[0], None, 'ms', note=f'{xlib[1]:.1f} MB')
+    if web:
+        t.add('web page first paint', web[0], None, 'ms', note=f'{web[1]:.0f} MB PSS')
+
+    # ---- memory ------------------------------------------------------------------------------
+    megabytes = 8 if quick else 100
+    crawl_ticks = 500 if quick else 72000  # an hour of ticks at the fastest pace, 50 ms
+    page_ticks = 50 if quick else 6000  # ten hours of pages at the fastest pace, 6 s
+    t.section(f'Memory after loading a {megabytes} MB UTF-8 file, above the empty state')
+    mem_m = bench_window(build, 'memory', 'marquo', megabytes, crawl_ticks)
+    mem_p = bench_window(build, 'memory', 'pagrando', megabytes, page_ticks)
+    raw['memory'] = {'marquo': mem_m, 'pagrando': mem_p}
+    mb = 1 << 20
+    t.add('Marquo text held', (mem_m['loaded_rss'] - mem_m['empty_rss']) / mb,
+          mem_m['file_bytes'] / mb, 'MB', ('ratio<=', 2.5), note='floor: file size')
+    t.add('Pagrando text and capitals held', (mem_p['loaded_rss'] - mem_p['empty_rss']) / mb,
+          mem_p['file_bytes'] / mb, 'MB', ('ratio<=', 4.5), note='floor: file size')
+    t.add(f'Marquo RSS growth over {crawl_ticks:,} ticks', mem_m['growth_bytes'] / mb, None, 'MB',
+          ('value<=', 1.0))
+    t.add(f'Pagrando RSS growth over {page_ticks:,} pages', mem_p['growth_bytes'] / mb, None, 'MB',
+          ('value<=', 1.0))
+
+    # ---- load --------------------------------------------------------------------------------
+    load = google_benchmark(f'{build}/bench/bench_load', env, 1 if quick else 3)
+    raw['load'] = load
+    sizes = sorted({int(n.split('/')[-1].removesuffix('MB')) for n in load if n.startswith('read/')})
+    t.section('Load: readTextFile (read + decode) beside read() + QString::fromUtf8 of the same file')
+    for size in sizes:
+        for enc in ('utf8', 'utf16', 'cp1252'):
+            ours, floor = load[f'read/{enc}/{size}MB'], load[f'read_floor/{enc}/{size}MB']
+            t.add(f'read {enc} {size} MB', ms(ours), ms(floor), 'ms', ('ratio<=', 1.5))
+    t.section('Load: each program\'s whole Load and its text preparation')
+    small, large = sizes[0], sizes[-1]
+    for size in sizes:
+        t.add(f'Marquo word count + index, {size} MB', ms(load[f'marquo_prepare/{size}MB']),
+              ms(load[f'whitespace_scan/{size}MB']), 'ms', note='floor: bare whitespace scan')
+        t.add(f'Pagrando capitals + index, {size} MB', ms(load[f'pagrando_prepare/{size}MB']),
+              ms(load[f'toupper_floor/{size}MB']), 'ms', note='floor: QLocale::toUpper')
+    middle = sorted({int(n.split('/')[-1].removesuffix('MB')) for n in load
+                     if n.startswith('marquo_load/')})[1]
+    for program in ('marquo', 'pagrando'):
+        per_middle = ms(load[f'{program}_load/{middle}MB']) / middle
+        per_large = ms(load[f'{program}_load/{large}MB']) / large
+        t.add(f'{program.capitalize()} Load per MB, {large} MB vs {middle} MB', per_large,
+              per_middle, 'ms/MB', ('ratio<=', 1.3), note='linear')
+    t.add(f'Marquo whole Load of {large} MB', ms(load[f'marquo_load/{large}MB']) / 1000, None, 's',
+          ('value<=', 1.0 if not quick else 2.0))
+    t.add(f'Pagrando whole Load of {large} MB', ms(load[f'pagrando_load/{large}MB']) / 1000, None,
+          's')
+
+    # ---- ticks -------------------------------------------------------------------------------
+    tick = rounds_median(google_benchmark(f'{build}/bench/bench_tick', env, 1))
+    raw['tick'] = tick
+    t.section('A tick, controller and window, painted, median of rounds taken in turn '
+              '(floor: the bare widget given the same text)')
+    crawl_times = []
+    for name in [n for n in tick if n.startswith('marquo_tick/')]:
+        at = name.split(':')[1]
+        ours, floor = tick[name], tick[f'lineedit_floor/char:{at}']
+        crawl_times.append(ms(ours))
+        t.add(f'Marquo tick at char {int(at):,}', ms(ours) * 1000, ms(floor) * 1000, 'us',
+              note=f"{ours['units_given']:.0f} units given")
+    t.add('Marquo tick, largest / smallest', max(crawl_times) / min(crawl_times), None, 'x',
+          ('value<=', 1.2))
+    alone = [ms(tick[n]) * 1000 for n in tick if n.startswith('marquo_controller_tick/')]
+    t.add('Marquo controller alone, slowest position', max(alone), None, 'us', ('value<=', 5.0))
+    page_times = []
+    for name in [n for n in tick if n.startswith('pagrando_tick/')]:
+        page = name.split(':')[1]
+        ours, floor = tick[name], tick[f'plaintext_floor/page:{page}']
+        page_times.append(ms(ours))
+        t.add(f'Pagrando tick at page {int(page):,}', ms(ours) * 1000, ms(floor) * 1000, 'us')
+    t.add('Pagrando tick, largest / smallest', max(page_times) / min(page_times), None, 'x',
+          ('value<=', 1.2))
+
+    # ---- timer precision and CPU ---------------------------------------------------------------
+    seconds = 4 if quick else 60
+    t.section(f'The real Marquo window crawling: timer precision over {seconds} s')
+    raw['crawl'] = {}
+    for period in (50, 200):
+        for busy in (0, cores - 1):
+            r = bench_window(build, 'crawl', period, seconds, busy)
+            raw['crawl'][f'{period}ms_busy{busy}'] = r
+            load_text = f'{busy} other cores busy' if busy else 'idle machine'
+            t.add(f'{period} ms, {load_text}: median |interval - period|',
+                  r['median_abs_deviation_ms'], None, 'ms', ('value<=', 0.5),
+                  note=f"p99 {r['p99_abs_deviation_ms']:.2f} ms")
+            t.add(f'{period} ms, {load_text}: drift', abs(r['drift_ms']), None, 'ms',
+                  ('value<=', 2.0))
+
+    # CPU: the program and its floor in turn, several times, and the medians: other work on the
+    # machine comes and goes, and this way it falls on both alike.
+    pairs, stretch = (1, 3) if quick else (3, 30)
+    t.section(f'CPU, median of {pairs} alternating runs of {stretch} s (floor: the bare widget)')
+    raw['cpu'] = {}
+    for period in (50, 200):
+        ours, bare, labelled = [], [], []
+        for _ in range(pairs):
+            ours.append(bench_window(build, 'crawl', period, stretch)['cpu_percent'])
+            bare.append(bench_window(build, 'bare-crawl', period, stretch)['cpu_percent'])
+            labelled.append(
+                bench_window(build, 'bare-crawl', period, stretch, 'label')['cpu_percent'])
+        raw['cpu'][f'crawl_{period}ms'] = {'marquo': ours, 'bare': bare,
+                                           'bare_with_label': labelled}
+        t.add(f'crawling at {period} ms', statistics.median(ours), statistics.median(bare),
+              '% of a core', ('ratio<=', 1.1), note='bare QLineEdit')
+        t.add(f'crawling at {period} ms, vs box and time label', statistics.median(ours),
+              statistics.median(labelled), '% of a core', ('ratio<=', 1.1),
+              note='bare QLineEdit + QLabel')
+        if period == 50:
+            web_cpu = chromium_cpu(period, stretch)
+            raw['cpu']['crawl_50ms_chromium'] = web_cpu
+            if web_cpu is not None:
+                t.add('the web page crawling at 50 ms', web_cpu, statistics.median(bare),
+                      '% of a core', note='for scale')
+    page_pairs, page_stretch = (1, 7) if quick else (2, 60)
+    ours, bare = [], []
+    for _ in range(page_pairs):
+        ours.append(bench_window(build, 'page', page_stretch)['cpu_percent'])
+        bare.append(bench_window(build, 'bare-page', page_stretch)['cpu_percent'])
+    raw['cpu']['paging'] = {'pagrando': ours, 'bare': bare}
+    t.add(f'paging at 6 s ({page_pairs} x {page_stretch} s)', statistics.median(ours),
+          statistics.median(bare), '% of a core', ('ratio<=', 1.1), note='bare QPlainTextEdit')
+    t.section('Stopped')
+    idle_seconds = 3 if quick else 20
+    raw['idle'] = {}
+    for which in ('marquo', 'pagrando', 'bare'):
+        r = bench_window(build, 'idle', which, idle_seconds)
+        raw['idle'][which] = r
+    for which in ('marquo', 'pagrando'):
+        t.add(f'{which.capitalize()} stopped: wake-ups', raw['idle'][which]['wakeups_per_second'],
+              raw['idle']['bare']['wakeups_per_second'], 'per s', ('value<=', 0.0))
+
+    lines = t.lines()
+    m = raw['machine']
+    print(f"Machine: {m['cores']} cores, {m['cpu']}, Qt {m['qt']}, Linux {m['kernel']}; {m['date']}"
+          + (' (quick mode: small inputs, short runs; not a measurement)' if quick else ''))
+    print('\n'.join(lines))
+    if args.json:
+        with open(args.json, 'w') as f:
+            json.dump(raw, f, indent=1)
+    if args.markdown:
+        with open(args.markdown, 'w') as f:
+            f.write('\n'.join(t.lines(markdown=True)) + '\n')
+    failed = [r for r in t.rows if r[0] == 'row' and r[7] is False]
+    print(f'\n{len([r for r in t.rows if r[0] == "row" and r[7] is not None]) - len(failed)} goals met, '
+          f'{len(failed)} missed')
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
