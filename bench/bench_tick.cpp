@@ -263,7 +263,7 @@ int main(int argc, char **argv)
     setup.pages = quick ? std::vector<qsizetype> { 1, 1000 } : std::vector<qsizetype> { 1, 100000 };
 
     std::vector<benchmark::internal::Benchmark *> registered;
-    const int rounds = quick ? 1 : 3;
+    const int rounds = quick ? 1 : 9;
     CrawlRig crawl(setup.path, setup.crawlPositions);
     PageRig pager(setup.path, setup.pages);
     for (int round = 1; round <= rounds; ++round) {

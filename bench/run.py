@@ -108,7 +108,10 @@ def google_benchmark(binary, env, repetitions):
     with tempfile.NamedTemporaryFile(suffix='.json') as out:
         command = [binary, f'--benchmark_out={out.name}', '--benchmark_out_format=json']
         if repetitions > 1:
+            # The repetitions of all the figures are run in a random order rather than one
+            # figure's after another, so that other work on the machine weighs on all alike.
             command += [f'--benchmark_repetitions={repetitions}',
+                        '--benchmark_enable_random_interleaving=true',
                         '--benchmark_report_aggregates_only=true']
         run(command, env=env)
         data = json.load(open(out.name))
@@ -152,15 +155,19 @@ def bench_window(build, *args):
     return json.loads(output.strip().splitlines()[-1])
 
 
-def startup(build, command, runs):
-    """Median exec-to-first-frame in ms and median peak RSS in MB over `runs` starts, after one
-    start that is not counted (it warms the caches of fonts and libraries)."""
-    samples = []
+def startups(build, commands, runs):
+    """For each named command, the median exec-to-first-frame in ms and the median peak RSS in
+    MB over `runs` starts. The commands are started in turn, round after round, so that other
+    work on the machine weighs on all alike; one round first is not counted (it warms the caches
+    of fonts and libraries)."""
+    samples = {name: [] for name in commands}
     for i in range(runs + 1):
-        words = run([f'{build}/bench/bench_launch', *command]).split()
-        if i:
-            samples.append((float(words[1]), int(words[3]) / 1024))
-    return (statistics.median(s[0] for s in samples), statistics.median(s[1] for s in samples))
+        for name, command in commands.items():
+            words = run([f'{build}/bench/bench_launch', *command]).split()
+            if i:
+                samples[name].append((float(words[1]), int(words[3]) / 1024))
+    return {name: (statistics.median(s[0] for s in taken), statistics.median(s[1] for s in taken))
+            for name, taken in samples.items()}
 
 
 def process_tree(root):
@@ -302,16 +309,23 @@ def main():
     cores = os.cpu_count() or 2
 
     # ---- start-up --------------------------------------------------------------------------
-    runs = 2 if quick else 10
-    t.section('Start-up: exec to first painted maximized frame (median of %d)' % runs)
-    marquo = startup(build, [f'{build}/crawl/Marquo'], runs)
-    pagrando = startup(build, [f'{build}/pager/Pagrando'], runs)
-    bare_crawl = startup(build, [f'{build}/bench/bench_barewindow', 'crawl'], runs)
-    bare_pager = startup(build, [f'{build}/bench/bench_barewindow', 'pager'], runs)
-    fonts_crawl = startup(build, [f'{build}/bench/bench_barewindow', 'crawl', 'fonts'], runs)
-    fonts_pager = startup(build, [f'{build}/bench/bench_barewindow', 'pager', 'fonts'], runs)
-    xlib = (startup(build, [f'{build}/bench/bench_xlibwindow'], runs)
-            if os.path.exists(f'{build}/bench/bench_xlibwindow') else None)
+    runs = 2 if quick else 20
+    t.section('Start-up: exec to first painted maximized frame (median of %d, started in turn)' % runs)
+    commands = {
+        'marquo': [f'{build}/crawl/Marquo'],
+        'pagrando': [f'{build}/pager/Pagrando'],
+        'bare_crawl': [f'{build}/bench/bench_barewindow', 'crawl'],
+        'bare_pager': [f'{build}/bench/bench_barewindow', 'pager'],
+        'fonts_crawl': [f'{build}/bench/bench_barewindow', 'crawl', 'fonts'],
+        'fonts_pager': [f'{build}/bench/bench_barewindow', 'pager', 'fonts'],
+    }
+    if os.path.exists(f'{build}/bench/bench_xlibwindow'):
+        commands['xlib'] = [f'{build}/bench/bench_xlibwindow']
+    started = startups(build, commands, runs)
+    marquo, pagrando = started['marquo'], started['pagrando']
+    bare_crawl, bare_pager = started['bare_crawl'], started['bare_pager']
+    fonts_crawl, fonts_pager = started['fonts_crawl'], started['fonts_pager']
+    xlib = started.get('xlib')
     web = chromium_startup(2 if quick else 5)
     raw['startup'] = {'marquo': marquo, 'pagrando': pagrando, 'bare_crawl': bare_crawl,
                       'bare_pager': bare_pager, 'bare_crawl_program_fonts': fonts_crawl,
@@ -355,7 +369,7 @@ def main():
           ('value<=', 1.0))
 
     # ---- load --------------------------------------------------------------------------------
-    load = google_benchmark(f'{build}/bench/bench_load', env, 1 if quick else 3)
+    load = google_benchmark(f'{build}/bench/bench_load', env, 1 if quick else 5)
     raw['load'] = load
     sizes = sorted({int(n.split('/')[-1].removesuffix('MB')) for n in load if n.startswith('read/')})
     t.section('Load: readTextFile (read + decode) beside read() + QString::fromUtf8 of the same file')
@@ -424,7 +438,7 @@ def main():
 
     # CPU: the program and its floor in turn, several times, and the medians: other work on the
     # machine comes and goes, and this way it falls on both alike.
-    pairs, stretch = (1, 3) if quick else (3, 30)
+    pairs, stretch = (1, 3) if quick else (5, 20)
     t.section(f'CPU, median of {pairs} alternating runs of {stretch} s (floor: the bare widget)')
     raw['cpu'] = {}
     for period in (50, 200):
