@@ -127,6 +127,13 @@ def google_benchmark(binary, env, repetitions):
     return figures
 
 
+def spread(ours, floor):
+    """The range of each side's runs, for a figure taken as a median of alternating runs."""
+    def span(runs):
+        return f'{min(runs):.3g}-{max(runs):.3g}'
+    return f'runs {span(ours)} vs {span(floor)}'
+
+
 def rounds_median(figures):
     """bench_tick times its positions in turn, round after round ('.../round:N'): one figure
     per position, with the median time of its rounds."""
@@ -451,24 +458,27 @@ def main():
         raw['cpu'][f'crawl_{period}ms'] = {'marquo': ours, 'bare': bare,
                                            'bare_with_label': labelled}
         t.add(f'crawling at {period} ms', statistics.median(ours), statistics.median(bare),
-              '% of a core', ('ratio<=', 1.1), note='bare QLineEdit')
+              '% of a core', ('ratio<=', 1.1), note='bare QLineEdit; ' + spread(ours, bare))
         t.add(f'crawling at {period} ms, vs box and time label', statistics.median(ours),
               statistics.median(labelled), '% of a core', ('ratio<=', 1.1),
-              note='bare QLineEdit + QLabel')
+              note='bare QLineEdit + QLabel; ' + spread(ours, labelled))
         if period == 50:
             web_cpu = chromium_cpu(period, stretch)
             raw['cpu']['crawl_50ms_chromium'] = web_cpu
             if web_cpu is not None:
                 t.add('the web page crawling at 50 ms', web_cpu, statistics.median(bare),
                       '% of a core', note='for scale')
-    page_pairs, page_stretch = (1, 7) if quick else (2, 60)
+    # A page turn every 6 s costs so little that what else the machine does weighs as much:
+    # more runs than for the crawl.
+    page_pairs, page_stretch = (1, 7) if quick else (5, 40)
     ours, bare = [], []
     for _ in range(page_pairs):
         ours.append(bench_window(build, 'page', page_stretch)['cpu_percent'])
         bare.append(bench_window(build, 'bare-page', page_stretch)['cpu_percent'])
     raw['cpu']['paging'] = {'pagrando': ours, 'bare': bare}
     t.add(f'paging at 6 s ({page_pairs} x {page_stretch} s)', statistics.median(ours),
-          statistics.median(bare), '% of a core', ('ratio<=', 1.1), note='bare QPlainTextEdit')
+          statistics.median(bare), '% of a core', ('ratio<=', 1.1),
+          note='bare QPlainTextEdit; ' + spread(ours, bare))
     t.section('Stopped')
     idle_seconds = 3 if quick else 20
     raw['idle'] = {}

@@ -12,8 +12,8 @@
 //
 // Building the text walks it once and keeps the code-unit offset of every 64th character, so
 // finding any character costs at most 64 steps however long the text is; the same walk counts
-// the words. Immutable once built;
-// move-only, because the break iterator looks straight into the string's buffer.
+// the words. Immutable once built; move-only, because the break iterator looks straight into
+// the string's buffer.
 class GraphemeText
 {
 public:
