@@ -13,13 +13,13 @@
 #include "pagerview.h"
 #include "support/fakechooser.h"
 #include "support/fakeclock.h"
+#include "support/icuboundaries.h"
 #include "textdecoding.h"
 
 #include <QByteArray>
 #include <QLocale>
 #include <QString>
 
-#include <unicode/brkiter.h>
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/ustring.h>
@@ -28,7 +28,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <memory>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -48,23 +47,6 @@ void check(bool ok, const char *what)
 }
 
 using Boundaries = std::vector<qsizetype>;
-
-// Every character boundary of `text`, from 0 to its size, as ICU's character break iterator
-// finds them walking the whole text at once.
-Boundaries icuBoundaries(const QString &text)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(
-        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    check(U_SUCCESS(status), "ICU has a character break iterator");
-    const icu::UnicodeString alias(
-        false, reinterpret_cast<const UChar *>(text.utf16()), std::int32_t(text.size()));
-    it->setText(alias);
-    Boundaries out;
-    for (std::int32_t b = it->first(); b != icu::BreakIterator::DONE; b = it->next())
-        out.push_back(b);
-    return out;
-}
 
 QString fromUChars(const std::vector<UChar> &units, std::int32_t length)
 {

@@ -1,27 +1,12 @@
 #include "graphemetext.h"
+#include "support/icuboundaries.h"
 
 #include <QRandomGenerator>
 #include <QTest>
 
-#include <unicode/brkiter.h>
 
-#include <memory>
 #include <vector>
 
-// Boundaries as ICU's character break iterator finds them, walking the whole text: what
-// GraphemeText must agree with.
-static std::vector<qsizetype> icuBoundaries(const QString &text)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(
-        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    const icu::UnicodeString alias(false, text.utf16(), int32_t(text.size()));
-    it->setText(alias);
-    std::vector<qsizetype> out;
-    for (int32_t b = it->first(); b != icu::BreakIterator::DONE; b = it->next())
-        out.push_back(b);
-    return out;
-}
 
 class tst_GraphemeText : public QObject
 {

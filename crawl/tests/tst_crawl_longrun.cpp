@@ -1,6 +1,7 @@
 #include "crawlcontroller.h"
 #include "crawlview.h"
 #include "support/fakechooser.h"
+#include "support/icuboundaries.h"
 #include "support/fakeclock.h"
 #include "support/memory.h"
 #include "support/tempfiles.h"
@@ -9,10 +10,8 @@
 #include <QRandomGenerator>
 #include <QTest>
 
-#include <unicode/brkiter.h>
 
 #include <climits>
-#include <memory>
 #include <vector>
 
 // The crawl controller through millions of ticks: every slice where it must be, and memory flat.
@@ -78,12 +77,12 @@ public:
         const QString words = QStringLiteral("Once upon a time there was a reader who read on. ");
         for (int i = 0; m_block.size() < 1000; ++i)
             m_block += words + pieces[i % pieces.size()] + QLatin1Char(' ');
-        m_starts = boundaries(m_block);
+        m_starts = icuBoundaries(m_block);
         m_blockChars = qsizetype(m_starts.size()) - 1;
         m_blocks = std::max<qsizetype>(1, (length - flags + m_blockChars - 1) / m_blockChars);
         // A block begins with a letter and ends with a blank: blocks side by side keep their
         // characters apart.
-        const auto twice = boundaries(m_block + m_block);
+        const auto twice = icuBoundaries(m_block + m_block);
         m_consistent = qsizetype(twice.size()) == 2 * m_blockChars + 1
             && twice[std::size_t(m_blockChars) + 1] == m_block.size() + m_starts[1];
         bool inWord = false;
@@ -133,19 +132,6 @@ public:
     }
 
 private:
-    static std::vector<qsizetype> boundaries(const QString &text)
-    {
-        UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> it(
-            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-        const icu::UnicodeString alias(false, text.utf16(), int32_t(text.size()));
-        it->setText(alias);
-        std::vector<qsizetype> out;
-        for (int32_t b = it->first(); b != icu::BreakIterator::DONE; b = it->next())
-            out.push_back(b);
-        return out;
-    }
-
     QString m_block;
     std::vector<qsizetype> m_starts;
     qsizetype m_blockChars = 0;

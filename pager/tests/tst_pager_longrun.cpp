@@ -1,16 +1,15 @@
 #include "pagercontroller.h"
 #include "pagerview.h"
 #include "support/fakechooser.h"
+#include "support/icuboundaries.h"
 #include "support/memory.h"
 #include "support/tempfiles.h"
 
 #include <QRandomGenerator>
 #include <QTest>
 
-#include <unicode/brkiter.h>
 
 #include <climits>
-#include <memory>
 #include <vector>
 
 // The pager controller through more than ten million ticks: every page where it must be, paging
@@ -39,20 +38,6 @@ public:
     void setBusyPointer(bool on) override { busy = on; }
     void showLoadFailure(const QString &) override { ++failures; }
 };
-
-// Every character boundary of `text` as ICU's character break iterator walks it.
-std::vector<qsizetype> boundaries(const QString &text)
-{
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(
-        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
-    const icu::UnicodeString alias(false, text.utf16(), int32_t(text.size()));
-    it->setText(alias);
-    std::vector<qsizetype> out;
-    for (int32_t b = it->first(); b != icu::BreakIterator::DONE; b = it->next())
-        out.push_back(b);
-    return out;
-}
 
 // Half a million characters, among them many that upper-case into more than one (sharp s, the
 // Afrikaans n, Greek with dialytika and tonos, the fi ligature) and some that join into one.
@@ -84,7 +69,7 @@ void tst_PagerLongRun::moreThanTenMillionTicks()
     const QString text = longText();
     const QString upper = locale.toUpper(text);
     QVERIFY(upper.size() > text.size());
-    const std::vector<qsizetype> b = boundaries(upper);
+    const std::vector<qsizetype> b = icuBoundaries(upper);
     const qsizetype n = qsizetype(b.size()) - 1;
 
     LastPageView view;
