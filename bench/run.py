@@ -437,7 +437,7 @@ def main():
             r = bench_window(build, 'crawl', period, seconds, busy)
             raw['crawl'][f'{period}ms_busy{busy}'] = r
             load_text = f'{busy} other cores busy' if busy else 'idle machine'
-            t.add(f'{period} ms, {load_text}: median |interval - period|',
+            t.add(f'{period} ms, {load_text}: median abs(interval - period)',
                   r['median_abs_deviation_ms'], None, 'ms', ('value<=', 0.5),
                   note=f"p99 {r['p99_abs_deviation_ms']:.2f} ms")
             t.add(f'{period} ms, {load_text}: drift', abs(r['drift_ms']), None, 'ms',
