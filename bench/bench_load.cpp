@@ -1,5 +1,6 @@
 // Loading a file: readTextFile's read and decode beside a plain read() loop and QString::fromUtf8
 // of the same bytes, and each program's whole Load beside the cheapest pass of the same kind.
+#include "benchmain.h"
 #include "benchtext.h"
 #include "benchviews.h"
 #include "clock.h"
@@ -106,7 +107,7 @@ void marquoPrepareBench(benchmark::State &state, qsizetype megabytes)
     const QString &text = decodedText(megabytes);
     for (auto _ : state) {
         const GraphemeText characters(text);
-        benchmark::DoNotOptimize(CrawlController::countWords(characters));
+        benchmark::DoNotOptimize(characters.wordCount());
     }
     state.SetBytesProcessed(state.iterations() * sampleFile(megabytes, Encoding::Utf8).bytes);
 }
@@ -220,13 +221,5 @@ int main(int argc, char **argv)
         add("pagrando_load", pagrandoLoadBench);
     }
 
-    std::vector<char *> args(argv, argv + argc);
-    std::string minTime = "--benchmark_min_time=0.001";
-    if (quick)
-        args.push_back(minTime.data());
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runRegisteredBenchmarks(argc, argv, quick);
 }

@@ -1,6 +1,7 @@
 // One tick, controller and window together, at characters far apart in a long text: the cost of
 // a tick must not grow with the position. Beside it, the controller alone and the bare widget
 // showing the very same text.
+#include "benchmain.h"
 #include "benchtext.h"
 #include "benchviews.h"
 #include "clock.h"
@@ -302,13 +303,5 @@ int main(int argc, char **argv)
                 : quick ? 3
                         : 200);
 
-    std::vector<char *> args(argv, argv + argc);
-    std::string minTime = "--benchmark_min_time=0.001";
-    if (quick)
-        args.push_back(minTime.data());
-    int count = int(args.size());
-    benchmark::Initialize(&count, args.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runRegisteredBenchmarks(argc, argv, quick);
 }

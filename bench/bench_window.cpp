@@ -23,7 +23,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
-#include <QFontMetricsF>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -35,7 +34,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
 #include <csignal>
 #include <ctime>
 #include <functional>
@@ -277,13 +275,8 @@ QJsonObject bareCrawl(int periodMs, int seconds, bool withLabel)
     QElapsedTimer elapsed;
     elapsed.start();
     qsizetype tick = 0;
-    // The same cut of each slice as the crawl box gets: twice what fits across the box of the
-    // font's narrowest printable character.
-    const QFontMetricsF metrics(edit->font());
-    qreal narrowest = metrics.horizontalAdvance(QLatin1Char(' '));
-    for (char16_t c = u'!'; c <= u'~'; ++c)
-        narrowest = std::min(narrowest, metrics.horizontalAdvance(QChar(c)));
-    const int capacity = int(std::ceil(2 * edit->width() / narrowest));
+    // The same cut of each slice as the crawl box gets.
+    const int capacity = oneLineCapacity(edit->font(), edit->width());
     QObject::connect(&timer, &QTimer::timeout, [&] {
         edit->setText(oneLineText(QStringView(text).sliced(tick, tick + 42), capacity));
         edit->setCursorPosition(0);

@@ -2,13 +2,26 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QList>
 #include <QMessageBox>
 #include <QPalette>
 #include <QPointer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
+
+int oneLineCapacity(const QFont &font, qreal width)
+{
+    const QFontMetricsF metrics(font);
+    qreal narrowest = metrics.horizontalAdvance(QLatin1Char(' '));
+    for (char16_t c = u'!'; c <= u'~'; ++c)
+        narrowest = std::min(narrowest, metrics.horizontalAdvance(QChar(c)));
+    if (narrowest < 1)
+        return 2 * int(width);
+    return int(std::ceil(2 * width / narrowest));
+}
 
 QStringList sansSerifFamilies()
 {

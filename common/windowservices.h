@@ -38,6 +38,12 @@ QColor readableTextColor(const QColor &background, const QColor &preferred);
 // it, starting from the desktop's default for that role.
 void paintControl(QWidget *widget, const QColor &background, int textRole);
 
+// How many UTF-16 units of a line a one-line box `width` pixels wide in `font` needs to be given
+// to be full: twice as many as there is room for of the font's narrowest printable character,
+// which leaves room for accents and the odd narrower character. A box lays out and paints all
+// it is given, so what lies past its right edge would cost without ever being seen.
+int oneLineCapacity(const QFont &font, qreal width);
+
 // Screen readers are not told of each change of `object`'s text: a box whose text moves several
 // times a second would otherwise be read out without end. Its text stays readable on demand.
 void quietTextUpdates(QObject *object);

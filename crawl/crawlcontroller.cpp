@@ -26,7 +26,7 @@ void CrawlController::onLoad()
     LoadResult result = loadTextFile(m_chooser);
     if (result.isLoaded()) {
         m_fileText = GraphemeText(result.takeText());
-        m_wordCount = countWords(m_fileText);
+        m_wordCount = m_fileText.wordCount();
     }
     // The label always tells the words of the text now held, which after a failure is none.
     m_view.showWordCount(QString::number(m_wordCount));
@@ -91,12 +91,6 @@ void CrawlController::onPause()
     case State::Finished:
         break;
     }
-}
-
-qsizetype CrawlController::countWords(const GraphemeText &text)
-{
-    // Counted while the text was indexed, in the same walk over its characters.
-    return text.wordCount();
 }
 
 QString CrawlController::formatSeconds(qint64 nanoseconds, const QLocale &locale)

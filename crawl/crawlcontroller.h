@@ -43,8 +43,6 @@ public:
     QStringView shownText() const { return m_shownText; }
     State state() const { return m_state; }
 
-    // Words are the maximal runs of characters that are not white space.
-    static qsizetype countWords(const GraphemeText &text);
     // Seconds in the general decimal form: no group separators, no trailing zeros, the locale's
     // decimal separator; to the millisecond.
     static QString formatSeconds(qint64 nanoseconds, const QLocale &locale);

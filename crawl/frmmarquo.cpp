@@ -5,14 +5,10 @@
 #include "qtfilechooser.h"
 #include "windowservices.h"
 
-#include <QFontMetricsF>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
-
-#include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -121,20 +117,8 @@ int frmmarquo::crawlBoxCapacity() const
     // The box keeps its font and size, so this is measured once rather than at every tick; and
     // only when first needed, which keeps the font's measuring out of the start-up.
     if (m_crawlBoxCapacity == 0)
-        m_crawlBoxCapacity = measureCrawlBoxCapacity();
+        m_crawlBoxCapacity = oneLineCapacity(txttext->font(), txttext->width());
     return m_crawlBoxCapacity;
-}
-
-int frmmarquo::measureCrawlBoxCapacity() const
-{
-    const QFontMetricsF metrics(txttext->font());
-    qreal narrowest = metrics.horizontalAdvance(QLatin1Char(' '));
-    for (char16_t c = u'!'; c <= u'~'; ++c)
-        narrowest = std::min(narrowest, metrics.horizontalAdvance(QChar(c)));
-    const qreal width = txttext->width();
-    if (narrowest < 1)
-        return 2 * int(width);
-    return int(std::ceil(2 * width / narrowest));
 }
 
 void frmmarquo::showText(QStringView text)

@@ -22,10 +22,8 @@ public:
     explicit frmmarquo(QWidget *parent = nullptr);
     ~frmmarquo() override;
 
-    // At most this many UTF-16 units of a slice go to the crawl box: twice as many as there is
-    // room for of the font's narrowest printable character, which leaves room for accents and
-    // the odd narrower character. The box lays out and paints all it is given, so what lies past
-    // its right edge would cost every tick without ever being seen.
+    // At most this many UTF-16 units of a slice go to the crawl box: what fills it (see
+    // oneLineCapacity), so that a tick never lays out and paints what cannot be seen.
     int crawlBoxCapacity() const;
 
     // CrawlView
@@ -40,8 +38,6 @@ public:
     CrawlController &controller() { return *m_controller; }
 
 private:
-    int measureCrawlBoxCapacity() const;
-
     QLabel *lblwords;
     QLabel *lblTotal;
     QLabel *lblelapsed;
