@@ -8,7 +8,7 @@
 // With a second argument "fonts", the controls get the fonts the program's own controls have
 // (their faces, sizes, weights and slants): it shows what those fonts cost to load.
 #include "firstframe.h"
-#include "windowservices.h"
+#include "fonts.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -10,7 +10,6 @@
 #include "frmmarquo.h"
 #include "frmvrel.h"
 #include "pagercontroller.h"
-#include "windowservices.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -13,10 +13,11 @@
 #include "benchtext.h"
 #include "crawlcontroller.h"
 #include "displaytext.h"
+#include "fonts.h"
 #include "frmmarquo.h"
 #include "frmvrel.h"
 #include "graphicalbutton.h"
-#include "windowservices.h"
+#include "twips.h"
 
 #include <QApplication>
 #include <QDir>

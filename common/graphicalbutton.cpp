@@ -1,6 +1,6 @@
 #include "graphicalbutton.h"
 
-#include "windowservices.h"
+#include "colours.h"
 
 #include <QPainter>
 #include <QPen>

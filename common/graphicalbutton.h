@@ -11,8 +11,6 @@ class GraphicalButton : public QPushButton
 public:
     GraphicalButton(const QString &caption, const QColor &face, QWidget *parent = nullptr);
 
-    QColor faceColor() const { return m_face; }
-
 protected:
     void paintEvent(QPaintEvent *event) override;
 

@@ -67,7 +67,8 @@ public:
             : QString();
         if (withExt.isEmpty()) {
             QMessageBox::warning(this, windowTitle(),
-                tr("%1\nFile not found.\nCheck the file name and try again.").arg(name));
+                QStringLiteral("%1\nFile not found.\nCheck the file name and try again.")
+                    .arg(name));
             return;
         }
         // The name box keeps what was typed while it has the focus, so the file found is kept

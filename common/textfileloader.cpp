@@ -5,7 +5,6 @@
 #include "textdecoding.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -17,11 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString tr(const char *text)
-{
-    return QCoreApplication::translate("TextFileLoader", text);
-}
 
 // The name the user chose, as short as it can be while still telling which file it was.
 QString shownName(const QString &path)
@@ -37,14 +31,16 @@ QString reason(int error)
 
 LoadResult failure(const char *sentence, const QString &path, const QString &why)
 {
-    return LoadResult::failed(tr(sentence).arg(shownName(path), why));
+    return LoadResult::failed(QString::fromUtf8(sentence).arg(shownName(path), why));
 }
 
 LoadResult refuseKind(const QString &path, mode_t mode)
 {
     if (S_ISDIR(mode))
-        return failure("Cannot open \u201c%1\u201d: %2.", path, tr("it is a folder, not a file"));
-    return failure("Cannot open \u201c%1\u201d: %2.", path, tr("it is not a regular file"));
+        return failure(
+            "Cannot open \u201c%1\u201d: %2.", path, QStringLiteral("it is a folder, not a file"));
+    return failure(
+        "Cannot open \u201c%1\u201d: %2.", path, QStringLiteral("it is not a regular file"));
 }
 
 class FileDescriptor
@@ -94,7 +90,7 @@ int readAll(int fd, qsizetype expected, QByteArray &bytes)
 LoadResult readTextFile(const QString &path)
 {
     if (path.isEmpty())
-        return LoadResult::failed(tr("No file was chosen."));
+        return LoadResult::failed(QStringLiteral("No file was chosen."));
     const QByteArray native = QFile::encodeName(path);
 
     // Look before opening: opening a device can have effects of its own (a tape rewinds, a
@@ -133,7 +129,7 @@ LoadResult readTextFile(const QString &path)
 LoadResult notEnoughMemoryFor(const QString &path)
 {
     return failure("Cannot load \u201c%1\u201d: %2.", path,
-        tr("there is not enough memory for a file this large"));
+        QStringLiteral("there is not enough memory for a file this large"));
 }
 
 LoadResult loadTextFile(FileChooser &chooser)

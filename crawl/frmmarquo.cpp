@@ -1,9 +1,13 @@
 #include "frmmarquo.h"
 
+#include "colours.h"
 #include "displaytext.h"
+#include "fonts.h"
 #include "graphicalbutton.h"
+#include "loadfailure.h"
 #include "qtfilechooser.h"
-#include "windowservices.h"
+#include "quietaccessibility.h"
+#include "twips.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -11,11 +15,6 @@
 #include <QTimer>
 
 namespace {
-
-const QColor kWindowColour(128, 128, 255);
-const QColor kRed(255, 128, 128);
-const QColor kGreen(128, 255, 128);
-const QColor kYellow(255, 255, 128);
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption, QRect geometry)
 {
@@ -25,7 +24,7 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption, QRe
     label->setFont(sansSerifFont(9.75, true));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setTextFormat(Qt::PlainText);
-    paintControl(label, kWindowColour, QPalette::WindowText);
+    paintControl(label, kLightBlue, QPalette::WindowText);
     return label;
 }
 
@@ -46,7 +45,7 @@ frmmarquo::frmmarquo(QWidget *parent) : QMainWindow(parent)
     setObjectName(QStringLiteral("frmmarquo"));
     setWindowTitle(QStringLiteral("Glidetape Reader"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/marquo.ico")));
-    paintControl(this, kWindowColour, QPalette::WindowText);
+    paintControl(this, kLightBlue, QPalette::WindowText);
 
     // Controls sit where they are placed, for any size of the window: no layout moves them.
     auto *canvas = new QWidget(this);
@@ -65,23 +64,23 @@ frmmarquo::frmmarquo(QWidget *parent) : QMainWindow(parent)
     showWordCount(lblTotal->text());
     showElapsed(QString());
 
-    cmdLoad = makeButton(
-        canvas, "cmdLoad", QStringLiteral("Load"), kRed, twipsRect(360, 1200, 1215, 495), false);
-    cmdStart = makeButton(canvas, "cmdStart", QStringLiteral("Start"), kGreen,
+    cmdLoad = makeButton(canvas, "cmdLoad", QStringLiteral("Load"), kLightRed,
+        twipsRect(360, 1200, 1215, 495), false);
+    cmdStart = makeButton(canvas, "cmdStart", QStringLiteral("Start"), kLightGreen,
         twipsRect(360, 1920, 1215, 495), false);
-    cmdFaster = makeButton(
-        canvas, "cmdFaster", QStringLiteral("Faster"), kRed, twipsRect(360, 2640, 1215, 495), true);
-    cmdSlow = makeButton(canvas, "cmdSlow", QStringLiteral("Slower"), kYellow,
+    cmdFaster = makeButton(canvas, "cmdFaster", QStringLiteral("Faster"), kLightRed,
+        twipsRect(360, 2640, 1215, 495), true);
+    cmdSlow = makeButton(canvas, "cmdSlow", QStringLiteral("Slower"), kLightYellow,
         twipsRect(360, 3360, 1215, 495), true);
-    cmdpause = makeButton(canvas, "cmdpause", QStringLiteral("Pause "), kGreen,
+    cmdpause = makeButton(canvas, "cmdpause", QStringLiteral("Pause "), kLightGreen,
         twipsRect(360, 4080, 1215, 495), false);
 
     txttext = new QLineEdit(canvas);
     txttext->setObjectName(QStringLiteral("txttext"));
     txttext->setGeometry(twipsRect(2040, 1920, 12135, 675));
     txttext->setFont(sansSerifFont(24, true));
-    txttext->setAccessibleName(tr("Text being read"));
-    paintControl(txttext, kYellow, QPalette::Text);
+    txttext->setAccessibleName(QStringLiteral("Text being read"));
+    paintControl(txttext, kLightYellow, QPalette::Text);
     quietTextUpdates(txttext);
     quietTextUpdates(lblET);
 
@@ -130,13 +129,13 @@ void frmmarquo::showText(QStringView text)
 void frmmarquo::showElapsed(const QString &text)
 {
     lblET->setText(text);
-    lblET->setAccessibleName(tr("Elapsed time in seconds: %1").arg(text));
+    lblET->setAccessibleName(QStringLiteral("Elapsed time in seconds: %1").arg(text));
 }
 
 void frmmarquo::showWordCount(const QString &text)
 {
     lblTotal->setText(text);
-    lblTotal->setAccessibleName(tr("Number of words: %1").arg(text));
+    lblTotal->setAccessibleName(QStringLiteral("Number of words: %1").arg(text));
 }
 
 void frmmarquo::setTimerEnabled(bool on)

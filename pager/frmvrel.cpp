@@ -1,9 +1,12 @@
 #include "frmvrel.h"
 
+#include "colours.h"
 #include "displaytext.h"
+#include "fonts.h"
 #include "graphicalbutton.h"
+#include "loadfailure.h"
 #include "qtfilechooser.h"
-#include "windowservices.h"
+#include "twips.h"
 
 #include <QAction>
 #include <QApplication>
@@ -16,12 +19,6 @@
 #include <QTimer>
 
 namespace {
-
-const QColor kWindowColour(128, 128, 255);
-const QColor kYellow(255, 255, 0);
-const QColor kGreen(0, 255, 0);
-const QColor kRed(255, 128, 128);
-const QColor kPale(255, 255, 128);
 
 GraphicalButton *makeButton(
     QWidget *parent, const char *name, const QString &caption, const QColor &face, QRect geometry)
@@ -46,7 +43,7 @@ frmVrel::frmVrel(QWidget *parent) : QMainWindow(parent)
     setWindowIcon(icon);
     // The window's own font is what the credit labels use; the menu keeps the desktop's.
     setFont(sansSerifFont(9.75, false, true));
-    paintControl(this, kWindowColour, QPalette::WindowText);
+    paintControl(this, kLightBlue, QPalette::WindowText);
 
     // Marked as set in every respect, so that the window's own font and colour stop here.
     QFont menuFont = QApplication::font(menuBar());
@@ -56,7 +53,7 @@ frmVrel::frmVrel(QWidget *parent) : QMainWindow(parent)
     menuBar()->setFont(menuFont);
     menuBar()->setPalette(menuPalette);
     menuBar()->setAutoFillBackground(true);
-    mnuSpeed = menuBar()->addMenu(tr("Reading Speed"));
+    mnuSpeed = menuBar()->addMenu(QStringLiteral("Reading Speed"));
     mnuSpeed->setObjectName(QStringLiteral("mnuSpeed"));
     const char *entries[]
         = { "mnuReadingSpeed", "mnuSpeed2", "mnuSpeed3", "mnuSpeed4", "mnuSpeed5", "mnuSpeed6" };
@@ -72,8 +69,8 @@ frmVrel::frmVrel(QWidget *parent) : QMainWindow(parent)
         twipsRect(3120, 1680, 1695, 855));
     cmdPause = makeButton(canvas, "cmdPause", QStringLiteral("Pause Reading"), kYellow,
         twipsRect(4920, 1680, 1815, 855));
-    cmdStop = makeButton(
-        canvas, "cmdStop", QStringLiteral("Stop Reading"), kRed, twipsRect(6840, 1680, 1695, 855));
+    cmdStop = makeButton(canvas, "cmdStop", QStringLiteral("Stop Reading"), kLightRed,
+        twipsRect(6840, 1680, 1695, 855));
 
     txtText = new QPlainTextEdit(canvas);
     txtText->setObjectName(QStringLiteral("txtText"));
@@ -84,17 +81,17 @@ frmVrel::frmVrel(QWidget *parent) : QMainWindow(parent)
     txtText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     txtText->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     txtText->setTabChangesFocus(true);
-    txtText->setAccessibleName(tr("Page"));
-    paintControl(txtText, kPale, QPalette::Text);
+    txtText->setAccessibleName(QStringLiteral("Page"));
+    paintControl(txtText, kLightYellow, QPalette::Text);
 
     lblmade = makeCredit("lblmade", twipsRect(9120, 1920, 1215, 495),
-        tr("Made for old people, by an old person who knows the small print."));
+        QStringLiteral("Made for old people, by an old person who knows the small print."));
     lblme = makeCredit("lblme", twipsRect(720, 8040, 1215, 495),
-        tr("Lowsight Tool, written by the Lowsight Tool authors."));
+        QStringLiteral("Lowsight Tool, written by the Lowsight Tool authors."));
     lbloss = makeCredit("lbloss", twipsRect(11160, 7560, 1215, 495),
         QStringLiteral("This Was Not Created By The Office Of Stratigic Stupidity!"));
     lbltool = makeCredit(
-        "lbltool", twipsRect(12240, 840, 1215, 495), tr("Lowsight Tool authors, 2026"));
+        "lbltool", twipsRect(12240, 840, 1215, 495), QStringLiteral("Lowsight Tool authors, 2026"));
 
     setTabOrder(txtText, cmdLOAD);
     setTabOrder(cmdLOAD, cmdStart);
@@ -119,7 +116,7 @@ frmVrel::frmVrel(QWidget *parent) : QMainWindow(parent)
     connect(cmdPause, &QPushButton::clicked, this, [&c] { c.onPause(); });
     connect(cmdStop, &QPushButton::clicked, this, [&c] { c.onStop(); });
     for (int speed = 1; speed <= 6; ++speed) {
-        QAction *entry = mnuSpeed->addAction(tr("Speed (%1)").arg(speed));
+        QAction *entry = mnuSpeed->addAction(QStringLiteral("Speed (%1)").arg(speed));
         entry->setObjectName(QLatin1String(entries[speed - 1]));
         connect(entry, &QAction::triggered, this, [&c, speed] { c.onSpeed(speed); });
     }
@@ -139,7 +136,7 @@ QLabel *frmVrel::makeCredit(const char *name, QRect geometry, const QString &too
     label->setTextFormat(Qt::PlainText);
     label->setToolTip(tooltip);
     label->setAccessibleName(tooltip);
-    paintControl(label, kWindowColour, QPalette::WindowText);
+    paintControl(label, kLightBlue, QPalette::WindowText);
     return label;
 }
 

@@ -4,9 +4,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
-
 #include <vector>
-
 
 class tst_GraphemeText : public QObject
 {
@@ -264,7 +262,7 @@ void tst_GraphemeText::emptyAndMovedFrom()
     GraphemeText a(QStringLiteral("xy"));
     GraphemeText b(std::move(a));
     QCOMPARE(b.length(), 2);
-    QCOMPARE(a.length(), 0); // NOLINT(bugprone-use-after-move): reads as empty by design
+    QCOMPARE(a.length(), 0); // a moved-from text reads as empty
     QCOMPARE(a.wordCount(), 0);
     QVERIFY(a.slice(0, 1).isEmpty());
 }

@@ -1,5 +1,8 @@
+#include "colours.h"
+#include "fonts.h"
 #include "graphicalbutton.h"
-#include "windowservices.h"
+#include "quietaccessibility.h"
+#include "twips.h"
 
 #include <QAccessible>
 #include <QApplication>

@@ -1,15 +1,14 @@
 #include "crawlcontroller.h"
 #include "crawlview.h"
 #include "support/fakechooser.h"
-#include "support/icuboundaries.h"
 #include "support/fakeclock.h"
+#include "support/icuboundaries.h"
 #include "support/memory.h"
 #include "support/tempfiles.h"
 
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTest>
-
 
 #include <climits>
 #include <vector>

@@ -1,8 +1,10 @@
+#include "fonts.h"
 #include "frmmarquo.h"
 #include "support/hostilewindows.h"
 #include "support/icofile.h"
 #include "support/tempfiles.h"
 #include "support/widgetchecks.h"
+#include "twips.h"
 
 #include <QIcon>
 #include <QPushButton>

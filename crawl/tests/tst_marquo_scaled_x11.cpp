@@ -1,5 +1,5 @@
 #include "support/scaledshots.h"
-#include "windowservices.h"
+#include "twips.h"
 
 #include <QDir>
 #include <QTest>
@@ -24,8 +24,8 @@ private:
 
 namespace {
 
-const QColor kWindow(128, 128, 255), kRed(255, 128, 128), kGreen(128, 255, 128),
-    kYellow(255, 255, 128);
+const QColor kLightBlue(128, 128, 255), kLightRed(255, 128, 128), kLightGreen(128, 255, 128),
+    kLightYellow(255, 255, 128);
 const QRect kCrawlBox = twipsRect(2040, 1920, 12135, 675);
 
 } // namespace
@@ -34,8 +34,8 @@ void tst_MarquoScaledX11::initTestCase()
 {
     for (WindowShot *shot : { &m_unscaled, &m_scaled }) {
         const qreal scale = shot == &m_unscaled ? 1 : 2;
-        scaledshots::shoot(
-            *shot, QStringLiteral("Glidetape Reader"), scale, kCrawlBox, kYellow, false, kWindow);
+        scaledshots::shoot(*shot, QStringLiteral("Glidetape Reader"), scale, kCrawlBox,
+            kLightYellow, false, kLightBlue);
         if (QTest::currentTestFailed())
             return;
         shot->image.save(QDir::current().filePath(QStringLiteral("marquo-scale%1.png").arg(scale)));
@@ -50,16 +50,16 @@ void tst_MarquoScaledX11::controlsScaleWithTheScreen_data()
     QTest::addColumn<bool>("caption");
 
     QTest::newRow("Number of Words label")
-        << twipsRect(240, 120, 2055, 375) << kWindow << false << true;
-    QTest::newRow("word count") << twipsRect(2280, 120, 855, 375) << kWindow << false << true;
+        << twipsRect(240, 120, 2055, 375) << kLightBlue << false << true;
+    QTest::newRow("word count") << twipsRect(2280, 120, 855, 375) << kLightBlue << false << true;
     QTest::newRow("Elapsed Time label")
-        << twipsRect(4080, 360, 2895, 375) << kWindow << false << true;
-    QTest::newRow("Load") << twipsRect(360, 1200, 1215, 495) << kRed << true << true;
-    QTest::newRow("Start") << twipsRect(360, 1920, 1215, 495) << kGreen << true << true;
-    QTest::newRow("Faster") << twipsRect(360, 2640, 1215, 495) << kRed << true << true;
-    QTest::newRow("Slower") << twipsRect(360, 3360, 1215, 495) << kYellow << true << true;
-    QTest::newRow("Pause") << twipsRect(360, 4080, 1215, 495) << kGreen << true << true;
-    QTest::newRow("crawl box") << kCrawlBox << kYellow << false << false;
+        << twipsRect(4080, 360, 2895, 375) << kLightBlue << false << true;
+    QTest::newRow("Load") << twipsRect(360, 1200, 1215, 495) << kLightRed << true << true;
+    QTest::newRow("Start") << twipsRect(360, 1920, 1215, 495) << kLightGreen << true << true;
+    QTest::newRow("Faster") << twipsRect(360, 2640, 1215, 495) << kLightRed << true << true;
+    QTest::newRow("Slower") << twipsRect(360, 3360, 1215, 495) << kLightYellow << true << true;
+    QTest::newRow("Pause") << twipsRect(360, 4080, 1215, 495) << kLightGreen << true << true;
+    QTest::newRow("crawl box") << kCrawlBox << kLightYellow << false << false;
 }
 
 void tst_MarquoScaledX11::controlsScaleWithTheScreen()
@@ -68,7 +68,7 @@ void tst_MarquoScaledX11::controlsScaleWithTheScreen()
     QFETCH(QColor, colour);
     QFETCH(bool, bevel);
     QFETCH(bool, caption);
-    scaledshots::compareControl(m_unscaled, m_scaled, place, colour, kWindow, bevel, caption);
+    scaledshots::compareControl(m_unscaled, m_scaled, place, colour, kLightBlue, bevel, caption);
 }
 
 void tst_MarquoScaledX11::iconIsLargeEnoughWhenScaled()

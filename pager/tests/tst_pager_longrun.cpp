@@ -8,7 +8,6 @@
 #include <QRandomGenerator>
 #include <QTest>
 
-
 #include <climits>
 #include <vector>
 

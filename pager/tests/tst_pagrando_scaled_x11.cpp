@@ -1,5 +1,5 @@
 #include "support/scaledshots.h"
-#include "windowservices.h"
+#include "twips.h"
 
 #include <QDir>
 #include <QTest>
@@ -26,8 +26,8 @@ private:
 
 namespace {
 
-const QColor kWindow(128, 128, 255), kYellow(255, 255, 0), kGreen(0, 255, 0), kRed(255, 128, 128),
-    kPale(255, 255, 128);
+const QColor kLightBlue(128, 128, 255), kYellow(255, 255, 0), kGreen(0, 255, 0),
+    kLightRed(255, 128, 128), kLightYellow(255, 255, 128);
 const QRect kPageBox = twipsRect(1200, 3240, 12615, 4215);
 
 } // namespace
@@ -36,8 +36,8 @@ void tst_PagrandoScaledX11::initTestCase()
 {
     for (WindowShot *shot : { &m_unscaled, &m_scaled }) {
         const qreal scale = shot == &m_unscaled ? 1 : 2;
-        scaledshots::shoot(
-            *shot, QStringLiteral("Lowsight Tool"), scale, kPageBox, kPale, true, kWindow);
+        scaledshots::shoot(*shot, QStringLiteral("Lowsight Tool"), scale, kPageBox, kLightYellow,
+            true, kLightBlue);
         if (QTest::currentTestFailed())
             return;
         shot->image.save(
@@ -64,8 +64,8 @@ void tst_PagrandoScaledX11::controlsScaleWithTheScreen_data()
     QTest::newRow("Load Text File") << twipsRect(1080, 1680, 1815, 855) << kYellow << true << true;
     QTest::newRow("Start Reading") << twipsRect(3120, 1680, 1695, 855) << kGreen << true << true;
     QTest::newRow("Pause Reading") << twipsRect(4920, 1680, 1815, 855) << kYellow << true << true;
-    QTest::newRow("Stop Reading") << twipsRect(6840, 1680, 1695, 855) << kRed << true << true;
-    QTest::newRow("page box") << kPageBox << kPale << false << false;
+    QTest::newRow("Stop Reading") << twipsRect(6840, 1680, 1695, 855) << kLightRed << true << true;
+    QTest::newRow("page box") << kPageBox << kLightYellow << false << false;
 }
 
 void tst_PagrandoScaledX11::controlsScaleWithTheScreen()
@@ -74,7 +74,7 @@ void tst_PagrandoScaledX11::controlsScaleWithTheScreen()
     QFETCH(QColor, colour);
     QFETCH(bool, bevel);
     QFETCH(bool, caption);
-    scaledshots::compareControl(m_unscaled, m_scaled, place, colour, kWindow, bevel, caption);
+    scaledshots::compareControl(m_unscaled, m_scaled, place, colour, kLightBlue, bevel, caption);
 }
 
 void tst_PagrandoScaledX11::iconIsLargeEnoughWhenScaled()

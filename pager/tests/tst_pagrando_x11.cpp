@@ -1,5 +1,5 @@
 #include "support/x11app.h"
-#include "windowservices.h"
+#include "twips.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,7 +9,7 @@
 // up. Clicks and keys go through xdotool, to the real window.
 
 #include "support/x11app.h"
-#include "windowservices.h"
+#include "twips.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "windowservices.h"
+#include "colours.h"
 
 #include <QAbstractButton>
 #include <QApplication>
