@@ -106,7 +106,7 @@ void marquoPrepareBench(benchmark::State &state, qsizetype megabytes)
 {
     const QString &text = decodedText(megabytes);
     for (auto _ : state) {
-        const GraphemeText characters(text);
+        const GraphemeText characters(text, GraphemeText::Words::Counted);
         benchmark::DoNotOptimize(characters.wordCount());
     }
     state.SetBytesProcessed(state.iterations() * sampleFile(megabytes, Encoding::Utf8).bytes);
