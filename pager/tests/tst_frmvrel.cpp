@@ -9,6 +9,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QIcon>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -313,7 +314,7 @@ void tst_frmVrel::loadAndPageThroughTheRealDialog()
     const QString path = m_files->write(QStringLiteral("large.txt"), text);
     whenModalOpens<QFileDialog>([&](QFileDialog *dialog) { typeIntoDialog(dialog, path); });
     click("cmdLOAD");
-    QCOMPARE(m_window->controller().fileText(), QString::fromLatin1(text));
+    QCOMPARE(m_window->controller().upperText().string(), QString::fromLatin1(text).toUpper());
 
     click("cmdStart");
     tick();
@@ -341,7 +342,7 @@ void tst_frmVrel::hostileFiles()
 
     QCOMPARE(hostile::loadThroughDialog(child("cmdLOAD"), *m_files, kind, name, bytes), told);
     const PagerController &c = m_window->controller();
-    QCOMPARE(c.fileText(), text);
+    QCOMPARE(c.upperText().string(), QLocale::system().toUpper(text));
     QVERIFY(staysResponsive());
 
     // Whatever was loaded is paged, and the window paints the page.
