@@ -193,29 +193,29 @@ void tst_frmmarquo::controls()
 
 void tst_frmmarquo::textIsReadableOnEveryTheme_data()
 {
-    QTest::addColumn<bool>("dark");
-    QTest::newRow("light theme") << false;
-    QTest::newRow("dark theme") << true;
+    addThemeRows();
 }
 
 void tst_frmmarquo::textIsReadableOnEveryTheme()
 {
-    QFETCH(bool, dark);
-    if (dark) {
-        QApplication::setPalette(darkTheme());
-        m_window = std::make_unique<frmmarquo>();
-    }
-    verifyReadable(m_window.get(),
-        { { "lblwords", QPalette::WindowText, QPalette::Window },
-            { "lblTotal", QPalette::WindowText, QPalette::Window },
-            { "lblelapsed", QPalette::WindowText, QPalette::Window },
-            { "lblET", QPalette::WindowText, QPalette::Window },
-            { "cmdLoad", QPalette::ButtonText, QPalette::Button },
-            { "cmdStart", QPalette::ButtonText, QPalette::Button },
-            { "cmdFaster", QPalette::ButtonText, QPalette::Button },
-            { "cmdSlow", QPalette::ButtonText, QPalette::Button },
-            { "cmdpause", QPalette::ButtonText, QPalette::Button },
-            { "txttext", QPalette::Text, QPalette::Base } });
+    QFETCH(QPalette, theme);
+    QFETCH(QColor, onLightBlue);
+    QFETCH(QColor, onLightRed);
+    QFETCH(QColor, onLightGreen);
+    QFETCH(QColor, onLightYellow);
+    QApplication::setPalette(theme);
+    m_window = std::make_unique<frmmarquo>();
+    verifyTextColours(m_window.get(),
+        { { "lblwords", QPalette::WindowText, onLightBlue },
+            { "lblTotal", QPalette::WindowText, onLightBlue },
+            { "lblelapsed", QPalette::WindowText, onLightBlue },
+            { "lblET", QPalette::WindowText, onLightBlue },
+            { "cmdLoad", QPalette::ButtonText, onLightRed },
+            { "cmdStart", QPalette::ButtonText, onLightGreen },
+            { "cmdFaster", QPalette::ButtonText, onLightRed },
+            { "cmdSlow", QPalette::ButtonText, onLightYellow },
+            { "cmdpause", QPalette::ButtonText, onLightGreen },
+            { "txttext", QPalette::Text, onLightYellow } });
 }
 
 void tst_frmmarquo::tabOrderAndFocus()

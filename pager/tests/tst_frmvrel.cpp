@@ -215,28 +215,29 @@ void tst_frmVrel::credits()
 
 void tst_frmVrel::textIsReadableOnEveryTheme_data()
 {
-    QTest::addColumn<bool>("dark");
-    QTest::newRow("light theme") << false;
-    QTest::newRow("dark theme") << true;
+    addThemeRows();
 }
 
 void tst_frmVrel::textIsReadableOnEveryTheme()
 {
-    QFETCH(bool, dark);
-    if (dark) {
-        QApplication::setPalette(darkTheme());
-        m_window = std::make_unique<frmVrel>();
-    }
-    verifyReadable(m_window.get(),
-        { { "cmdLOAD", QPalette::ButtonText, QPalette::Button },
-            { "cmdStart", QPalette::ButtonText, QPalette::Button },
-            { "cmdPause", QPalette::ButtonText, QPalette::Button },
-            { "cmdStop", QPalette::ButtonText, QPalette::Button },
-            { "txtText", QPalette::Text, QPalette::Base },
-            { "lblmade", QPalette::WindowText, QPalette::Window },
-            { "lblme", QPalette::WindowText, QPalette::Window },
-            { "lbloss", QPalette::WindowText, QPalette::Window },
-            { "lbltool", QPalette::WindowText, QPalette::Window } });
+    QFETCH(QPalette, theme);
+    QFETCH(QColor, onLightBlue);
+    QFETCH(QColor, onLightRed);
+    QFETCH(QColor, onLightYellow);
+    QFETCH(QColor, onYellow);
+    QFETCH(QColor, onGreen);
+    QApplication::setPalette(theme);
+    m_window = std::make_unique<frmVrel>();
+    verifyTextColours(m_window.get(),
+        { { "cmdLOAD", QPalette::ButtonText, onYellow },
+            { "cmdStart", QPalette::ButtonText, onGreen },
+            { "cmdPause", QPalette::ButtonText, onYellow },
+            { "cmdStop", QPalette::ButtonText, onLightRed },
+            { "txtText", QPalette::Text, onLightYellow },
+            { "lblmade", QPalette::WindowText, onLightBlue },
+            { "lblme", QPalette::WindowText, onLightBlue },
+            { "lbloss", QPalette::WindowText, onLightBlue },
+            { "lbltool", QPalette::WindowText, onLightBlue } });
 }
 
 void tst_frmVrel::speedMenu()

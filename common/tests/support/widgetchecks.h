@@ -1,7 +1,5 @@
 #pragma once
 
-#include "colours.h"
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -119,38 +117,63 @@ inline void typeIntoDialog(QFileDialog *dialog, const QString &path)
     QTest::mouseClick(open, Qt::LeftButton);
 }
 
-// A desktop theme with light text on dark controls.
-inline QPalette darkTheme()
+// A desktop theme writing in `text` on controls of `fill`.
+inline QPalette theme(const QColor &text, const QColor &fill)
 {
-    QPalette dark;
+    QPalette palette;
     for (const auto role : { QPalette::Window, QPalette::Base, QPalette::Button })
-        dark.setColor(role, QColor(0x20, 0x20, 0x20));
+        palette.setColor(role, fill);
     for (const auto role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
-        dark.setColor(role, QColor(0xEE, 0xEE, 0xEE));
-    return dark;
+        palette.setColor(role, text);
+    return palette;
 }
 
-// A control's text colour role on its fill colour role.
-struct TextOnFill
+// The themes a window's text colours are tried on, the desktop's text colour of each, and the
+// colour that text must become on each of the windows' fills, worked out by hand from the WCAG
+// contrast ratios (7:1 or more keeps the desktop's colour, anything less gives black): light
+// blue 6.45 for black, 5.0 for near-black; light red 6.7 for near-black; light green 12.8,
+// light yellow 15.4, yellow 15.2 and green 11.9 for near-black; near-white 1.1 to 1.8 on all.
+inline void addThemeRows()
+{
+    QTest::addColumn<QPalette>("theme");
+    QTest::addColumn<QColor>("onLightBlue");
+    QTest::addColumn<QColor>("onLightRed");
+    QTest::addColumn<QColor>("onLightGreen");
+    QTest::addColumn<QColor>("onLightYellow");
+    QTest::addColumn<QColor>("onYellow");
+    QTest::addColumn<QColor>("onGreen");
+
+    const QColor black(Qt::black), nearBlack(0x20, 0x20, 0x20), nearWhite(0xEE, 0xEE, 0xEE);
+    QTest::newRow("light theme: black text")
+        << theme(black, Qt::white) << black << black << black << black << black << black;
+    QTest::newRow("dark theme: near-white text gives way to black everywhere")
+        << theme(nearWhite, nearBlack) << black << black << black << black << black << black;
+    QTest::newRow("near-black text stays where it reads at 7:1")
+        << theme(nearBlack, Qt::white) << black << black << nearBlack << nearBlack << nearBlack
+        << nearBlack;
+}
+
+// A control, the colour role its text is written in, and the colour that must be.
+struct TextColour
 {
     const char *name;
-    QPalette::ColorRole text;
-    QPalette::ColorRole fill;
+    QPalette::ColorRole role;
+    QColor colour;
 };
 
-// Every control of `window` named in `pairs` writes in the desktop's colour for its text where
-// that reads at 7:1 on the control's own fill, and in black where it does not.
-inline void verifyReadable(QWidget *window, std::initializer_list<TextOnFill> pairs)
+// Every control of `window` named in `expected` writes its text in the colour given, active or
+// not.
+inline void verifyTextColours(QWidget *window, std::initializer_list<TextColour> expected)
 {
-    for (const TextOnFill &pair : pairs) {
-        const auto *control = window->findChild<QWidget *>(QLatin1String(pair.name));
-        QVERIFY2(control, pair.name);
-        const QPalette palette = control->palette();
-        const QColor preferred = QApplication::palette().color(pair.text);
-        const QColor wanted = contrastRatio(preferred, palette.color(pair.fill)) >= kMinimumContrast
-            ? preferred
-            : QColor(Qt::black);
-        QVERIFY2(palette.color(pair.text) == wanted, pair.name);
+    for (const TextColour &e : expected) {
+        const auto *control = window->findChild<QWidget *>(QLatin1String(e.name));
+        QVERIFY2(control, e.name);
+        for (const auto group : { QPalette::Active, QPalette::Inactive }) {
+            const QColor used = control->palette().color(group, e.role);
+            QVERIFY2(used == e.colour,
+                qPrintable(QStringLiteral("%1 writes in %2, not %3")
+                               .arg(QLatin1String(e.name), used.name(), e.colour.name())));
+        }
     }
 }
 
