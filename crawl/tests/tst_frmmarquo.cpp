@@ -199,23 +199,20 @@ void tst_frmmarquo::textIsReadableOnEveryTheme_data()
 void tst_frmmarquo::textIsReadableOnEveryTheme()
 {
     QFETCH(QPalette, theme);
-    QFETCH(QColor, onLightBlue);
-    QFETCH(QColor, onLightRed);
-    QFETCH(QColor, onLightGreen);
-    QFETCH(QColor, onLightYellow);
+    QFETCH(TextOnFill, textOn);
     QApplication::setPalette(theme);
     m_window = std::make_unique<frmmarquo>();
-    verifyTextColours(m_window.get(),
-        { { "lblwords", QPalette::WindowText, onLightBlue },
-            { "lblTotal", QPalette::WindowText, onLightBlue },
-            { "lblelapsed", QPalette::WindowText, onLightBlue },
-            { "lblET", QPalette::WindowText, onLightBlue },
-            { "cmdLoad", QPalette::ButtonText, onLightRed },
-            { "cmdStart", QPalette::ButtonText, onLightGreen },
-            { "cmdFaster", QPalette::ButtonText, onLightRed },
-            { "cmdSlow", QPalette::ButtonText, onLightYellow },
-            { "cmdpause", QPalette::ButtonText, onLightGreen },
-            { "txttext", QPalette::Text, onLightYellow } });
+    verifyTextColours(m_window.get(), textOn,
+        { { "lblwords", QPalette::WindowText, QPalette::Window },
+            { "lblTotal", QPalette::WindowText, QPalette::Window },
+            { "lblelapsed", QPalette::WindowText, QPalette::Window },
+            { "lblET", QPalette::WindowText, QPalette::Window },
+            { "cmdLoad", QPalette::ButtonText, QPalette::Button },
+            { "cmdStart", QPalette::ButtonText, QPalette::Button },
+            { "cmdFaster", QPalette::ButtonText, QPalette::Button },
+            { "cmdSlow", QPalette::ButtonText, QPalette::Button },
+            { "cmdpause", QPalette::ButtonText, QPalette::Button },
+            { "txttext", QPalette::Text, QPalette::Base } });
 }
 
 void tst_frmmarquo::tabOrderAndFocus()

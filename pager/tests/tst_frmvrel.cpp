@@ -221,23 +221,19 @@ void tst_frmVrel::textIsReadableOnEveryTheme_data()
 void tst_frmVrel::textIsReadableOnEveryTheme()
 {
     QFETCH(QPalette, theme);
-    QFETCH(QColor, onLightBlue);
-    QFETCH(QColor, onLightRed);
-    QFETCH(QColor, onLightYellow);
-    QFETCH(QColor, onYellow);
-    QFETCH(QColor, onGreen);
+    QFETCH(TextOnFill, textOn);
     QApplication::setPalette(theme);
     m_window = std::make_unique<frmVrel>();
-    verifyTextColours(m_window.get(),
-        { { "cmdLOAD", QPalette::ButtonText, onYellow },
-            { "cmdStart", QPalette::ButtonText, onGreen },
-            { "cmdPause", QPalette::ButtonText, onYellow },
-            { "cmdStop", QPalette::ButtonText, onLightRed },
-            { "txtText", QPalette::Text, onLightYellow },
-            { "lblmade", QPalette::WindowText, onLightBlue },
-            { "lblme", QPalette::WindowText, onLightBlue },
-            { "lbloss", QPalette::WindowText, onLightBlue },
-            { "lbltool", QPalette::WindowText, onLightBlue } });
+    verifyTextColours(m_window.get(), textOn,
+        { { "cmdLOAD", QPalette::ButtonText, QPalette::Button },
+            { "cmdStart", QPalette::ButtonText, QPalette::Button },
+            { "cmdPause", QPalette::ButtonText, QPalette::Button },
+            { "cmdStop", QPalette::ButtonText, QPalette::Button },
+            { "txtText", QPalette::Text, QPalette::Base },
+            { "lblmade", QPalette::WindowText, QPalette::Window },
+            { "lblme", QPalette::WindowText, QPalette::Window },
+            { "lbloss", QPalette::WindowText, QPalette::Window },
+            { "lbltool", QPalette::WindowText, QPalette::Window } });
 }
 
 void tst_frmVrel::speedMenu()

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHash>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -128,51 +129,63 @@ inline QPalette theme(const QColor &text, const QColor &fill)
     return palette;
 }
 
-// The themes a window's text colours are tried on, the desktop's text colour of each, and the
-// colour that text must become on each of the windows' fills, worked out by hand from the WCAG
-// contrast ratios (7:1 or more keeps the desktop's colour, anything less gives black): light
-// blue 6.45 for black, 5.0 for near-black; light red 6.7 for near-black; light green 12.8,
-// light yellow 15.4, yellow 15.2 and green 11.9 for near-black; near-white 1.1 to 1.8 on all.
+// The colour a theme's text must become on each fill colour (by its RGB value) the windows use.
+using TextOnFill = QHash<QRgb, QColor>;
+
+// The themes a window's text colours are tried on, each with the colour its text must become on
+// every fill the windows use, worked out by hand from the WCAG contrast ratios (7:1 or more keeps
+// the desktop's colour, anything less gives black): light blue 6.45 for black, 5.0 for
+// near-black; light red 6.7 for near-black; light green 12.8, light yellow 15.4, yellow 15.2 and
+// green 11.9 for near-black; near-white 1.1 to 1.8 on all.
 inline void addThemeRows()
 {
     QTest::addColumn<QPalette>("theme");
-    QTest::addColumn<QColor>("onLightBlue");
-    QTest::addColumn<QColor>("onLightRed");
-    QTest::addColumn<QColor>("onLightGreen");
-    QTest::addColumn<QColor>("onLightYellow");
-    QTest::addColumn<QColor>("onYellow");
-    QTest::addColumn<QColor>("onGreen");
+    QTest::addColumn<TextOnFill>("textOn");
 
     const QColor black(Qt::black), nearBlack(0x20, 0x20, 0x20), nearWhite(0xEE, 0xEE, 0xEE);
-    QTest::newRow("light theme: black text")
-        << theme(black, Qt::white) << black << black << black << black << black << black;
+    const QRgb lightBlue = qRgb(128, 128, 255), lightRed = qRgb(255, 128, 128),
+               lightGreen = qRgb(128, 255, 128), lightYellow = qRgb(255, 255, 128),
+               yellow = qRgb(255, 255, 0), green = qRgb(0, 255, 0);
+    const auto everywhere = [&](const QColor &c) {
+        return TextOnFill { { lightBlue, c }, { lightRed, c }, { lightGreen, c },
+            { lightYellow, c }, { yellow, c }, { green, c } };
+    };
+    QTest::newRow("light theme: black text") << theme(black, Qt::white) << everywhere(black);
     QTest::newRow("dark theme: near-white text gives way to black everywhere")
-        << theme(nearWhite, nearBlack) << black << black << black << black << black << black;
+        << theme(nearWhite, nearBlack) << everywhere(black);
     QTest::newRow("near-black text stays where it reads at 7:1")
-        << theme(nearBlack, Qt::white) << black << black << nearBlack << nearBlack << nearBlack
-        << nearBlack;
+        << theme(nearBlack, Qt::white)
+        << TextOnFill { { lightBlue, black }, { lightRed, black }, { lightGreen, nearBlack },
+               { lightYellow, nearBlack }, { yellow, nearBlack }, { green, nearBlack } };
 }
 
-// A control, the colour role its text is written in, and the colour that must be.
-struct TextColour
+// A control's text colour role on its fill colour role.
+struct TextRoles
 {
     const char *name;
-    QPalette::ColorRole role;
-    QColor colour;
+    QPalette::ColorRole text;
+    QPalette::ColorRole fill;
 };
 
-// Every control of `window` named in `expected` writes its text in the colour given, active or
-// not.
-inline void verifyTextColours(QWidget *window, std::initializer_list<TextColour> expected)
+// Every control of `window` named in `controls` writes its text, active or not, in the colour
+// `textOn` gives for its fill.
+inline void verifyTextColours(
+    QWidget *window, const TextOnFill &textOn, std::initializer_list<TextRoles> controls)
 {
-    for (const TextColour &e : expected) {
-        const auto *control = window->findChild<QWidget *>(QLatin1String(e.name));
-        QVERIFY2(control, e.name);
+    for (const TextRoles &c : controls) {
+        const auto *control = window->findChild<QWidget *>(QLatin1String(c.name));
+        QVERIFY2(control, c.name);
+        const QColor fill = control->palette().color(c.fill);
+        QVERIFY2(textOn.contains(fill.rgb()),
+            qPrintable(QStringLiteral("%1: no colour given for its fill %2")
+                           .arg(QLatin1String(c.name), fill.name())));
+        const QColor wanted = textOn.value(fill.rgb());
         for (const auto group : { QPalette::Active, QPalette::Inactive }) {
-            const QColor used = control->palette().color(group, e.role);
-            QVERIFY2(used == e.colour,
-                qPrintable(QStringLiteral("%1 writes in %2, not %3")
-                               .arg(QLatin1String(e.name), used.name(), e.colour.name())));
+            const QColor used = control->palette().color(group, c.text);
+            QVERIFY2(used == wanted,
+                qPrintable(
+                    QStringLiteral("%1 writes in %2 on %3, not %4")
+                        .arg(QLatin1String(c.name), used.name(), fill.name(), wanted.name())));
         }
     }
 }
