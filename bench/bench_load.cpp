@@ -7,6 +7,7 @@
 #include "crawlcontroller.h"
 #include "graphemetext.h"
 #include "pagercontroller.h"
+#include "support/fakechooser.h"
 #include "textfileloader.h"
 
 #include <QByteArray>
@@ -106,7 +107,7 @@ void marquoPrepareBench(benchmark::State &state, qsizetype megabytes)
 {
     const QString &text = decodedText(megabytes);
     for (auto _ : state) {
-        const GraphemeText characters(text);
+        const GraphemeText characters(text, GraphemeText::Words::Counted);
         benchmark::DoNotOptimize(characters.wordCount());
     }
     state.SetBytesProcessed(state.iterations() * sampleFile(megabytes, Encoding::Utf8).bytes);
@@ -155,7 +156,8 @@ void toUpperFloorBench(benchmark::State &state, qsizetype megabytes)
 // The whole of each program's Load, from the chosen path to the text ready to show.
 void marquoLoadBench(benchmark::State &state, qsizetype megabytes)
 {
-    PathChooser chooser(sampleFile(megabytes, Encoding::Utf8).path);
+    FakeChooser chooser;
+    chooser.choose(sampleFile(megabytes, Encoding::Utf8).path);
     RelayCrawlView view;
     MonotonicClock clock;
     CrawlController controller(view, chooser, clock);
@@ -169,7 +171,8 @@ void marquoLoadBench(benchmark::State &state, qsizetype megabytes)
 
 void pagrandoLoadBench(benchmark::State &state, qsizetype megabytes)
 {
-    PathChooser chooser(sampleFile(megabytes, Encoding::Utf8).path);
+    FakeChooser chooser;
+    chooser.choose(sampleFile(megabytes, Encoding::Utf8).path);
     RelayPagerView view;
     PagerController controller(view, chooser);
     for (auto _ : state) {

@@ -10,6 +10,7 @@
 #include "frmmarquo.h"
 #include "frmvrel.h"
 #include "pagercontroller.h"
+#include "support/fakechooser.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -68,8 +69,9 @@ struct CrawlRig
 {
     // One controller for each position, all showing the same window, so that the positions can
     // be timed in turn, round after round: what else the machine does then weighs on all alike.
-    CrawlRig(const QString &path, const std::vector<qsizetype> &positions) : chooser(path)
+    CrawlRig(const QString &path, const std::vector<qsizetype> &positions)
     {
+        chooser.choose(path);
         window.showMaximized();
         if (!QTest::qWaitForWindowExposed(&window))
             qFatal("the Marquo window did not appear");
@@ -103,7 +105,7 @@ struct CrawlRig
     }
 
     frmmarquo window;
-    PathChooser chooser;
+    FakeChooser chooser;
     MonotonicClock clock;
     std::map<qsizetype, std::unique_ptr<CrawlAt>> crawls;
     RelayCrawlView nowhere;
@@ -121,8 +123,9 @@ struct PageAt
 
 struct PageRig
 {
-    PageRig(const QString &path, const std::vector<qsizetype> &pages) : chooser(path)
+    PageRig(const QString &path, const std::vector<qsizetype> &pages)
     {
+        chooser.choose(path);
         window.showMaximized();
         if (!QTest::qWaitForWindowExposed(&window))
             qFatal("the Pagrando window did not appear");
@@ -145,7 +148,7 @@ struct PageRig
     }
 
     frmVrel window;
-    PathChooser chooser;
+    FakeChooser chooser;
     std::map<qsizetype, std::unique_ptr<PageAt>> pages;
     QPlainTextEdit *box = nullptr;
     std::unique_ptr<PaintCounter> counter;
@@ -221,15 +224,12 @@ void plainTextFloor(benchmark::State &state, PageRig *rig, qsizetype page)
     if (!host) {
         host = new QWidget;
         edit = new QPlainTextEdit(host);
+        // Configured as the page box is: its scroll bar is always there and is repainted
+        // whenever a page has another number of lines.
+        setUpPageBox(edit);
         edit->setGeometry(rig->box->geometry());
         edit->setFont(rig->box->font());
         edit->setPalette(rig->box->palette());
-        // Configured as the page box is: its scroll bar is always there and is repainted
-        // whenever a page has another number of lines.
-        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-        edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         host->showMaximized();
         if (!QTest::qWaitForWindowExposed(host))
             qFatal("the bare window did not appear");

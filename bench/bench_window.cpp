@@ -309,13 +309,8 @@ QJsonObject barePage(int seconds)
     const QString text = benchtext::prose(1 << 20).toUpper();
     QWidget window;
     auto *edit = new QPlainTextEdit(&window);
-    edit->setGeometry(twipsRect(1200, 3240, 12615, 4215));
-    edit->setFont(sansSerifFont(24, true));
     // Configured as the page box is, its scroll bar always there.
-    edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setUpPageBox(edit);
     // As in the programs once a button was clicked, the box has no focus and no blinking cursor.
     edit->setFocusPolicy(Qt::NoFocus);
     showAndSettle(window);

@@ -1,30 +1,13 @@
 #pragma once
 
 #include "crawlview.h"
-#include "filechooser.h"
 #include "pagerview.h"
 
 #include <QString>
 
-// Stand-ins for the windows and the file dialog, so that a benchmark can time a controller alone
-// or hand its view calls on to a real window only when it wants to.
-
-// Chooses the same path every time.
-class PathChooser final : public FileChooser
-{
-public:
-    explicit PathChooser(QString path = {}) : m_path(std::move(path)) { }
-    void setPath(const QString &path) { m_path = path; }
-    void setDialogTitle(const QString &) override { }
-    void setDefaultExt(const QString &) override { }
-    void setFilter(const QString &) override { }
-    void setFileName(const QString &) override { }
-    bool showOpen() override { return true; }
-    QString fileName() const override { return m_path; }
-
-private:
-    QString m_path;
-};
+// Stand-ins for the windows, so that a benchmark can time a controller alone or hand its view
+// calls on to a real window only when it wants to. The file dialog's stand-in is the tests'
+// FakeChooser.
 
 // A crawl view that passes every call on to `target` while forwarding is on, and otherwise only
 // keeps the timer's settings.

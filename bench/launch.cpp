@@ -43,7 +43,9 @@ int main(int argc, char **argv)
     posix_spawn_file_actions_addclose(&actions, out[0]);
     pid_t child = 0;
     const long long started = monotonicNow();
-    if (const int error = posix_spawn(&child, argv[1], &actions, nullptr, argv + 1, environ)) {
+    const int error = posix_spawn(&child, argv[1], &actions, nullptr, argv + 1, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error) {
         std::fprintf(stderr, "launch: cannot start %s: %s\n", argv[1], std::strerror(error));
         return 2;
     }

@@ -368,8 +368,8 @@ def main():
     mb = 1 << 20
     t.add('Marquo text held', (mem_m['loaded_rss'] - mem_m['empty_rss']) / mb,
           mem_m['file_bytes'] / mb, 'MB', ('ratio<=', 2.5), note='floor: file size')
-    t.add('Pagrando text and capitals held', (mem_p['loaded_rss'] - mem_p['empty_rss']) / mb,
-          mem_p['file_bytes'] / mb, 'MB', ('ratio<=', 4.5), note='floor: file size')
+    t.add('Pagrando capitals held', (mem_p['loaded_rss'] - mem_p['empty_rss']) / mb,
+          mem_p['file_bytes'] / mb, 'MB', ('ratio<=', 2.5), note='floor: file size')
     t.add(f'Marquo RSS growth over {crawl_ticks:,} ticks', mem_m['growth_bytes'] / mb, None, 'MB',
           ('value<=', 1.0))
     t.add(f'Pagrando RSS growth over {page_ticks:,} pages', mem_p['growth_bytes'] / mb, None, 'MB',

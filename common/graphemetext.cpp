@@ -62,6 +62,22 @@ const SimpleUnits &simpleUnits()
     return table;
 }
 
+// The boundary after `at` in the `n` code units at `s` where the two units there decide it
+// alone: the end of the text, CR LF, or two simple units in a row; -1 where ICU must be asked.
+// Both the walk that builds the index and every later look-up take this path first, inlined.
+inline qsizetype simpleNext(const char16_t *s, qsizetype n, qsizetype at, const SimpleUnits &simple)
+{
+    if (at + 1 >= n)
+        return n;
+    const char16_t a = s[at];
+    const char16_t b = s[at + 1];
+    if (a == u'\r' && b == u'\n')
+        return at + 2;
+    if (simple.contains(a) && simple.contains(b))
+        return at + 1;
+    return -1;
+}
+
 } // namespace
 
 struct GraphemeText::Index
@@ -78,17 +94,38 @@ struct GraphemeText::Index
 
     qsizetype next(qsizetype at) const
     {
-        const char16_t *s = reinterpret_cast<const char16_t *>(text.constData());
+        const qsizetype known = simpleNext(units(), text.size(), at, simple);
+        return known >= 0 ? known : following(at);
+    }
+
+    const char16_t *units() const { return reinterpret_cast<const char16_t *>(text.constData()); }
+
+    // One walk finds every character, keeps every 64th offset and, with `countWords`, counts
+    // the words: the text is read once whatever it is wanted for.
+    template<bool countWords> void build()
+    {
+        const char16_t *s = units();
         const qsizetype n = text.size();
-        if (at + 1 >= n)
-            return n;
-        const char16_t a = s[at];
-        const char16_t b = s[at + 1];
-        if (a == u'\r' && b == u'\n')
-            return at + 2;
-        if (simple.contains(a) && simple.contains(b))
-            return at + 1;
-        return following(at);
+        checkpoints.reserve(std::size_t(n / kStride + 1));
+        qsizetype count = 0;
+        qsizetype wordsSeen = 0;
+        bool inWord = false;
+        for (qsizetype at = 0; at < n; ++count) {
+            if ((count & (kStride - 1)) == 0)
+                checkpoints.push_back(at);
+            if constexpr (countWords) {
+                // A character is white space when its first unit is; none of those lies outside
+                // the BMP.
+                const char16_t a = s[at];
+                const bool space = a < 0x80 ? kAsciiSpace[a] : QChar::isSpace(a);
+                wordsSeen += !space && !inWord;
+                inWord = !space;
+            }
+            const qsizetype known = simpleNext(s, n, at, simple);
+            at = known >= 0 ? known : following(at);
+        }
+        length = count;
+        words = countWords ? wordsSeen : -1;
     }
 
     qsizetype following(qsizetype at) const
@@ -172,44 +209,23 @@ struct GraphemeText::Index
 
 GraphemeText::GraphemeText() : GraphemeText(QString()) { }
 
-GraphemeText::GraphemeText(QString text) : GraphemeText(std::move(text), kWindow) { }
-
-GraphemeText GraphemeText::withIcuWindow(QString text, qsizetype windowUnits)
+GraphemeText::GraphemeText(QString text, Words words)
+    : GraphemeText(std::move(text), kWindow, words)
 {
-    return GraphemeText(std::move(text), std::clamp<qsizetype>(windowUnits, 1, kWindow));
 }
 
-GraphemeText::GraphemeText(QString text, qsizetype windowUnits)
+GraphemeText GraphemeText::withIcuWindow(QString text, qsizetype windowUnits, Words words)
+{
+    return GraphemeText(std::move(text), std::clamp<qsizetype>(windowUnits, 1, kWindow), words);
+}
+
+GraphemeText::GraphemeText(QString text, qsizetype windowUnits, Words words)
     : d(std::make_unique<Index>(std::move(text), windowUnits))
 {
-    // One walk finds every character, keeps every 64th offset and counts the words. The common
-    // case, two simple code units in a row, is decided here without a call.
-    const char16_t *s = reinterpret_cast<const char16_t *>(d->text.constData());
-    const qsizetype n = d->text.size();
-    const SimpleUnits &simple = d->simple;
-    d->checkpoints.reserve(std::size_t(n / kStride + 1));
-    qsizetype count = 0;
-    qsizetype words = 0;
-    bool inWord = false;
-    for (qsizetype at = 0; at < n; ++count) {
-        if ((count & (kStride - 1)) == 0)
-            d->checkpoints.push_back(at);
-        const char16_t a = s[at];
-        // A character is white space when its first unit is; none of those lies outside the BMP.
-        const bool space = a < 0x80 ? kAsciiSpace[a] : QChar::isSpace(a);
-        words += !space && !inWord;
-        inWord = !space;
-        if (at + 1 >= n)
-            at = n;
-        else if (a == u'\r' && s[at + 1] == u'\n')
-            at += 2;
-        else if (simple.contains(a) && simple.contains(s[at + 1]))
-            at += 1;
-        else
-            at = d->following(at);
-    }
-    d->length = count;
-    d->words = words;
+    if (words == Words::Counted)
+        d->build<true>();
+    else
+        d->build<false>();
 }
 
 GraphemeText::GraphemeText(GraphemeText &&) noexcept = default;
@@ -231,7 +247,7 @@ qsizetype GraphemeText::length() const
 
 qsizetype GraphemeText::wordCount() const
 {
-    return d ? d->words : 0;
+    return d && d->length > 0 ? d->words : 0;
 }
 
 qsizetype GraphemeText::offsetOf(qsizetype index) const
@@ -257,5 +273,5 @@ QStringView GraphemeText::slice(qsizetype first, qsizetype count) const
 
 qsizetype GraphemeText::nextBoundary(qsizetype offset) const
 {
-    return d->next(offset);
+    return d ? d->next(offset) : 0;
 }

@@ -11,14 +11,17 @@
 // pair, an emoji sequence or a flag is one character and is never split.
 //
 // Building the text walks it once and keeps the code-unit offset of every 64th character, so
-// finding any character costs at most 64 steps however long the text is; the same walk counts
-// the words. Immutable once built; move-only, because the break iterator looks straight into
-// the string's buffer.
+// finding any character costs at most 64 steps however long the text is; asked to, the same
+// walk counts the words. Immutable once built; move-only, because the break iterator looks
+// straight into the string's buffer.
 class GraphemeText
 {
 public:
+    // Whether building the text counts its words too (see wordCount).
+    enum class Words { Uncounted, Counted };
+
     GraphemeText();
-    explicit GraphemeText(QString text);
+    explicit GraphemeText(QString text, Words words = Words::Uncounted);
     GraphemeText(GraphemeText &&) noexcept;
     GraphemeText &operator=(GraphemeText &&) noexcept;
     ~GraphemeText();
@@ -30,7 +33,8 @@ public:
     qsizetype length() const;
 
     // Number of words: the maximal runs of characters that are not white space. A character is
-    // white space when its first code unit is (QChar::isSpace).
+    // white space when its first code unit is (QChar::isSpace). -1 for a text built with
+    // Words::Uncounted, unless it is empty.
     qsizetype wordCount() const;
 
     // Code-unit offset in string() where character `index` (0-based) begins; `index` is clamped
@@ -42,14 +46,15 @@ public:
     QStringView slice(qsizetype first, qsizetype count) const;
 
     // Code-unit offset of the character boundary that follows `offset`, which must itself be a
-    // boundary below string().size().
+    // boundary below string().size(); of an empty text, 0.
     qsizetype nextBoundary(qsizetype offset) const;
 
-    // Calls f(QStringView character) for every character in order.
     // As the constructor, with ICU given the text `windowUnits` code units at a time instead of
     // its limit of 2^30: lets tests cross window ends in short texts.
-    static GraphemeText withIcuWindow(QString text, qsizetype windowUnits);
+    static GraphemeText withIcuWindow(
+        QString text, qsizetype windowUnits, Words words = Words::Uncounted);
 
+    // Calls f(QStringView character) for every character in order.
     template<typename F> void forEachCharacter(F &&f) const
     {
         const QString &s = string();
@@ -62,7 +67,7 @@ public:
 
 private:
     struct Index;
-    GraphemeText(QString text, qsizetype windowUnits);
+    GraphemeText(QString text, qsizetype windowUnits, Words words);
 
     std::unique_ptr<Index> d;
 };

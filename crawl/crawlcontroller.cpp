@@ -25,7 +25,7 @@ void CrawlController::onLoad()
 
     LoadResult result = loadTextFile(m_chooser);
     if (result.isLoaded()) {
-        m_fileText = GraphemeText(result.takeText());
+        m_fileText = GraphemeText(result.takeText(), GraphemeText::Words::Counted);
         m_wordCount = m_fileText.wordCount();
     }
     // The label always tells the words of the text now held, which after a failure is none.

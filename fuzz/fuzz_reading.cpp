@@ -305,7 +305,6 @@ void page(const QString &path, const QString &text, const QLocale &locale)
     controller.onOpen();
     controller.onLoad();
     check(view.failures == 0, "a regular file always loads");
-    check(controller.fileText() == text, "the pager holds the file's text");
     const QString upper = locale.toUpper(text);
     check(controller.upperText().string() == upper, "the pager holds the text in capitals");
     const Boundaries b = icuBoundaries(upper);

@@ -74,12 +74,7 @@ frmVrel::frmVrel(QWidget *parent) : QMainWindow(parent)
 
     txtText = new QPlainTextEdit(canvas);
     txtText->setObjectName(QStringLiteral("txtText"));
-    txtText->setGeometry(twipsRect(1200, 3240, 12615, 4215));
-    txtText->setFont(sansSerifFont(24, true));
-    txtText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    txtText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    txtText->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setUpPageBox(txtText);
     txtText->setTabChangesFocus(true);
     txtText->setAccessibleName(QStringLiteral("Page"));
     paintControl(txtText, kLightYellow, QPalette::Text);
@@ -126,6 +121,16 @@ frmVrel::frmVrel(QWidget *parent) : QMainWindow(parent)
 }
 
 frmVrel::~frmVrel() = default;
+
+void setUpPageBox(QPlainTextEdit *box)
+{
+    box->setGeometry(twipsRect(1200, 3240, 12615, 4215));
+    box->setFont(sansSerifFont(24, true));
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
 
 QLabel *frmVrel::makeCredit(const char *name, QRect geometry, const QString &tooltip)
 {

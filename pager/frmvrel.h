@@ -15,6 +15,10 @@ class QPlainTextEdit;
 class QTimer;
 class QtFileChooser;
 
+// Gives `box` the page box's place, font, scroll bars and wrapping. The window sets its own page
+// box up with it, and the benchmarks a bare box that they measure beside it.
+void setUpPageBox(QPlainTextEdit *box);
+
 // The large-print pager's window: its controls, speed menu, tick timer and file chooser. Each
 // event calls one operation of the controller, and the controller's view operations land on
 // the controls.

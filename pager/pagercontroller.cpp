@@ -22,14 +22,13 @@ void PagerController::onLoad()
     // The timer keeps running: pages go on turning while the chooser is open.
     LoadResult result = loadTextFile(m_chooser);
     if (result.isLoaded()) {
-        // The capitals take as much memory again as the text, so a file that only just fits
-        // is refused here as the loader refuses one that does not fit at all; until both are
-        // made, the pager keeps the text it has.
+        // The capitals take as much memory again as the text while they are made, so a file
+        // that only just fits is refused here as the loader refuses one that does not fit at
+        // all; until they are made, the pager keeps the text it has. Only the capitals are
+        // paged, so only they are kept.
         try {
             // The locale's own rules: "ß" becomes "SS", and in Turkish "i" becomes "İ".
-            GraphemeText upper(m_locale.toUpper(result.text()));
-            m_fileText = result.takeText();
-            m_upperText = std::move(upper);
+            m_upperText = GraphemeText(m_locale.toUpper(result.takeText()));
             return;
         } catch (const std::bad_alloc &) {
             result = notEnoughMemoryFor(m_chooser.fileName());

@@ -30,7 +30,6 @@ public:
     void onSpeed(int speed);
     void onTick();
 
-    const QString &fileText() const { return m_fileText; }
     const GraphemeText &upperText() const { return m_upperText; }
     // 1-based character position in upperText of the next page's first character.
     qsizetype position() const { return m_position; }
@@ -41,7 +40,6 @@ private:
     FileChooser &m_chooser;
     QLocale m_locale;
 
-    QString m_fileText;
     GraphemeText m_upperText;
     qsizetype m_position = 1;
     QString m_pageText;

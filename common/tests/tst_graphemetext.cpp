@@ -222,7 +222,11 @@ void tst_GraphemeText::countsWords()
 {
     QFETCH(QString, text);
     QFETCH(qsizetype, words);
-    QCOMPARE(GraphemeText(text).wordCount(), words);
+    QCOMPARE(GraphemeText(text, GraphemeText::Words::Counted).wordCount(), words);
+    // Uncounted, the same characters, and no count but for the empty text's none.
+    const GraphemeText uncounted(text);
+    QCOMPARE(uncounted.length(), GraphemeText(text, GraphemeText::Words::Counted).length());
+    QCOMPARE(uncounted.wordCount(), text.isEmpty() ? 0 : -1);
 }
 
 // Words counted the long way, character by character, for texts of every kind of character and
@@ -238,7 +242,8 @@ void tst_GraphemeText::wordCountAgreesWithItsCharacters()
         for (int i = 0; i < 300; ++i)
             text.insert(random.bounded(int(text.size()) + 1), spaces[random.bounded(6)]);
         for (qsizetype window : { qsizetype(7), qsizetype(1) << 30 }) {
-            const GraphemeText g = GraphemeText::withIcuWindow(text, window);
+            const GraphemeText g
+                = GraphemeText::withIcuWindow(text, window, GraphemeText::Words::Counted);
             qsizetype words = 0;
             bool inWord = false;
             g.forEachCharacter([&](QStringView c) {
@@ -259,12 +264,31 @@ void tst_GraphemeText::emptyAndMovedFrom()
     QCOMPARE(empty.offsetOf(3), 0);
     QCOMPARE(empty.wordCount(), 0);
 
-    GraphemeText a(QStringLiteral("xy"));
+    QCOMPARE(empty.nextBoundary(0), 0);
+
+    // A moved-from text reads as empty, through every accessor.
+    GraphemeText a(QStringLiteral("e\u0301y"), GraphemeText::Words::Counted);
     GraphemeText b(std::move(a));
     QCOMPARE(b.length(), 2);
-    QCOMPARE(a.length(), 0); // a moved-from text reads as empty
+    QCOMPARE(b.wordCount(), 1);
+    QCOMPARE(a.length(), 0);
+    QVERIFY(a.isEmpty());
+    QCOMPARE(a.string(), QString());
     QCOMPARE(a.wordCount(), 0);
+    QCOMPARE(a.offsetOf(1), 0);
     QVERIFY(a.slice(0, 1).isEmpty());
+    QCOMPARE(a.nextBoundary(0), 0);
+    int calls = 0;
+    a.forEachCharacter([&calls](QStringView) { ++calls; });
+    QCOMPARE(calls, 0);
+
+    // And so does one moved away by assignment; the text it was given goes on whole.
+    GraphemeText c;
+    c = std::move(b);
+    QCOMPARE(b.nextBoundary(0), 0);
+    QCOMPARE(b.length(), 0);
+    QCOMPARE(c.nextBoundary(0), 2);
+    QCOMPARE(c.slice(1, 1).toString(), QStringLiteral("y"));
 }
 
 QTEST_APPLESS_MAIN(tst_GraphemeText)

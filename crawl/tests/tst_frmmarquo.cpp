@@ -50,6 +50,8 @@ private:
     QLineEdit *box() { return m_window->findChild<QLineEdit *>(QStringLiteral("txttext")); }
     QString labelText(const char *name) { return static_cast<QLabel *>(child(name))->text(); }
     void click(const char *name) { QTest::mouseClick(child(name), Qt::LeftButton); }
+    // One tick of the window's own timer, now: no test waits for the real one.
+    void tick() { QMetaObject::invokeMethod(timer(), "timeout"); }
 
     std::unique_ptr<frmmarquo> m_window;
     std::unique_ptr<TempFiles> m_files;
@@ -191,19 +193,16 @@ void tst_frmmarquo::controls()
 
 void tst_frmmarquo::textIsReadableOnEveryTheme_data()
 {
-    QTest::addColumn<bool>("dark");
-    QTest::newRow("light theme") << false;
-    QTest::newRow("dark theme") << true;
+    addThemeRows();
 }
 
 void tst_frmmarquo::textIsReadableOnEveryTheme()
 {
-    QFETCH(bool, dark);
-    if (dark) {
-        QApplication::setPalette(darkTheme());
-        m_window = std::make_unique<frmmarquo>();
-    }
-    verifyReadable(m_window.get(),
+    QFETCH(QPalette, theme);
+    QFETCH(TextOnFill, textOn);
+    QApplication::setPalette(theme);
+    m_window = std::make_unique<frmmarquo>();
+    verifyTextColours(m_window.get(), textOn,
         { { "lblwords", QPalette::WindowText, QPalette::Window },
             { "lblTotal", QPalette::WindowText, QPalette::Window },
             { "lblelapsed", QPalette::WindowText, QPalette::Window },
@@ -237,7 +236,9 @@ void tst_frmmarquo::startsIdle()
 void tst_frmmarquo::buttonsReachTheController()
 {
     click("cmdStart");
+    // The real timer runs, at the first pace.
     QVERIFY(timer()->isActive());
+    QCOMPARE(timer()->interval(), 200);
     QCOMPARE(m_window->controller().state(), CrawlController::State::Crawling);
     click("cmdFaster");
     QCOMPARE(timer()->interval(), 150);
@@ -249,7 +250,8 @@ void tst_frmmarquo::buttonsReachTheController()
     click("cmdpause");
     QVERIFY(timer()->isActive());
     // An empty text ends after its one empty tick.
-    QTRY_VERIFY(!timer()->isActive());
+    tick();
+    QVERIFY(!timer()->isActive());
     QCOMPARE(m_window->controller().state(), CrawlController::State::Finished);
     QVERIFY(!labelText("lblET").isEmpty());
 }
@@ -263,8 +265,11 @@ void tst_frmmarquo::loadThroughTheRealDialog()
     QCOMPARE(child("lblTotal")->accessibleName(), QStringLiteral("Number of words: 4"));
 
     click("cmdStart");
-    QTRY_COMPARE(box()->text(), QStringLiteral("Once upon a time"));
-    QTRY_COMPARE(box()->text(), QStringLiteral("nce upon a time"));
+    tick();
+    QCOMPARE(box()->text(), QStringLiteral("Once upon a time"));
+    tick();
+    QCOMPARE(box()->text(), QStringLiteral("nce upon a time"));
+    QVERIFY(!labelText("lblET").isEmpty());
 
     // Cancel: the box is emptied, the crawl stopped, the count of the text held (none) shown.
     whenModalOpens<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
@@ -314,7 +319,8 @@ void tst_frmmarquo::hostileFiles()
 
     // Whatever was loaded crawls, and the window paints it.
     click("cmdStart");
-    QTRY_VERIFY(c.tickCount() >= 1);
+    tick();
+    QCOMPARE(c.tickCount(), 1);
     QVERIFY(!m_window->grab().isNull());
     QVERIFY(staysResponsive());
 }

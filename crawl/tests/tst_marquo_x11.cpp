@@ -2,8 +2,6 @@
 #include "twips.h"
 
 #include <QDir>
-#include <QFile>
-#include <QRegularExpression>
 #include <QTest>
 
 // The real Marquo in a real X server with a window manager: it must open maximized and show its
@@ -53,22 +51,8 @@ void tst_MarquoX11::opensMaximizedInItsColours()
 
 void tst_MarquoX11::windowMatchesItsMenuEntry()
 {
-    // A desktop finds the menu entry, and with it the icon and name, of an X11 window by the
-    // window's class, which Qt takes from the program's name.
-    QFile entry(QStringLiteral(READING_AIDS_DESKTOP_ENTRY));
-    QVERIFY2(entry.open(QIODevice::ReadOnly | QIODevice::Text), READING_AIDS_DESKTOP_ENTRY);
-    const QRegularExpression key(
-        QStringLiteral("^StartupWMClass=(.*)$"), QRegularExpression::MultilineOption);
-    const QString wmClass = key.match(QString::fromUtf8(entry.readAll())).captured(1).trimmed();
-    QCOMPARE(wmClass, QStringLiteral("Marquo"));
-
-    X11App app(QStringLiteral("Glidetape Reader"));
-    QVERIFY2(app.started(), qPrintable(app.program()));
-    QVERIFY2(app.waitUntilMaximized(), qPrintable(app.windowState()));
-    // WM_CLASS(STRING) = "instance", "class"
-    const QString property = app.property("WM_CLASS");
-    QVERIFY2(
-        property.trimmed().endsWith(QStringLiteral(", \"%1\"").arg(wmClass)), qPrintable(property));
+    verifyWindowMatchesMenuEntry(QStringLiteral("Glidetape Reader"),
+        QStringLiteral(READING_AIDS_DESKTOP_ENTRY), QStringLiteral("Marquo"));
 }
 
 QTEST_MAIN(tst_MarquoX11)

@@ -9,6 +9,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QIcon>
+#include <QLocale>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -214,19 +215,16 @@ void tst_frmVrel::credits()
 
 void tst_frmVrel::textIsReadableOnEveryTheme_data()
 {
-    QTest::addColumn<bool>("dark");
-    QTest::newRow("light theme") << false;
-    QTest::newRow("dark theme") << true;
+    addThemeRows();
 }
 
 void tst_frmVrel::textIsReadableOnEveryTheme()
 {
-    QFETCH(bool, dark);
-    if (dark) {
-        QApplication::setPalette(darkTheme());
-        m_window = std::make_unique<frmVrel>();
-    }
-    verifyReadable(m_window.get(),
+    QFETCH(QPalette, theme);
+    QFETCH(TextOnFill, textOn);
+    QApplication::setPalette(theme);
+    m_window = std::make_unique<frmVrel>();
+    verifyTextColours(m_window.get(), textOn,
         { { "cmdLOAD", QPalette::ButtonText, QPalette::Button },
             { "cmdStart", QPalette::ButtonText, QPalette::Button },
             { "cmdPause", QPalette::ButtonText, QPalette::Button },
@@ -313,7 +311,7 @@ void tst_frmVrel::loadAndPageThroughTheRealDialog()
     const QString path = m_files->write(QStringLiteral("large.txt"), text);
     whenModalOpens<QFileDialog>([&](QFileDialog *dialog) { typeIntoDialog(dialog, path); });
     click("cmdLOAD");
-    QCOMPARE(m_window->controller().fileText(), QString::fromLatin1(text));
+    QCOMPARE(m_window->controller().upperText().string(), QString::fromLatin1(text).toUpper());
 
     click("cmdStart");
     tick();
@@ -341,7 +339,7 @@ void tst_frmVrel::hostileFiles()
 
     QCOMPARE(hostile::loadThroughDialog(child("cmdLOAD"), *m_files, kind, name, bytes), told);
     const PagerController &c = m_window->controller();
-    QCOMPARE(c.fileText(), text);
+    QCOMPARE(c.upperText().string(), QLocale::system().toUpper(text));
     QVERIFY(staysResponsive());
 
     // Whatever was loaded is paged, and the window paints the page.

@@ -47,7 +47,7 @@ private Q_SLOTS:
 void tst_PagerHugeFile::fitsOnceButNotTwice_data()
 {
     // Reading the file takes its bytes and their UTF-16 text, three times its size; the pager
-    // then holds the text and its capitals, four times its size.
+    // then makes the capitals beside the text, four times its size, and keeps only them.
     QTest::addColumn<double>("sizes"); // memory the child may take, in file sizes
     QTest::addColumn<bool>("loads");
 
@@ -82,7 +82,7 @@ void tst_PagerHugeFile::fitsOnceButNotTwice()
         controller.onTick();
         chooser.choose(big);
         controller.onLoad();
-        const QString loaded = controller.fileText().left(10);
+        const QString loaded = controller.upperText().string().left(10);
         const qint64 upper = controller.upperText().length();
         const qint64 position = controller.position();
         controller.onTick();
@@ -109,7 +109,7 @@ void tst_PagerHugeFile::fitsOnceButNotTwice()
     QVERIFY2(timerOn, "the pages go on turning");
     if (loads) {
         QCOMPARE(failures, QStringList());
-        QCOMPARE(loaded, QStringLiteral("a") + QString(9, QChar(0)));
+        QCOMPARE(loaded, QStringLiteral("A") + QString(9, QChar(0)));
         QCOMPARE(upper, kFileSize);
         QCOMPARE(page, QString(190, QChar(0)));
         return;
@@ -118,7 +118,7 @@ void tst_PagerHugeFile::fitsOnceButNotTwice()
         QStringList { QStringLiteral("Cannot load \u201c%1\u201d: there is not enough memory "
                                      "for a file this large.")
                           .arg(QStringLiteral("big.txt")) });
-    QCOMPARE(loaded, QStringLiteral("first text"));
+    QCOMPARE(loaded, QStringLiteral("FIRST TEXT"));
     QCOMPARE(upper, 10);
     QCOMPARE(page, QString());
 }

@@ -2,8 +2,6 @@
 #include "twips.h"
 
 #include <QDir>
-#include <QFile>
-#include <QRegularExpression>
 #include <QTest>
 
 // The real Pagrando in a real X server with a window manager: it must open maximized, with its
@@ -59,22 +57,8 @@ void tst_PagrandoX11::opensMaximizedWithMenuInItsColours()
 
 void tst_PagrandoX11::windowMatchesItsMenuEntry()
 {
-    // A desktop finds the menu entry, and with it the icon and name, of an X11 window by the
-    // window's class, which Qt takes from the program's name.
-    QFile entry(QStringLiteral(READING_AIDS_DESKTOP_ENTRY));
-    QVERIFY2(entry.open(QIODevice::ReadOnly | QIODevice::Text), READING_AIDS_DESKTOP_ENTRY);
-    const QRegularExpression key(
-        QStringLiteral("^StartupWMClass=(.*)$"), QRegularExpression::MultilineOption);
-    const QString wmClass = key.match(QString::fromUtf8(entry.readAll())).captured(1).trimmed();
-    QCOMPARE(wmClass, QStringLiteral("Pagrando"));
-
-    X11App app(QStringLiteral("Lowsight Tool"));
-    QVERIFY2(app.started(), qPrintable(app.program()));
-    QVERIFY2(app.waitUntilMaximized(), qPrintable(app.windowState()));
-    // WM_CLASS(STRING) = "instance", "class"
-    const QString property = app.property("WM_CLASS");
-    QVERIFY2(
-        property.trimmed().endsWith(QStringLiteral(", \"%1\"").arg(wmClass)), qPrintable(property));
+    verifyWindowMatchesMenuEntry(QStringLiteral("Lowsight Tool"),
+        QStringLiteral(READING_AIDS_DESKTOP_ENTRY), QStringLiteral("Pagrando"));
 }
 
 QTEST_MAIN(tst_PagrandoX11)

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "colours.h"
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHash>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -119,38 +118,75 @@ inline void typeIntoDialog(QFileDialog *dialog, const QString &path)
     QTest::mouseClick(open, Qt::LeftButton);
 }
 
-// A desktop theme with light text on dark controls.
-inline QPalette darkTheme()
+// A desktop theme writing in `text` on controls of `fill`.
+inline QPalette theme(const QColor &text, const QColor &fill)
 {
-    QPalette dark;
+    QPalette palette;
     for (const auto role : { QPalette::Window, QPalette::Base, QPalette::Button })
-        dark.setColor(role, QColor(0x20, 0x20, 0x20));
+        palette.setColor(role, fill);
     for (const auto role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
-        dark.setColor(role, QColor(0xEE, 0xEE, 0xEE));
-    return dark;
+        palette.setColor(role, text);
+    return palette;
+}
+
+// The colour a theme's text must become on each fill colour (by its RGB value) the windows use.
+using TextOnFill = QHash<QRgb, QColor>;
+
+// The themes a window's text colours are tried on, each with the colour its text must become on
+// every fill the windows use, worked out by hand from the WCAG contrast ratios (7:1 or more keeps
+// the desktop's colour, anything less gives black): light blue 6.45 for black, 5.0 for
+// near-black; light red 6.7 for near-black; light green 12.8, light yellow 15.4, yellow 15.2 and
+// green 11.9 for near-black; near-white 1.1 to 1.8 on all.
+inline void addThemeRows()
+{
+    QTest::addColumn<QPalette>("theme");
+    QTest::addColumn<TextOnFill>("textOn");
+
+    const QColor black(Qt::black), nearBlack(0x20, 0x20, 0x20), nearWhite(0xEE, 0xEE, 0xEE);
+    const QRgb lightBlue = qRgb(128, 128, 255), lightRed = qRgb(255, 128, 128),
+               lightGreen = qRgb(128, 255, 128), lightYellow = qRgb(255, 255, 128),
+               yellow = qRgb(255, 255, 0), green = qRgb(0, 255, 0);
+    const auto everywhere = [&](const QColor &c) {
+        return TextOnFill { { lightBlue, c }, { lightRed, c }, { lightGreen, c },
+            { lightYellow, c }, { yellow, c }, { green, c } };
+    };
+    QTest::newRow("light theme: black text") << theme(black, Qt::white) << everywhere(black);
+    QTest::newRow("dark theme: near-white text gives way to black everywhere")
+        << theme(nearWhite, nearBlack) << everywhere(black);
+    QTest::newRow("near-black text stays where it reads at 7:1")
+        << theme(nearBlack, Qt::white)
+        << TextOnFill { { lightBlue, black }, { lightRed, black }, { lightGreen, nearBlack },
+               { lightYellow, nearBlack }, { yellow, nearBlack }, { green, nearBlack } };
 }
 
 // A control's text colour role on its fill colour role.
-struct TextOnFill
+struct TextRoles
 {
     const char *name;
     QPalette::ColorRole text;
     QPalette::ColorRole fill;
 };
 
-// Every control of `window` named in `pairs` writes in the desktop's colour for its text where
-// that reads at 7:1 on the control's own fill, and in black where it does not.
-inline void verifyReadable(QWidget *window, std::initializer_list<TextOnFill> pairs)
+// Every control of `window` named in `controls` writes its text, active or not, in the colour
+// `textOn` gives for its fill.
+inline void verifyTextColours(
+    QWidget *window, const TextOnFill &textOn, std::initializer_list<TextRoles> controls)
 {
-    for (const TextOnFill &pair : pairs) {
-        const auto *control = window->findChild<QWidget *>(QLatin1String(pair.name));
-        QVERIFY2(control, pair.name);
-        const QPalette palette = control->palette();
-        const QColor preferred = QApplication::palette().color(pair.text);
-        const QColor wanted = contrastRatio(preferred, palette.color(pair.fill)) >= kMinimumContrast
-            ? preferred
-            : QColor(Qt::black);
-        QVERIFY2(palette.color(pair.text) == wanted, pair.name);
+    for (const TextRoles &c : controls) {
+        const auto *control = window->findChild<QWidget *>(QLatin1String(c.name));
+        QVERIFY2(control, c.name);
+        const QColor fill = control->palette().color(c.fill);
+        QVERIFY2(textOn.contains(fill.rgb()),
+            qPrintable(QStringLiteral("%1: no colour given for its fill %2")
+                           .arg(QLatin1String(c.name), fill.name())));
+        const QColor wanted = textOn.value(fill.rgb());
+        for (const auto group : { QPalette::Active, QPalette::Inactive }) {
+            const QColor used = control->palette().color(group, c.text);
+            QVERIFY2(used == wanted,
+                qPrintable(
+                    QStringLiteral("%1 writes in %2 on %3, not %4")
+                        .arg(QLatin1String(c.name), used.name(), fill.name(), wanted.name())));
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -160,3 +161,24 @@ private:
     qreal m_scale;
     QProcess m_process;
 };
+
+// A desktop finds the menu entry, and with it the icon and name, of an X11 window by the window's
+// class, which Qt takes from the program's name: the desktop entry at `desktopEntry` must name
+// `wmClass` as its StartupWMClass, and the program's window titled `title` must have that class.
+inline void verifyWindowMatchesMenuEntry(
+    const QString &title, const QString &desktopEntry, const QString &wmClass)
+{
+    QFile entry(desktopEntry);
+    QVERIFY2(entry.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(desktopEntry));
+    const QRegularExpression key(
+        QStringLiteral("^StartupWMClass=(.*)$"), QRegularExpression::MultilineOption);
+    QCOMPARE(key.match(QString::fromUtf8(entry.readAll())).captured(1).trimmed(), wmClass);
+
+    X11App app(title);
+    QVERIFY2(app.started(), qPrintable(app.program()));
+    QVERIFY2(app.waitUntilMaximized(), qPrintable(app.windowState()));
+    // WM_CLASS(STRING) = "instance", "class"
+    const QString property = app.property("WM_CLASS");
+    QVERIFY2(
+        property.trimmed().endsWith(QStringLiteral(", \"%1\"").arg(wmClass)), qPrintable(property));
+}
