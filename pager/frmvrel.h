@@ -14,6 +14,8 @@ class QMenu;
 class QPlainTextEdit;
 class QTimer;
 class QtFileChooser;
+class WindowZoom;
+class ZoomController;
 
 // The large-print pager's window: its controls, speed menu, tick timer and file chooser. Each
 // event calls one operation of the controller, and the controller's view operations land on
@@ -32,6 +34,7 @@ public:
     void showLoadFailure(const QString &message) override;
 
     PagerController &controller() { return *m_controller; }
+    ZoomController &zoom();
 
 private:
     QLabel *makeCredit(const char *name, QRect geometry, const QString &tooltip);
@@ -50,4 +53,5 @@ private:
     QtFileChooser *cdbDialog;
 
     std::unique_ptr<PagerController> m_controller;
+    WindowZoom *m_zoom;
 };

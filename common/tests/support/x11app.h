@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSize>
+#include <QTemporaryDir>
 #include <QTest>
 
 // One of our programs running for real in the X session of with-x11-session, looked at from
@@ -18,16 +19,22 @@
 // unscaled (cmake/Testing.cmake clears Qt's scaling variables). The program may run scaled by
 // `scale`, and then one of its device-independent pixels covers `scale` screen pixels;
 // toScreen() makes that step.
+//
+// The program keeps its settings in `configHome`, or in a fresh folder of its own when none is
+// given, so that what one run stores (its zoom) reaches no other.
 class X11App
 {
 public:
     // The program's path comes from PROGRAM_UNDER_TEST.
-    explicit X11App(const QString &title, qreal scale = 1) : m_title(title), m_scale(scale)
+    explicit X11App(const QString &title, qreal scale = 1, const QString &configHome = {})
+        : m_title(title), m_scale(scale)
     {
         const QString program = qEnvironmentVariable("PROGRAM_UNDER_TEST");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"),
+            configHome.isEmpty() ? m_ownConfig.path() : configHome);
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(program, {});
@@ -158,5 +165,6 @@ public:
 private:
     QString m_title;
     qreal m_scale;
+    QTemporaryDir m_ownConfig;
     QProcess m_process;
 };
