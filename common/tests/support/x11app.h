@@ -86,6 +86,34 @@ public:
         return false;
     }
 
+    // Presses `keys` (xdotool's names, e.g. "ctrl+plus") one after another in the window, as
+    // the keyboard would: the window is made the active one first.
+    bool pressKeys(const QStringList &keys) const
+    {
+        if (!xdotool({ QStringLiteral("search"), QStringLiteral("--name"), m_title,
+                QStringLiteral("windowactivate"), QStringLiteral("--sync") }))
+            return false;
+        return xdotool(
+            QStringList { QStringLiteral("key"), QStringLiteral("--clearmodifiers") } + keys);
+    }
+
+    // Double-clicks the middle of the window's title bar, which maximizes a restored window and
+    // restores a maximized one.
+    bool doubleClickTitleBar() const
+    {
+        // _NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom
+        const QStringList extents
+            = property("_NET_FRAME_EXTENTS").section(QLatin1Char('='), 1).split(QLatin1Char(','));
+        if (extents.size() != 4)
+            return false;
+        const QRect client = clientArea();
+        const QPoint title(client.center().x(), client.top() - extents[2].toInt() / 2);
+        return xdotool({ QStringLiteral("mousemove"), QString::number(title.x()),
+                   QString::number(title.y()) })
+            && xdotool({ QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1") });
+    }
+
     // The window's client area on the screen, in pixels.
     QRect clientArea() const
     {
@@ -151,6 +179,15 @@ public:
                                .arg(at.y())
                                .arg(shot.pixelColor(at).name(), place.colour.name())));
         }
+    }
+
+    // Runs xdotool with `arguments`; whether it succeeded.
+    static bool xdotool(const QStringList &arguments)
+    {
+        QProcess p;
+        p.start(QStringLiteral("xdotool"), arguments);
+        return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit
+            && p.exitCode() == 0;
     }
 
     // Runs a command and returns what it printed.
