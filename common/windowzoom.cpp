@@ -3,6 +3,7 @@
 #include "graphicalbutton.h"
 
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QEvent>
 #include <QKeySequence>
 #include <QMainWindow>
@@ -96,6 +97,10 @@ void ZoomDesign::apply(qreal factor)
             setPointSize(c.widget, c.points * factor);
         if (auto *button = dynamic_cast<GraphicalButton *>(c.widget))
             button->setZoom(factor);
+        // A screen reader that keeps the controls' extents is told that they changed; without
+        // one listening this returns at once.
+        QAccessibleEvent moved(c.widget, QAccessible::LocationChanged);
+        QAccessible::updateAccessibility(&moved);
     }
 }
 
