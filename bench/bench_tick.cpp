@@ -1,6 +1,9 @@
 // One tick, controller and window together, at characters far apart in a long text: the cost of
 // a tick must not grow with the position. Beside it, the controller alone and the bare widget
 // showing the very same text.
+//
+// With READING_AIDS_BENCH_ZOOM=<percent> the same ticks are timed with both windows zoomed to
+// that step, each beside the bare widget at the zoomed box's size and font, and nothing else.
 #include "benchmain.h"
 #include "benchtext.h"
 #include "benchviews.h"
@@ -11,10 +14,12 @@
 #include "frmvrel.h"
 #include "pagercontroller.h"
 #include "support/fakechooser.h"
+#include "zoomcontroller.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,6 +51,16 @@ void paintNow()
     QCoreApplication::sendPostedEvents();
 }
 
+// Zooms a window to `percent` with its zoom controller, a step at a time as the keys do.
+void zoomTo(ZoomController &zoom, int percent)
+{
+    while (zoom.percent() < percent)
+        zoom.onZoomIn();
+    if (zoom.percent() != percent)
+        qFatal("%d %% is not a step of the zoom", percent);
+    paintNow();
+}
+
 struct Setup
 {
     QString path;
@@ -69,12 +84,13 @@ struct CrawlRig
 {
     // One controller for each position, all showing the same window, so that the positions can
     // be timed in turn, round after round: what else the machine does then weighs on all alike.
-    CrawlRig(const QString &path, const std::vector<qsizetype> &positions)
+    CrawlRig(const QString &path, const std::vector<qsizetype> &positions, int zoom)
     {
         chooser.choose(path);
         window.showMaximized();
         if (!QTest::qWaitForWindowExposed(&window))
             qFatal("the Marquo window did not appear");
+        zoomTo(window.zoom(), zoom);
         box = window.findChild<QLineEdit *>(QStringLiteral("txttext"));
         counter = std::make_unique<PaintCounter>(box);
         for (const qsizetype position : positions) {
@@ -123,12 +139,13 @@ struct PageAt
 
 struct PageRig
 {
-    PageRig(const QString &path, const std::vector<qsizetype> &pages)
+    PageRig(const QString &path, const std::vector<qsizetype> &pages, int zoom)
     {
         chooser.choose(path);
         window.showMaximized();
         if (!QTest::qWaitForWindowExposed(&window))
             qFatal("the Pagrando window did not appear");
+        zoomTo(window.zoom(), zoom);
         box = window.findChild<QPlainTextEdit *>(QStringLiteral("txtText"));
         counter = std::make_unique<PaintCounter>(box->viewport());
         for (const qsizetype page : pages) {
@@ -230,6 +247,9 @@ void plainTextFloor(benchmark::State &state, PageRig *rig, qsizetype page)
         edit->setGeometry(rig->box->geometry());
         edit->setFont(rig->box->font());
         edit->setPalette(rig->box->palette());
+        // Its scroll bar as wide as the page box's, which grows with the zoom, so that the text
+        // has the same width to wrap in.
+        edit->verticalScrollBar()->setStyle(rig->box->verticalScrollBar()->style());
         host->showMaximized();
         if (!QTest::qWaitForWindowExposed(host))
             qFatal("the bare window did not appear");
@@ -250,42 +270,55 @@ void plainTextFloor(benchmark::State &state, PageRig *rig, qsizetype page)
 
 int main(int argc, char **argv)
 {
+    // The windows keep their zoom in a configuration folder of the run's own: what the user
+    // chose never reaches the figures, and zooming here never changes what the user chose.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QApplication app(argc, argv);
     const bool quick = benchtext::quickMode();
+    const int zoom = qEnvironmentVariableIntValue("READING_AIDS_BENCH_ZOOM");
+    const std::string zoomed = zoom ? "_zoom" + std::to_string(zoom) : std::string();
     QTemporaryDir dir;
     Setup setup;
     setup.path = dir.filePath(QStringLiteral("crawl.txt"));
     const qsizetype megabytes = quick ? 2 : 50;
     benchtext::writeFile(setup.path,
         benchtext::encode(benchtext::proseOfBytes(megabytes << 20), benchtext::Encoding::Utf8));
-    setup.crawlPositions = quick ? std::vector<qsizetype> { 1, 1000, 100000 }
-                                 : std::vector<qsizetype> { 1, 1000, 1000000, 20000000 };
+    if (zoom) {
+        // The cost of a tick does not grow with the position (the figures at 100 % show it): two
+        // positions are enough here.
+        setup.crawlPositions
+            = quick ? std::vector<qsizetype> { 1, 1000 } : std::vector<qsizetype> { 1000, 1000000 };
+    } else {
+        setup.crawlPositions = quick ? std::vector<qsizetype> { 1, 1000, 100000 }
+                                     : std::vector<qsizetype> { 1, 1000, 1000000, 20000000 };
+    }
     setup.pages = quick ? std::vector<qsizetype> { 1, 1000 } : std::vector<qsizetype> { 1, 100000 };
 
     std::vector<benchmark::internal::Benchmark *> registered;
     const int rounds = quick ? 1 : 9;
-    CrawlRig crawl(setup.path, setup.crawlPositions);
-    PageRig pager(setup.path, setup.pages);
+    CrawlRig crawl(setup.path, setup.crawlPositions, zoom ? zoom : 100);
+    PageRig pager(setup.path, setup.pages, zoom ? zoom : 100);
     for (int round = 1; round <= rounds; ++round) {
         const std::string suffix = "/round:" + std::to_string(round);
         for (const qsizetype at : setup.crawlPositions) {
             const std::string tail = "/char:" + std::to_string(at) + suffix;
             registered.push_back(benchmark::RegisterBenchmark(
-                ("marquo_tick" + tail).c_str(), crawlTick, &crawl, at));
+                ("marquo_tick" + zoomed + tail).c_str(), crawlTick, &crawl, at));
             registered.push_back(benchmark::RegisterBenchmark(
-                ("lineedit_floor" + tail).c_str(), lineEditFloor, &crawl, at));
+                ("lineedit_floor" + zoomed + tail).c_str(), lineEditFloor, &crawl, at));
         }
         for (const qsizetype page : setup.pages) {
             const std::string tail = "/page:" + std::to_string(page) + suffix;
             registered.push_back(benchmark::RegisterBenchmark(
-                ("pagrando_tick" + tail).c_str(), pagerTick, &pager, page));
+                ("pagrando_tick" + zoomed + tail).c_str(), pagerTick, &pager, page));
             registered.push_back(benchmark::RegisterBenchmark(
-                ("plaintext_floor" + tail).c_str(), plainTextFloor, &pager, page));
+                ("plaintext_floor" + zoomed + tail).c_str(), plainTextFloor, &pager, page));
         }
     }
     for (benchmark::internal::Benchmark *b : registered)
         b->Unit(benchmark::kMicrosecond)->UseRealTime();
-    for (const qsizetype at : setup.crawlPositions) {
+    for (const qsizetype at : zoom ? std::vector<qsizetype>() : setup.crawlPositions) {
         // The controller alone takes well under a microsecond: many ticks, to time it well.
         benchmark::RegisterBenchmark(("marquo_controller_tick/char:" + std::to_string(at)).c_str(),
             crawlControllerTick, &crawl, at)

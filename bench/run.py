@@ -2,11 +2,12 @@
 """Runs every benchmark and prints one table: each figure, its floor measured in the same run,
 the ratio, the goal and whether it is met.
 
-    run.py --build DIR [--quick] [--json FILE] [--markdown FILE]
+    run.py --build DIR [--quick] [--zoom-only] [--json FILE] [--markdown FILE]
 
 Needs a running X display with a window manager (./dev bench starts one with
 tools/with-x11-session). Chromium and the Xlib window are optional floors: a figure whose floor
-is missing says so instead of a ratio.
+is missing says so instead of a ratio. The ticks at 300 % zoom run in an X session of their own,
+on a screen large enough for the zoomed windows; --zoom-only runs only those.
 """
 import argparse
 import json
@@ -20,6 +21,10 @@ import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+X11_SESSION = os.path.join(HERE, '..', 'tools', 'with-x11-session')
+# The zoom the zoomed ticks are timed at, and a screen that holds both windows whole at it.
+ZOOM = 300
+ZOOM_SCREEN = '3840x2160x24'
 
 
 def log(*words):
@@ -103,10 +108,11 @@ def run(command, **kwargs):
     return subprocess.run(command, check=True, capture_output=True, text=True, **kwargs).stdout
 
 
-def google_benchmark(binary, env, repetitions):
-    """The figures of one Google Benchmark program by name; with repetitions, their medians."""
+def google_benchmark(binary, env, repetitions, wrapper=()):
+    """The figures of one Google Benchmark program by name; with repetitions, their medians.
+    `wrapper` is a command the program runs under."""
     with tempfile.NamedTemporaryFile(suffix='.json') as out:
-        command = [binary, f'--benchmark_out={out.name}', '--benchmark_out_format=json']
+        command = [*wrapper, binary, f'--benchmark_out={out.name}', '--benchmark_out_format=json']
         if repetitions > 1:
             # The repetitions of all the figures are run in a random order rather than one
             # figure's after another, so that other work on the machine weighs on all alike.
@@ -286,6 +292,46 @@ def chromium_cpu(period_ms, seconds):
         return 100 * used / wall
 
 
+def zoomed_ticks(t, raw, build, env):
+    """A Marquo tick and a Pagrando page turn with the windows at ZOOM %, each beside the bare
+    widget at the zoomed box's size and font, in an X session whose screen holds the zoomed
+    windows whole."""
+    zenv = dict(env, READING_AIDS_BENCH_ZOOM=str(ZOOM), X11_SESSION_SCREEN=ZOOM_SCREEN)
+    tick = rounds_median(google_benchmark(f'{build}/bench/bench_tick', zenv, 1,
+                                          wrapper=[X11_SESSION]))
+    raw['tick_zoomed'] = tick
+    width, height = ZOOM_SCREEN.split('x')[:2]
+    t.section(f'A tick at {ZOOM} % zoom on a {width} x {height} screen, median of rounds taken in '
+              'turn (floor: the bare widget at the zoomed size and font, given the same text)')
+    for name in [n for n in tick if n.startswith(f'marquo_tick_zoom{ZOOM}/')]:
+        at = name.split(':')[1]
+        ours, floor = tick[name], tick[f'lineedit_floor_zoom{ZOOM}/char:{at}']
+        t.add(f'Marquo tick at {ZOOM} %, char {int(at):,}', ms(ours) * 1000, ms(floor) * 1000,
+              'us', ('ratio<=', 1.2), note=f"{ours['units_given']:.0f} units given")
+    for name in [n for n in tick if n.startswith(f'pagrando_tick_zoom{ZOOM}/')]:
+        page = name.split(':')[1]
+        ours, floor = tick[name], tick[f'plaintext_floor_zoom{ZOOM}/page:{page}']
+        t.add(f'Pagrando page turn at {ZOOM} %, page {int(page):,}', ms(ours) * 1000,
+              ms(floor) * 1000, 'us', ('ratio<=', 1.2))
+
+
+def report(t, raw, args):
+    lines = t.lines()
+    m = raw['machine']
+    print(f"Machine: {m['cores']} cores, {m['cpu']}, Qt {m['qt']}, Linux {m['kernel']}; {m['date']}"
+          + (' (quick mode: small inputs, short runs; not a measurement)' if args.quick else ''))
+    print('\n'.join(lines))
+    if args.json:
+        with open(args.json, 'w') as f:
+            json.dump(raw, f, indent=1)
+    if args.markdown:
+        with open(args.markdown, 'w') as f:
+            f.write('\n'.join(t.lines(markdown=True)) + '\n')
+    failed = [r for r in t.rows if r[0] == 'row' and r[7] is False]
+    print(f'\n{len([r for r in t.rows if r[0] == "row" and r[7] is not None]) - len(failed)} goals met, '
+          f'{len(failed)} missed')
+
+
 def machine():
     model = ''
     with open('/proc/cpuinfo') as f:
@@ -303,17 +349,27 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--build', required=True)
     parser.add_argument('--quick', action='store_true')
+    parser.add_argument('--zoom-only', action='store_true',
+                        help=f'only the ticks at {ZOOM} %% zoom')
     parser.add_argument('--json')
     parser.add_argument('--markdown')
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     quick = args.quick
+    # The programs keep their zoom in a configuration folder of this run's own, so that what the
+    # user chose never reaches the figures.
+    config = tempfile.TemporaryDirectory()
+    os.environ['XDG_CONFIG_HOME'] = config.name
     env = dict(os.environ)
     if quick:
         env['READING_AIDS_BENCH_QUICK'] = '1'
     raw = {'machine': machine(), 'quick': quick}
     t = Table()
     cores = os.cpu_count() or 2
+    if args.zoom_only:
+        zoomed_ticks(t, raw, build, env)
+        report(t, raw, args)
+        return 0
 
     # ---- start-up --------------------------------------------------------------------------
     runs = 2 if quick else 20
@@ -427,6 +483,7 @@ def main():
         t.add(f'Pagrando tick at page {int(page):,}', ms(ours) * 1000, ms(floor) * 1000, 'us')
     t.add('Pagrando tick, largest / smallest', max(page_times) / min(page_times), None, 'x',
           ('value<=', 1.2))
+    zoomed_ticks(t, raw, build, env)
 
     # ---- timer precision and CPU ---------------------------------------------------------------
     seconds = 4 if quick else 60
@@ -489,20 +546,7 @@ def main():
         t.add(f'{which.capitalize()} stopped: wake-ups', raw['idle'][which]['wakeups_per_second'],
               raw['idle']['bare']['wakeups_per_second'], 'per s', ('value<=', 0.0))
 
-    lines = t.lines()
-    m = raw['machine']
-    print(f"Machine: {m['cores']} cores, {m['cpu']}, Qt {m['qt']}, Linux {m['kernel']}; {m['date']}"
-          + (' (quick mode: small inputs, short runs; not a measurement)' if quick else ''))
-    print('\n'.join(lines))
-    if args.json:
-        with open(args.json, 'w') as f:
-            json.dump(raw, f, indent=1)
-    if args.markdown:
-        with open(args.markdown, 'w') as f:
-            f.write('\n'.join(t.lines(markdown=True)) + '\n')
-    failed = [r for r in t.rows if r[0] == 'row' and r[7] is False]
-    print(f'\n{len([r for r in t.rows if r[0] == "row" and r[7] is not None]) - len(failed)} goals met, '
-          f'{len(failed)} missed')
+    report(t, raw, args)
     return 0
 
 

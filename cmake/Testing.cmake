@@ -3,11 +3,13 @@
 #
 # One Qt Test program, registered with CTest. Every test runs on Qt's offscreen platform under a
 # fixed locale and an empty home, and unscaled whatever the machine's Qt scaling variables say, so
-# no test depends on the machine's display, language or settings unless it means to.
+# no test depends on the machine's display, language or settings unless it means to. Settings
+# (the programs' zoom, the file dialog's folders) are kept in a configuration folder of the
+# build's rather than the user's; a test that changes a zoom gives itself a folder of its own.
 
 set(READING_AIDS_TEST_ENVIRONMENT
     LC_ALL=C.UTF-8 LANG=C.UTF-8 LANGUAGE= XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-runtime
-    QT_LOGGING_RULES=qt.qpa.*=false)
+    XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config QT_LOGGING_RULES=qt.qpa.*=false)
 if(READING_AIDS_SANITIZE)
     # The first report of any sanitizer ends the program with a failure, and so fails its test.
     # Leaks are looked for at exit; the suppressions file names the few that belong to system
@@ -45,7 +47,7 @@ function(reading_aids_test name)
         LABELS "${arg_LABELS}")
 endfunction()
 
-file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-runtime)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-runtime ${CMAKE_BINARY_DIR}/test-config)
 file(CHMOD ${CMAKE_BINARY_DIR}/test-runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
 # reading_aids_x11_test(<name> SOURCES <files...> LIBRARIES <targets...> [PROGRAM <target>]

@@ -8,26 +8,29 @@
 namespace {
 
 // The classic two-line bevel around `r`: outer lines `outerLight` (top, left) and `outerDark`
-// (bottom, right), inner lines `innerLight` and `innerDark`, the face `face` inside. Each line is
-// one device-independent pixel, filled as a rectangle, so that on a scaled screen it keeps its
-// share of the button; Qt's qDrawWinButton draws it in screen pixels, as thin at 2x as at 1x.
-void drawBevel(QPainter &painter, QRect r, const QColor &outerLight, const QColor &outerDark,
-    const QColor &innerLight, const QColor &innerDark, const QColor &face)
+// (bottom, right), inner lines `innerLight` and `innerDark`, the face `face` inside. The outer
+// lines are `outer` pixels thick and the inner ones reach `inner` pixels in from the edge: one
+// and two device-independent pixels at 100 %, each a zoom's multiple of that, rounded. Each line
+// is filled as a rectangle, so that on a scaled screen it keeps its share of the button; Qt's
+// qDrawWinButton draws it in screen pixels, as thin at 2x as at 1x.
+void drawBevel(QPainter &painter, QRect r, int outer, int inner, const QColor &outerLight,
+    const QColor &outerDark, const QColor &innerLight, const QColor &innerDark, const QColor &face)
 {
     const int x = r.x(), y = r.y(), w = r.width(), h = r.height();
-    if (w < 2 || h < 2)
+    const int a = outer, b = inner;
+    if (w < 2 * a || h < 2 * a)
         return;
-    painter.fillRect(QRect(x, y, 1, h - 1), outerLight);
-    painter.fillRect(QRect(x, y, w - 1, 1), outerLight);
-    painter.fillRect(QRect(x, y + h - 1, w, 1), outerDark);
-    painter.fillRect(QRect(x + w - 1, y, 1, h), outerDark);
-    if (w <= 4 || h <= 4)
+    painter.fillRect(QRect(x, y, a, h - a), outerLight);
+    painter.fillRect(QRect(x, y, w - a, a), outerLight);
+    painter.fillRect(QRect(x, y + h - a, w, a), outerDark);
+    painter.fillRect(QRect(x + w - a, y, a, h), outerDark);
+    if (w <= 2 * b || h <= 2 * b)
         return;
-    painter.fillRect(QRect(x + 1, y + 1, 1, h - 3), innerLight);
-    painter.fillRect(QRect(x + 1, y + 1, w - 3, 1), innerLight);
-    painter.fillRect(QRect(x + 1, y + h - 2, w - 2, 1), innerDark);
-    painter.fillRect(QRect(x + w - 2, y + 1, 1, h - 2), innerDark);
-    painter.fillRect(QRect(x + 2, y + 2, w - 4, h - 4), face);
+    painter.fillRect(QRect(x + a, y + a, b - a, h - a - b), innerLight);
+    painter.fillRect(QRect(x + a, y + a, w - a - b, b - a), innerLight);
+    painter.fillRect(QRect(x + a, y + h - b, w - 2 * a, b - a), innerDark);
+    painter.fillRect(QRect(x + w - b, y + a, b - a, h - 2 * a), innerDark);
+    painter.fillRect(QRect(x + b, y + b, w - 2 * b, h - 2 * b), face);
 }
 
 } // namespace
@@ -41,29 +44,53 @@ GraphicalButton::GraphicalButton(const QString &caption, const QColor &face, QWi
     paintControl(this, face, QPalette::ButtonText);
 }
 
+void GraphicalButton::setZoom(qreal factor)
+{
+    if (factor == m_zoom)
+        return;
+    m_zoom = factor;
+    update();
+}
+
 void GraphicalButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     const bool sunken = isDown() || isChecked();
+    // `n` device-independent pixels of the design at 100 %, at this zoom.
+    const auto px = [this](int n) {
+        return qRound(n * m_zoom);
+    };
 
     const QColor light(Qt::white), dark(128, 128, 128), shadow(Qt::black);
     if (sunken)
-        drawBevel(painter, rect(), shadow, light, dark, m_face, m_face);
+        drawBevel(painter, rect(), px(1), px(2), shadow, light, dark, m_face, m_face);
     else
-        drawBevel(painter, rect(), light, shadow, m_face, dark, m_face);
+        drawBevel(painter, rect(), px(1), px(2), light, shadow, m_face, dark, m_face);
 
-    QRect caption = rect().adjusted(2, 2, -2, -2);
+    QRect caption = rect().adjusted(px(2), px(2), -px(2), -px(2));
     if (sunken)
-        caption.translate(1, 1);
+        caption.translate(px(1), px(1));
     painter.setPen(
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     painter.setFont(font());
     painter.drawText(caption, Qt::AlignCenter | Qt::TextWordWrap, text());
 
     if (hasFocus()) {
-        QPen dotted(palette().color(QPalette::ButtonText), 1, Qt::DotLine);
+        // A dotted frame 4 pixels in at 100 %; its line and dots grow with the zoom.
+        const int line = px(1);
+        QPen dotted(palette().color(QPalette::ButtonText), line, Qt::DotLine);
         painter.setPen(dotted);
         painter.setBrush(Qt::NoBrush);
-        painter.drawRect(rect().adjusted(4, 4, -5, -5).translated(sunken ? 1 : 0, sunken ? 1 : 0));
+        QRect frame = rect().adjusted(px(4), px(4), -px(4) - line, -px(4) - line);
+        if (sunken)
+            frame.translate(px(1), px(1));
+        if (line == 1) {
+            painter.drawRect(frame);
+        } else {
+            // A wide pen is centred on the outline: move it in by half its width, so that the
+            // frame covers the pixels a 1-pixel frame would cover at this size.
+            const qreal half = line / 2.0;
+            painter.drawRect(QRectF(frame).adjusted(half, half, half, half));
+        }
     }
 }

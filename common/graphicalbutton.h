@@ -11,9 +11,15 @@ class GraphicalButton : public QPushButton
 public:
     GraphicalButton(const QString &caption, const QColor &face, QWidget *parent = nullptr);
 
+    // Draws the bevel, the caption's margin and the focus frame `factor` times as large, as the
+    // window's zoom draws the whole button; the caption's size comes with the font.
+    void setZoom(qreal factor);
+    qreal zoom() const { return m_zoom; }
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QColor m_face;
+    qreal m_zoom = 1;
 };

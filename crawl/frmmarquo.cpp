@@ -8,6 +8,7 @@
 #include "qtfilechooser.h"
 #include "quietaccessibility.h"
 #include "twips.h"
+#include "windowzoom.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -107,16 +108,30 @@ frmmarquo::frmmarquo(QWidget *parent) : QMainWindow(parent)
     connect(cmdSlow, &QPushButton::clicked, this, [&c] { c.onSlower(); });
     connect(cmdpause, &QPushButton::clicked, this, [&c] { c.onPause(); });
     connect(tmrtimer, &QTimer::timeout, this, [&c] { c.onTick(); });
+
+    // Zoom: the whole design at the step remembered from the last run, and the keys that change
+    // it. Last, so that it finds every control in its place.
+    m_zoom = new WindowZoom(this, QStringLiteral("Marquo"));
 }
 
 frmmarquo::~frmmarquo() = default;
 
+ZoomController &frmmarquo::zoom()
+{
+    return m_zoom->controller();
+}
+
 int frmmarquo::crawlBoxCapacity() const
 {
-    // The box keeps its font and size, so this is measured once rather than at every tick; and
-    // only when first needed, which keeps the font's measuring out of the start-up.
-    if (m_crawlBoxCapacity == 0)
-        m_crawlBoxCapacity = oneLineCapacity(txttext->font(), txttext->width());
+    // The box keeps its font and size until the zoom changes them, so this is measured once for
+    // each size rather than at every tick; and only when first needed, which keeps the font's
+    // measuring out of the start-up.
+    if (m_crawlBoxCapacity == 0 || m_capacityWidth != txttext->width()
+        || m_capacityFont != txttext->font()) {
+        m_capacityWidth = txttext->width();
+        m_capacityFont = txttext->font();
+        m_crawlBoxCapacity = oneLineCapacity(m_capacityFont, m_capacityWidth);
+    }
     return m_crawlBoxCapacity;
 }
 

@@ -4,6 +4,7 @@
 #include "crawlcontroller.h"
 #include "crawlview.h"
 
+#include <QFont>
 #include <QMainWindow>
 
 #include <memory>
@@ -13,6 +14,8 @@ class QLabel;
 class QLineEdit;
 class QTimer;
 class QtFileChooser;
+class WindowZoom;
+class ZoomController;
 
 // The crawl reader's window: its controls, tick timer and file chooser. Each event calls one
 // operation of the controller, and the controller's view operations land on the controls.
@@ -22,8 +25,9 @@ public:
     explicit frmmarquo(QWidget *parent = nullptr);
     ~frmmarquo() override;
 
-    // At most this many UTF-16 units of a slice go to the crawl box: what fills it (see
-    // oneLineCapacity), so that a tick never lays out and paints what cannot be seen.
+    // At most this many UTF-16 units of a slice go to the crawl box: what fills it at its
+    // present size (see oneLineCapacity), so that a tick never lays out and paints what cannot
+    // be seen.
     int crawlBoxCapacity() const;
 
     // CrawlView
@@ -36,6 +40,7 @@ public:
     void showLoadFailure(const QString &message) override;
 
     CrawlController &controller() { return *m_controller; }
+    ZoomController &zoom();
 
 private:
     QLabel *lblwords;
@@ -51,7 +56,11 @@ private:
     QTimer *tmrtimer;
     QtFileChooser *cdbdialog;
 
-    mutable int m_crawlBoxCapacity = 0; // measured on first use
+    // Measured on first use, and again when the zoom gives the box another size.
+    mutable int m_crawlBoxCapacity = 0;
+    mutable int m_capacityWidth = 0;
+    mutable QFont m_capacityFont;
     MonotonicClock m_clock;
     std::unique_ptr<CrawlController> m_controller;
+    WindowZoom *m_zoom;
 };

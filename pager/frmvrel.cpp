@@ -7,6 +7,7 @@
 #include "loadfailure.h"
 #include "qtfilechooser.h"
 #include "twips.h"
+#include "windowzoom.h"
 
 #include <QAction>
 #include <QApplication>
@@ -118,6 +119,10 @@ frmVrel::frmVrel(QWidget *parent) : QMainWindow(parent)
     connect(tmrTimer, &QTimer::timeout, this, [&c] { c.onTick(); });
 
     c.onOpen();
+
+    // Zoom: the whole design at the step remembered from the last run, and the keys that change
+    // it. Last, so that it finds every control in its place.
+    m_zoom = new WindowZoom(this, QStringLiteral("Pagrando"));
 }
 
 frmVrel::~frmVrel() = default;
@@ -130,6 +135,11 @@ void setUpPageBox(QPlainTextEdit *box)
     box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
+ZoomController &frmVrel::zoom()
+{
+    return m_zoom->controller();
 }
 
 QLabel *frmVrel::makeCredit(const char *name, QRect geometry, const QString &tooltip)

@@ -14,6 +14,8 @@ class QMenu;
 class QPlainTextEdit;
 class QTimer;
 class QtFileChooser;
+class WindowZoom;
+class ZoomController;
 
 // Gives `box` the page box's place, font, scroll bars and wrapping. The window sets its own page
 // box up with it, and the benchmarks a bare box that they measure beside it.
@@ -36,6 +38,7 @@ public:
     void showLoadFailure(const QString &message) override;
 
     PagerController &controller() { return *m_controller; }
+    ZoomController &zoom();
 
 private:
     QLabel *makeCredit(const char *name, QRect geometry, const QString &tooltip);
@@ -54,4 +57,5 @@ private:
     QtFileChooser *cdbDialog;
 
     std::unique_ptr<PagerController> m_controller;
+    WindowZoom *m_zoom;
 };

@@ -5,9 +5,13 @@
 #include "support/tempfiles.h"
 #include "support/widgetchecks.h"
 #include "twips.h"
+#include "zoomcontroller.h"
 
+#include <QAccessible>
+#include <QDir>
 #include <QIcon>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -25,6 +29,7 @@ class tst_frmmarquo : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
     void window();
@@ -43,6 +48,19 @@ private Q_SLOTS:
     void crawlBoxIsNeverShortOfText_data();
     void crawlBoxIsNeverShortOfText();
     void nothingMovesOnResize();
+    void zoomGrowsTheWholeDesign_data();
+    void zoomGrowsTheWholeDesign();
+    void zoomKeys_data();
+    void zoomKeys();
+    void zoomWheel_data();
+    void zoomWheel();
+    void crawlGoesOnAcrossZoom();
+    void zoomNeverStartsTheCrawl();
+    void zoomIsRemembered();
+    void brokenSettingMeans100_data();
+    void brokenSettingMeans100();
+    void restoredWindowKeepsTheZoomedClientArea();
+    void nothingMovesOnResizeWhenZoomed();
 
 private:
     QWidget *child(const char *name) { return m_window->findChild<QWidget *>(QLatin1String(name)); }
@@ -52,14 +70,44 @@ private:
     void click(const char *name) { QTest::mouseClick(child(name), Qt::LeftButton); }
     // One tick of the window's own timer, now: no test waits for the real one.
     void tick() { QMetaObject::invokeMethod(timer(), "timeout"); }
+    // Presses `key` with Ctrl where the user types: in the control that has the focus.
+    void ctrl(Qt::Key key)
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::ControlModifier);
+    }
+    // Zooms to `percent` with the keys: back to 100 %, then up a step at a time.
+    void zoomTo(int percent)
+    {
+        ctrl(Qt::Key_0);
+        while (m_window->zoom().percent() < percent)
+            ctrl(Qt::Key_Plus);
+        QCOMPARE(m_window->zoom().percent(), percent);
+    }
+    QString settingsFile() const
+    {
+        return m_config.filePath(QStringLiteral("readingaids/Marquo.conf"));
+    }
+    void loadStory();
 
+    QTemporaryDir m_config;
     std::unique_ptr<frmmarquo> m_window;
     std::unique_ptr<TempFiles> m_files;
     std::unique_ptr<ModalWatchdog> m_watchdog;
 };
 
+void tst_frmmarquo::initTestCase()
+{
+    // The zoom is kept in a configuration folder of the test's own, taken before the first
+    // window reads it.
+    QVERIFY(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+}
+
 void tst_frmmarquo::init()
 {
+    // Every window opens at 100 % unless a test stores another zoom.
+    QDir(m_config.path()).removeRecursively();
+    QVERIFY(QDir().mkpath(m_config.path()));
     m_watchdog = std::make_unique<ModalWatchdog>();
     m_files = std::make_unique<TempFiles>();
     m_window = std::make_unique<frmmarquo>();
@@ -373,6 +421,278 @@ void tst_frmmarquo::nothingMovesOnResize()
     QCOMPARE(child("txttext")->geometry(), before);
     m_window->showMaximized();
     QCOMPARE(child("cmdpause")->geometry(), button);
+}
+
+void tst_frmmarquo::zoomGrowsTheWholeDesign_data()
+{
+    QTest::addColumn<int>("percent");
+    for (const int percent : { 100, 150, 200, 300 })
+        QTest::addRow("%d %%", percent) << percent;
+}
+
+void tst_frmmarquo::zoomGrowsTheWholeDesign()
+{
+    QFETCH(int, percent);
+    const qreal f = percent / 100.0;
+    const frmmarquo design; // at 100 %, as the tests above check it
+    m_window->showText(QStringLiteral("measured at 100 %"));
+    zoomTo(percent);
+
+    const QList<QWidget *> controls
+        = design.centralWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(controls.size(), 10);
+    for (const QWidget *d : controls) {
+        QWidget *w = child(d->objectName().toLatin1().constData());
+        QVERIFY2(w, qPrintable(d->objectName()));
+        const QString what = QStringLiteral("%1: %2 at 100 %, %3 at %4 %")
+                                 .arg(d->objectName())
+                                 .arg(QVariant(d->geometry()).toString())
+                                 .arg(QVariant(w->geometry()).toString())
+                                 .arg(percent);
+        // The design's rectangle times the factor, each edge within a pixel.
+        const QRect r = w->geometry(), r0 = d->geometry();
+        QVERIFY2(qAbs(r.left() - r0.left() * f) <= 1 && qAbs(r.top() - r0.top() * f) <= 1
+                && qAbs(r.right() + 1 - (r0.right() + 1) * f) <= 1
+                && qAbs(r.bottom() + 1 - (r0.bottom() + 1) * f) <= 1,
+            qPrintable(what));
+        if (percent == 100)
+            QCOMPARE(w->geometry(), d->geometry());
+        QCOMPARE(w->font().pointSizeF(), d->font().pointSizeF() * f);
+        QCOMPARE(w->font().bold(), d->font().bold());
+        QCOMPARE(w->font().italic(), d->font().italic());
+        // Its colours as at 100 %, well inside it.
+        QCOMPARE(paintedAt(w, QPoint(w->width() - qRound(4 * f), w->height() - qRound(4 * f))),
+            paintedAt(const_cast<QWidget *>(d), QPoint(d->width() - 4, d->height() - 4)));
+        if (auto *button = qobject_cast<QPushButton *>(w))
+            QVERIFY2(captionFits(button, button->text(), true), qPrintable(what));
+        else if (auto *label = qobject_cast<QLabel *>(w))
+            QVERIFY2(captionFits(label, label->text(), false), qPrintable(what));
+        // A screen reader is told where the control is now.
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+        QVERIFY(a);
+        QCOMPARE(a->rect(), QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+    }
+    // The crawl box is given what fills it at its new size, and no more.
+    QCOMPARE(m_window->crawlBoxCapacity(), oneLineCapacity(box()->font(), box()->width()));
+    for (const QString &unit : { QStringLiteral("il"), QStringLiteral("WM") }) {
+        m_window->showText(unit.repeated(5000));
+        QCOMPARE(box()->text().size(), m_window->crawlBoxCapacity());
+        QVERIFY(QFontMetrics(box()->font()).horizontalAdvance(box()->text()) > box()->width());
+    }
+}
+
+void tst_frmmarquo::zoomKeys_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("percent"); // from 150 %
+
+    const int ctrl = Qt::ControlModifier, keypad = Qt::ControlModifier | Qt::KeypadModifier;
+    QTest::newRow("Ctrl+Plus") << "txttext" << int(Qt::Key_Plus) << ctrl << 175;
+    QTest::newRow("Ctrl+=") << "txttext" << int(Qt::Key_Equal) << ctrl << 175;
+    QTest::newRow("Ctrl+Minus") << "txttext" << int(Qt::Key_Minus) << ctrl << 125;
+    QTest::newRow("Ctrl+0") << "txttext" << int(Qt::Key_0) << ctrl << 100;
+    QTest::newRow("Ctrl+keypad Plus") << "txttext" << int(Qt::Key_Plus) << keypad << 175;
+    QTest::newRow("Ctrl+keypad Minus") << "txttext" << int(Qt::Key_Minus) << keypad << 125;
+    QTest::newRow("Ctrl+Plus on a button") << "cmdStart" << int(Qt::Key_Plus) << ctrl << 175;
+    QTest::newRow("Ctrl+0 on a button") << "cmdpause" << int(Qt::Key_0) << ctrl << 100;
+    // The box's own keys stay the box's.
+    QTest::newRow("Plus types") << "txttext" << int(Qt::Key_Plus) << 0 << 150;
+    QTest::newRow("0 types") << "txttext" << int(Qt::Key_0) << 0 << 150;
+    QTest::newRow("Ctrl+8") << "txttext" << int(Qt::Key_8) << ctrl << 150;
+}
+
+void tst_frmmarquo::zoomKeys()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, percent);
+
+    zoomTo(150);
+    QWidget *target = child(focus.toLatin1().constData());
+    target->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+    const char typed = key == Qt::Key_Plus ? '+' : key == Qt::Key_0 ? '0' : 0;
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers), typed);
+    QCOMPARE(m_window->zoom().percent(), percent);
+    if (modifiers == 0)
+        QCOMPARE(box()->text(), QString(QLatin1Char(typed)));
+    else
+        QCOMPARE(box()->text(), QString());
+}
+
+void tst_frmmarquo::zoomWheel_data()
+{
+    QTest::addColumn<QString>("over");
+    QTest::addColumn<int>("angleDelta");
+    QTest::addColumn<bool>("ctrl");
+    QTest::addColumn<int>("percent"); // from 150 %
+
+    QTest::newRow("away, over the crawl box") << "txttext" << 120 << true << 175;
+    QTest::newRow("back, over the crawl box") << "txttext" << -120 << true << 125;
+    QTest::newRow("away, over a button") << "cmdLoad" << 120 << true << 175;
+    QTest::newRow("away, over a label") << "lblwords" << 120 << true << 175;
+    QTest::newRow("away, over the window") << "canvas" << 240 << true << 200;
+    QTest::newRow("without Ctrl") << "txttext" << 120 << false << 150;
+}
+
+void tst_frmmarquo::zoomWheel()
+{
+    QFETCH(QString, over);
+    QFETCH(int, angleDelta);
+    QFETCH(bool, ctrl);
+    QFETCH(int, percent);
+
+    zoomTo(150);
+    turnWheel(child(over.toLatin1().constData()), angleDelta,
+        ctrl ? Qt::ControlModifier : Qt::NoModifier);
+    QCOMPARE(m_window->zoom().percent(), percent);
+}
+
+void tst_frmmarquo::loadStory()
+{
+    const QString path
+        = m_files->write(QStringLiteral("story.txt"), QByteArray("Once upon a time ").repeated(40));
+    whenModalOpens<QFileDialog>([&](QFileDialog *dialog) { typeIntoDialog(dialog, path); });
+    click("cmdLoad");
+    QCOMPARE(labelText("lblTotal"), QStringLiteral("160"));
+    // The window's keys work once it is the active window again, as a window manager makes it
+    // when the dialog closes.
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void tst_frmmarquo::crawlGoesOnAcrossZoom()
+{
+    loadStory();
+    click("cmdStart");
+    for (int i = 0; i < 5; ++i)
+        tick();
+    const CrawlController &c = m_window->controller();
+    QCOMPARE(c.tickCount(), 5);
+    const QString shown = c.shownText().toString();
+    const int timerId = timer()->timerId();
+
+    // Up, Fit, down and back: the crawl is where it was, its timer running on untouched.
+    zoomTo(300);
+    ctrl(Qt::Key_9);
+    ctrl(Qt::Key_Minus);
+    turnWheel(box(), 120, Qt::ControlModifier);
+    QCOMPARE(c.tickCount(), 5);
+    QCOMPARE(c.shownText().toString(), shown);
+    QCOMPARE(c.state(), CrawlController::State::Crawling);
+    QVERIFY(timer()->isActive());
+    QCOMPARE(timer()->timerId(), timerId);
+    QCOMPARE(timer()->interval(), 200);
+
+    // The next tick goes on from there, at the box's new size.
+    zoomTo(200);
+    tick();
+    QCOMPARE(c.tickCount(), 6);
+    QVERIFY(c.shownText().startsWith(QStringLiteral("upon a time")));
+    QCOMPARE(box()->text(), c.shownText().toString());
+
+    // Paused, it stays paused.
+    click("cmdpause");
+    zoomTo(150);
+    QVERIFY(!timer()->isActive());
+    QCOMPARE(c.state(), CrawlController::State::Paused);
+    QCOMPARE(c.tickCount(), 6);
+}
+
+void tst_frmmarquo::zoomNeverStartsTheCrawl()
+{
+    loadStory();
+    zoomTo(400);
+    ctrl(Qt::Key_0);
+    QVERIFY(!timer()->isActive());
+    QCOMPARE(m_window->controller().state(), CrawlController::State::Idle);
+    QCOMPARE(box()->text(), QString());
+    QCOMPARE(labelText("lblET"), QString());
+}
+
+void tst_frmmarquo::zoomIsRemembered()
+{
+    // Opening and closing a window stores nothing.
+    QVERIFY(!QFile::exists(settingsFile()));
+    ctrl(Qt::Key_Plus);
+    ctrl(Qt::Key_Plus);
+    QFile stored(settingsFile());
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QCOMPARE(stored.readAll(), QByteArray("[General]\nzoom=150\n"));
+    stored.close();
+
+    // The next window, as in the next run, opens at 150 %, before it is shown.
+    m_window = std::make_unique<frmmarquo>();
+    QCOMPARE(m_window->zoom().percent(), 150);
+    QCOMPARE(box()->geometry(), QRect(204, 192, 1214, 68));
+    QCOMPARE(box()->font().pointSizeF(), 36.0);
+    m_window->showMaximized();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    ctrl(Qt::Key_0);
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QCOMPARE(stored.readAll(), QByteArray("[General]\nzoom=100\n"));
+}
+
+void tst_frmmarquo::brokenSettingMeans100_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+
+    QTest::newRow("a word") << QByteArray("[General]\nzoom=huge\n");
+    QTest::newRow("out of range") << QByteArray("[General]\nzoom=1000\n");
+    QTest::newRow("negative") << QByteArray("[General]\nzoom=-200\n");
+    QTest::newRow("between steps") << QByteArray("[General]\nzoom=160\n");
+    QTest::newRow("not a settings file") << QByteArray("\x89PNG\r\n\x1a\n\0\0", 10);
+}
+
+void tst_frmmarquo::brokenSettingMeans100()
+{
+    QFETCH(QByteArray, contents);
+    QVERIFY(QDir().mkpath(m_config.filePath(QStringLiteral("readingaids"))));
+    QFile broken(settingsFile());
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write(contents);
+    broken.close();
+
+    m_window = std::make_unique<frmmarquo>();
+    QCOMPARE(m_window->zoom().percent(), 100);
+    QCOMPARE(box()->geometry(), twipsRect(2040, 1920, 12135, 675));
+    QCOMPARE(box()->font().pointSizeF(), 24.0);
+    m_window.reset();
+    // Left as it was: only a change of zoom writes.
+    QVERIFY(broken.open(QIODevice::ReadOnly));
+    QCOMPARE(broken.readAll(), contents);
+}
+
+void tst_frmmarquo::restoredWindowKeepsTheZoomedClientArea()
+{
+    // Zoomed while maximized: the window stays maximized, and restored it has the zoomed
+    // client area.
+    const QSize maximized = m_window->size();
+    zoomTo(150);
+    QCOMPARE(m_window->size(), maximized);
+    m_window->showNormal();
+    QTRY_COMPARE(m_window->size(), QSize(468, 314));
+    // Zoomed while restored: at once.
+    ctrl(Qt::Key_Plus);
+    QCOMPARE(m_window->size(), QSize(546, 366));
+    ctrl(Qt::Key_0);
+    QCOMPARE(m_window->size(), QSize(312, 209));
+}
+
+void tst_frmmarquo::nothingMovesOnResizeWhenZoomed()
+{
+    zoomTo(200);
+    const QRect before = box()->geometry();
+    const QRect button = child("cmdpause")->geometry();
+    m_window->showNormal();
+    m_window->resize(400, 300);
+    QCOMPARE(box()->geometry(), before);
+    m_window->showMaximized();
+    QCOMPARE(child("cmdpause")->geometry(), button);
+    QCOMPARE(box()->font().pointSizeF(), 48.0);
 }
 
 QTEST_MAIN(tst_frmmarquo)

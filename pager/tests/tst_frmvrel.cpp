@@ -5,9 +5,12 @@
 #include "support/tempfiles.h"
 #include "support/widgetchecks.h"
 #include "twips.h"
+#include "zoomcontroller.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAccessible>
 #include <QAction>
+#include <QDir>
 #include <QIcon>
 #include <QLocale>
 #include <QMenu>
@@ -15,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace widgetchecks;
@@ -30,6 +34,7 @@ class tst_frmVrel : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
     void window();
@@ -49,6 +54,16 @@ private Q_SLOTS:
     void hostileFiles();
     void pageIsShownFromItsTop();
     void nothingMovesOnResize();
+    void zoomGrowsTheWholeDesign_data();
+    void zoomGrowsTheWholeDesign();
+    void zoomKeepsTheMenuAsItIs();
+    void zoomKeys_data();
+    void zoomKeys();
+    void zoomWheel_data();
+    void zoomWheel();
+    void pagingGoesOnAcrossZoom();
+    void zoomIsRemembered();
+    void restoredWindowKeepsTheZoomedClientArea();
 
 private:
     QWidget *child(const char *name) { return m_window->findChild<QWidget *>(QLatin1String(name)); }
@@ -59,14 +74,44 @@ private:
     }
     void click(const char *name) { QTest::mouseClick(child(name), Qt::LeftButton); }
     void tick() { QMetaObject::invokeMethod(timer(), "timeout"); }
+    // Presses `key` with Ctrl where the user types: in the control that has the focus.
+    void ctrl(Qt::Key key)
+    {
+        QTest::keyClick(QApplication::focusWidget(), key, Qt::ControlModifier);
+    }
+    // Zooms to `percent` with the keys: back to 100 %, then up a step at a time.
+    void zoomTo(int percent)
+    {
+        ctrl(Qt::Key_0);
+        while (m_window->zoom().percent() < percent)
+            ctrl(Qt::Key_Plus);
+        QCOMPARE(m_window->zoom().percent(), percent);
+    }
+    QString settingsFile() const
+    {
+        return m_config.filePath(QStringLiteral("readingaids/Pagrando.conf"));
+    }
+
+    QTemporaryDir m_config;
 
     std::unique_ptr<ModalWatchdog> m_watchdog;
     std::unique_ptr<TempFiles> m_files;
     std::unique_ptr<frmVrel> m_window;
 };
 
+void tst_frmVrel::initTestCase()
+{
+    // The zoom is kept in a configuration folder of the test's own, taken before the first
+    // window reads it.
+    QVERIFY(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+}
+
 void tst_frmVrel::init()
 {
+    // Every window opens at 100 % unless a test stores another zoom.
+    QDir(m_config.path()).removeRecursively();
+    QVERIFY(QDir().mkpath(m_config.path()));
     m_watchdog = std::make_unique<ModalWatchdog>();
     m_files = std::make_unique<TempFiles>();
     m_window = std::make_unique<frmVrel>();
@@ -374,6 +419,233 @@ void tst_frmVrel::nothingMovesOnResize()
     QCOMPARE(child("txtText")->geometry(), before);
     m_window->showMaximized();
     QCOMPARE(child("txtText")->geometry(), before);
+}
+
+void tst_frmVrel::zoomGrowsTheWholeDesign_data()
+{
+    QTest::addColumn<int>("percent");
+    for (const int percent : { 100, 150, 200, 300 })
+        QTest::addRow("%d %%", percent) << percent;
+}
+
+void tst_frmVrel::zoomGrowsTheWholeDesign()
+{
+    QFETCH(int, percent);
+    const qreal f = percent / 100.0;
+    const frmVrel design; // at 100 %, as the tests above check it
+    const int bar = box()->verticalScrollBar()->sizeHint().width();
+    zoomTo(percent);
+
+    const QList<QWidget *> controls
+        = design.centralWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(controls.size(), 9);
+    for (const QWidget *d : controls) {
+        QWidget *w = child(d->objectName().toLatin1().constData());
+        QVERIFY2(w, qPrintable(d->objectName()));
+        const QString what = QStringLiteral("%1: %2 at 100 %, %3 at %4 %")
+                                 .arg(d->objectName())
+                                 .arg(QVariant(d->geometry()).toString())
+                                 .arg(QVariant(w->geometry()).toString())
+                                 .arg(percent);
+        const QRect r = w->geometry(), r0 = d->geometry();
+        QVERIFY2(qAbs(r.left() - r0.left() * f) <= 1 && qAbs(r.top() - r0.top() * f) <= 1
+                && qAbs(r.right() + 1 - (r0.right() + 1) * f) <= 1
+                && qAbs(r.bottom() + 1 - (r0.bottom() + 1) * f) <= 1,
+            qPrintable(what));
+        if (percent == 100)
+            QCOMPARE(w->geometry(), d->geometry());
+        // The credit labels keep the window's font, which grows with the rest.
+        QCOMPARE(w->font().pointSizeF(), d->font().pointSizeF() * f);
+        QCOMPARE(w->font().bold(), d->font().bold());
+        QCOMPARE(w->font().italic(), d->font().italic());
+        if (auto *button = qobject_cast<QPushButton *>(w)) {
+            QVERIFY2(captionFits(button, button->text(), true), qPrintable(what));
+            QCOMPARE(paintedAt(w, QPoint(w->width() - qRound(5 * f), w->height() - qRound(5 * f))),
+                paintedAt(const_cast<QWidget *>(d), QPoint(d->width() - 5, d->height() - 5)));
+        } else if (auto *label = qobject_cast<QLabel *>(w)) {
+            QCOMPARE(label->font(), m_window->font());
+            QVERIFY2(captionFits(label, label->text(), false), qPrintable(what));
+            QCOMPARE(paintedAt(w, QPoint(w->width() - 3, w->height() - 3)), kWindowColour);
+        }
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+        QVERIFY(a);
+        QCOMPARE(a->rect(), QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+    }
+    QCOMPARE(m_window->font().pointSizeF(), 9.75 * f);
+
+    // The page box: its own colour, its scroll bar always there and as much wider, a page of
+    // 190 characters over several lines, and a taller one that scrolls.
+    QCOMPARE(box()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QVERIFY(box()->verticalScrollBar()->isVisible());
+    QCOMPARE(box()->verticalScrollBar()->width(), qRound(bar * f));
+    QCOMPARE(paintedAt(box()->viewport(),
+                 QPoint(box()->viewport()->width() - 5, box()->viewport()->height() - 5)),
+        QColor(255, 255, 128));
+    m_window->showText(QString(QStringLiteral("LARGE PRINT, PLEASE. ").repeated(10)).left(190));
+    QVERIFY(box()->document()->documentLayout()->documentSize().height() > 3);
+    QString tall;
+    for (int i = 0; i < 40; ++i)
+        tall += QStringLiteral("LINE %1\r\n").arg(i);
+    m_window->showText(tall);
+    QVERIFY2(box()->verticalScrollBar()->maximum() > 0, "a tall page can be scrolled");
+    QCOMPARE(box()->verticalScrollBar()->value(), 0);
+}
+
+void tst_frmVrel::zoomKeepsTheMenuAsItIs()
+{
+    QMenuBar *bar = m_window->menuBar();
+    const int height = bar->height();
+    const QRect canvas = m_window->centralWidget()->geometry();
+    zoomTo(300);
+    QCOMPARE(bar->font(), QApplication::font(bar));
+    QCOMPARE(bar->height(), height);
+    QCOMPARE(m_window->centralWidget()->geometry(), canvas);
+    QCOMPARE(bar->actions().size(), 1);
+    for (QAction *entry : bar->actions().first()->menu()->actions()) {
+        QVERIFY(entry->shortcut().isEmpty());
+        QCOMPARE(entry->font(), QFont());
+    }
+    QCOMPARE(
+        bar->actions().first()->menu()->font(), QApplication::font(bar->actions().first()->menu()));
+}
+
+void tst_frmVrel::zoomKeys_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("percent"); // from 150 %
+
+    const int ctrl = Qt::ControlModifier;
+    QTest::newRow("Ctrl+Plus") << "txtText" << int(Qt::Key_Plus) << ctrl << 175;
+    QTest::newRow("Ctrl+=") << "txtText" << int(Qt::Key_Equal) << ctrl << 175;
+    QTest::newRow("Ctrl+Minus") << "txtText" << int(Qt::Key_Minus) << ctrl << 125;
+    QTest::newRow("Ctrl+0") << "txtText" << int(Qt::Key_0) << ctrl << 100;
+    QTest::newRow("Ctrl+Minus on a button") << "cmdStop" << int(Qt::Key_Minus) << ctrl << 125;
+    QTest::newRow("Plus types") << "txtText" << int(Qt::Key_Plus) << 0 << 150;
+    QTest::newRow("Minus types") << "txtText" << int(Qt::Key_Minus) << 0 << 150;
+}
+
+void tst_frmVrel::zoomKeys()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, percent);
+
+    zoomTo(150);
+    QWidget *target = child(focus.toLatin1().constData());
+    target->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+    const char typed = key == Qt::Key_Plus ? '+' : key == Qt::Key_Minus ? '-' : 0;
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers), typed);
+    QCOMPARE(m_window->zoom().percent(), percent);
+    QCOMPARE(box()->toPlainText(), modifiers ? QString() : QString(QLatin1Char(typed)));
+}
+
+void tst_frmVrel::zoomWheel_data()
+{
+    QTest::addColumn<bool>("ctrl");
+    QTest::addColumn<int>("percent"); // from 150 %
+    QTest::addColumn<bool>("scrolls");
+
+    QTest::newRow("with Ctrl: zooms, does not scroll") << true << 125 << false;
+    QTest::newRow("without Ctrl: scrolls, does not zoom") << false << 150 << true;
+}
+
+void tst_frmVrel::zoomWheel()
+{
+    QFETCH(bool, ctrl);
+    QFETCH(int, percent);
+    QFETCH(bool, scrolls);
+
+    zoomTo(150);
+    QString tall;
+    for (int i = 0; i < 40; ++i)
+        tall += QStringLiteral("LINE %1\r\n").arg(i);
+    m_window->showText(tall);
+    QScrollBar *bar = box()->verticalScrollBar();
+    QCOMPARE(bar->value(), 0);
+    // Towards the user: smaller, or further down the page.
+    turnWheel(box()->viewport(), -120, ctrl ? Qt::ControlModifier : Qt::NoModifier);
+    QCOMPARE(m_window->zoom().percent(), percent);
+    QCOMPARE(bar->value() > 0, scrolls);
+    if (ctrl) {
+        turnWheel(bar, 120, Qt::ControlModifier);
+        turnWheel(child("cmdLOAD"), 120, Qt::ControlModifier);
+        QCOMPARE(m_window->zoom().percent(), 175);
+        QCOMPARE(bar->value(), 0);
+    }
+}
+
+void tst_frmVrel::pagingGoesOnAcrossZoom()
+{
+    const QByteArray text = QByteArray("Large print, please. ").repeated(40);
+    const QString path = m_files->write(QStringLiteral("large.txt"), text);
+    whenModalOpens<QFileDialog>([&](QFileDialog *dialog) { typeIntoDialog(dialog, path); });
+    click("cmdLOAD");
+    // The window's keys work once it is the active window again, as a window manager makes it
+    // when the dialog closes.
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+
+    // Zooming never starts the paging.
+    zoomTo(200);
+    QVERIFY(!timer()->isActive());
+    QCOMPARE(box()->toPlainText(), QString());
+
+    click("cmdStart");
+    tick();
+    const PagerController &c = m_window->controller();
+    const QString page = box()->toPlainText();
+    const int timerId = timer()->timerId();
+    zoomTo(300);
+    ctrl(Qt::Key_9);
+    ctrl(Qt::Key_Minus);
+    QCOMPARE(c.position(), 191);
+    QCOMPARE(box()->toPlainText(), page);
+    QVERIFY(timer()->isActive());
+    QCOMPARE(timer()->timerId(), timerId);
+    QCOMPARE(timer()->interval(), 6000);
+
+    // The next page follows, 190 characters as ever.
+    zoomTo(400);
+    tick();
+    QCOMPARE(c.position(), 381);
+    QCOMPARE(box()->toPlainText(), QString::fromLatin1(text.mid(190, 190)).toUpper());
+
+    click("cmdPause");
+    ctrl(Qt::Key_0);
+    QVERIFY(!timer()->isActive());
+    QCOMPARE(c.position(), 381);
+}
+
+void tst_frmVrel::zoomIsRemembered()
+{
+    QVERIFY(!QFile::exists(settingsFile()));
+    ctrl(Qt::Key_Plus);
+    QFile stored(settingsFile());
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QCOMPARE(stored.readAll(), QByteArray("[General]\nzoom=125\n"));
+    stored.close();
+
+    m_window = std::make_unique<frmVrel>();
+    QCOMPARE(m_window->zoom().percent(), 125);
+    QCOMPARE(box()->geometry(), QRect(100, 270, 1051, 351));
+    QCOMPARE(m_window->font().pointSizeF(), 9.75 * 1.25);
+
+    // Another program's setting is its own.
+    QVERIFY(!QFile::exists(m_config.filePath(QStringLiteral("readingaids/Marquo.conf"))));
+}
+
+void tst_frmVrel::restoredWindowKeepsTheZoomedClientArea()
+{
+    const int menu = m_window->menuBar()->sizeHint().height();
+    zoomTo(200);
+    m_window->showNormal();
+    QTRY_COMPARE(m_window->size(), QSize(624, 418 + menu));
+    ctrl(Qt::Key_0);
+    QCOMPARE(m_window->size(), QSize(312, 209 + menu));
 }
 
 QTEST_MAIN(tst_frmVrel)

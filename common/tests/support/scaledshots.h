@@ -9,15 +9,18 @@
 #include <QRect>
 #include <QSize>
 #include <QTest>
+#include <QtMath>
 
 #include <algorithm>
+#include <cmath>
 
 // A program's maximized window photographed as the screen shows it, for comparing the window
-// unscaled with the same window scaled by Qt (QT_SCALE_FACTOR): a scaled window must be the
-// unscaled one at `scale` times the size, drawn at the screen's full resolution.
+// unscaled with the same window scaled by Qt (QT_SCALE_FACTOR) or zoomed by the program itself:
+// a scaled window must be the unscaled one at `scale` times the size, drawn at the screen's full
+// resolution.
 struct WindowShot
 {
-    qreal scale = 1;
+    qreal scale = 1; // the design's size on the screen: Qt's scale times the program's zoom
     QImage image; // the whole screen
     QPoint canvas; // the screen pixel the window's controls are placed from
     int menuBarHeight = 0; // in screen pixels
@@ -83,29 +86,33 @@ inline QRect inkBounds(const QImage &image, QRect area, const QColor &background
     return bounds;
 }
 
-// Of the blocks of 2 x 2 pixels, aligned on `grid`, that hold any ink in `area`, the share whose
-// four pixels are not all alike. A picture drawn at half the resolution and blown up to twice
-// the size is made of even blocks only; text drawn at the screen's own resolution has edges
-// that cut through blocks.
-inline double unevenBlockShare(
-    const QImage &image, QRect area, QPoint grid, const QColor &background)
+// Of the pairs of neighbouring pixels in `area` that a picture blown up `factor` times from the
+// point `grid` would make alike (both copies of one pixel of the small picture), those that hold
+// any ink, the share that are not alike. A blown-up picture has none; text drawn at the screen's
+// own resolution has edges wherever its shapes put them. At a factor of 2 these are the pairs
+// within each block of 2 x 2 pixels.
+inline double unevenPairShare(
+    const QImage &image, QRect area, QPoint grid, qreal factor, const QColor &background)
 {
     const QRgb plain = background.rgb();
+    const auto source = [factor](int v) {
+        return int(std::floor((v + 0.5) / factor));
+    };
     int inked = 0;
     int uneven = 0;
-    const int left = area.left() - ((area.left() - grid.x()) % 2 + 2) % 2;
-    const int top = area.top() - ((area.top() - grid.y()) % 2 + 2) % 2;
-    for (int y = top; y + 1 <= area.bottom(); y += 2) {
-        for (int x = left; x + 1 <= area.right(); x += 2) {
-            const QRgb block[] = { image.pixel(x, y), image.pixel(x + 1, y), image.pixel(x, y + 1),
-                image.pixel(x + 1, y + 1) };
-            if (std::all_of(
-                    std::begin(block), std::end(block), [plain](QRgb p) { return p == plain; }))
-                continue;
-            ++inked;
-            if (std::any_of(
-                    std::begin(block), std::end(block), [&block](QRgb p) { return p != block[0]; }))
-                ++uneven;
+    const auto pair = [&](QRgb a, QRgb b) {
+        if (a == plain && b == plain)
+            return;
+        ++inked;
+        uneven += a != b;
+    };
+    area &= image.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (x < area.right() && source(x - grid.x()) == source(x + 1 - grid.x()))
+                pair(image.pixel(x, y), image.pixel(x + 1, y));
+            if (y < area.bottom() && source(y - grid.y()) == source(y + 1 - grid.y()))
+                pair(image.pixel(x, y), image.pixel(x, y + 1));
         }
     }
     return inked ? double(uneven) / inked : 0;
@@ -197,10 +204,39 @@ inline void compareControl(const WindowShot &one, const WindowShot &two, QRect l
             <= 2 * factor + 2,
         qPrintable(sizes));
     // Drawn at the screen's resolution rather than blown up.
-    const double uneven = unevenBlockShare(two.image, ink2, two.canvas, colour);
+    const double uneven = unevenPairShare(two.image, ink2, two.canvas, factor, colour);
     QVERIFY2(uneven > 0.25,
-        qPrintable(
-            QStringLiteral("only %1 of the caption's blocks have an edge in them").arg(uneven)));
+        qPrintable(QStringLiteral("only %1 of the caption's pixel pairs that a blown-up picture "
+                                  "would repeat differ")
+                       .arg(uneven)));
+}
+
+// The button placed at `logical` in `shot` is drawn crisp: in its bevel, and in the window's
+// colour just around it, every pixel is one of the bevel's colours, its face `face` or the
+// window's `window`, with nothing blended between them as a picture blown up smoothly would have.
+inline void verifyCrisp(
+    const WindowShot &shot, QRect logical, const QColor &face, const QColor &window)
+{
+    const QRect around = X11App::toScreen(logical, shot.canvas, shot.scale).adjusted(-4, -4, 4, 4);
+    const QRect extent = inkBounds(shot.image, around, window);
+    QVERIFY2(!extent.isEmpty(), "no button");
+    const int bevel = qRound(2 * shot.scale);
+    const QRect outer = extent.adjusted(-2, -2, 2, 2);
+    const QRect inner = extent.adjusted(bevel, bevel, -bevel, -bevel);
+    const QList<QRgb> allowed = { QColor(Qt::white).rgb(), QColor(Qt::black).rgb(),
+        QColor(128, 128, 128).rgb(), face.rgb(), window.rgb() };
+    for (int y = outer.top(); y <= outer.bottom(); ++y) {
+        for (int x = outer.left(); x <= outer.right(); ++x) {
+            if (inner.contains(x, y))
+                continue;
+            const QRgb p = shot.image.pixel(x, y);
+            QVERIFY2(allowed.contains(p),
+                qPrintable(QStringLiteral("%1 at %2,%3 in the bevel")
+                               .arg(QColor(p).name())
+                               .arg(x)
+                               .arg(y)));
+        }
+    }
 }
 
 } // namespace scaledshots

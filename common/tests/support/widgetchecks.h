@@ -12,7 +12,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <QWidget>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <functional>
 
@@ -203,6 +205,18 @@ inline bool staysResponsive(int ms = 5000)
 inline QColor paintedAt(QWidget *w, QPoint at)
 {
     return w->grab(QRect(at, QSize(1, 1))).toImage().pixelColor(0, 0);
+}
+
+// Turns the mouse wheel over the middle of `w` by `angleDelta` eighths of a degree (120 a notch,
+// positive away from the user) with `modifiers` held. The turn goes where a real one would:
+// to `w`, and on to its parents when `w` does not take it. Returns whether any widget took it.
+inline bool turnWheel(QWidget *w, int angleDelta, Qt::KeyboardModifiers modifiers)
+{
+    const QPointF at = QRectF(w->rect()).center();
+    QWheelEvent wheel(at, w->mapToGlobal(at), QPoint(), QPoint(0, angleDelta), Qt::NoButton,
+        modifiers, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    return QApplication::instance()->notify(w, &wheel) && wheel.isAccepted();
 }
 
 } // namespace widgetchecks

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSize>
+#include <QTemporaryDir>
 #include <QTest>
 
 // One of our programs running for real in the X session of with-x11-session, looked at from
@@ -19,16 +20,22 @@
 // unscaled (cmake/Testing.cmake clears Qt's scaling variables). The program may run scaled by
 // `scale`, and then one of its device-independent pixels covers `scale` screen pixels;
 // toScreen() makes that step.
+//
+// The program keeps its settings in `configHome`, or in a fresh folder of its own when none is
+// given, so that what one run stores (its zoom) reaches no other.
 class X11App
 {
 public:
     // The program's path comes from PROGRAM_UNDER_TEST.
-    explicit X11App(const QString &title, qreal scale = 1) : m_title(title), m_scale(scale)
+    explicit X11App(const QString &title, qreal scale = 1, const QString &configHome = {})
+        : m_title(title), m_scale(scale)
     {
         const QString program = qEnvironmentVariable("PROGRAM_UNDER_TEST");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"),
+            configHome.isEmpty() ? m_ownConfig.path() : configHome);
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(program, {});
@@ -78,6 +85,34 @@ public:
             QTest::qWait(100);
         }
         return false;
+    }
+
+    // Presses `keys` (xdotool's names, e.g. "ctrl+plus") one after another in the window, as
+    // the keyboard would: the window is made the active one first.
+    bool pressKeys(const QStringList &keys) const
+    {
+        if (!xdotool({ QStringLiteral("search"), QStringLiteral("--name"), m_title,
+                QStringLiteral("windowactivate"), QStringLiteral("--sync") }))
+            return false;
+        return xdotool(
+            QStringList { QStringLiteral("key"), QStringLiteral("--clearmodifiers") } + keys);
+    }
+
+    // Double-clicks the middle of the window's title bar, which maximizes a restored window and
+    // restores a maximized one.
+    bool doubleClickTitleBar() const
+    {
+        // _NET_FRAME_EXTENTS(CARDINAL) = left, right, top, bottom
+        const QStringList extents
+            = property("_NET_FRAME_EXTENTS").section(QLatin1Char('='), 1).split(QLatin1Char(','));
+        if (extents.size() != 4)
+            return false;
+        const QRect client = clientArea();
+        const QPoint title(client.center().x(), client.top() - extents[2].toInt() / 2);
+        return xdotool({ QStringLiteral("mousemove"), QString::number(title.x()),
+                   QString::number(title.y()) })
+            && xdotool({ QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+                QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1") });
     }
 
     // The window's client area on the screen, in pixels.
@@ -147,6 +182,15 @@ public:
         }
     }
 
+    // Runs xdotool with `arguments`; whether it succeeded.
+    static bool xdotool(const QStringList &arguments)
+    {
+        QProcess p;
+        p.start(QStringLiteral("xdotool"), arguments);
+        return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit
+            && p.exitCode() == 0;
+    }
+
     // Runs a command and returns what it printed.
     static QString run(const QStringList &command)
     {
@@ -159,6 +203,7 @@ public:
 private:
     QString m_title;
     qreal m_scale;
+    QTemporaryDir m_ownConfig;
     QProcess m_process;
 };
 

@@ -1,0 +1,139 @@
+#include "support/scaledshots.h"
+#include "twips.h"
+#include "zoomcontroller.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+// The real Pagrando zoomed with its keys in a real X server, on a screen of 1920 x 1080 that
+// holds the design at 150 %: Ctrl+Plus twice makes every control below the menu bar half as
+// large again, drawn sharp at the screen's resolution, while the menu bar keeps its size; Ctrl+9
+// fills the screen; the zoom is stored, kept for the restored window and found again by the
+// next run.
+class tst_PagrandoZoomX11 : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void menuBarKeepsItsSize();
+    void controlsWhereTheFactorPutsThem_data();
+    void controlsWhereTheFactorPutsThem();
+    void fitRestoreAndTheNextRun();
+
+private:
+    QTemporaryDir m_config;
+    std::unique_ptr<X11App> m_app;
+    QRect m_client;
+    WindowShot m_design; // at 100 %
+    WindowShot m_zoomed; // after Ctrl+Plus twice
+};
+
+namespace {
+
+const QColor kLightBlue(128, 128, 255), kYellow(255, 255, 0), kGreen(0, 255, 0),
+    kLightRed(255, 128, 128), kLightYellow(255, 255, 128);
+const QRect kPageBox = twipsRect(1200, 3240, 12615, 4215);
+const QSize kDesign(921, 569);
+
+// Photographs the screen until the middle of the page box, with the design at `factor` below a
+// menu bar, is the box's colour; the shot's canvas is then below the menu bar.
+bool shootAt(WindowShot &shot, QRect client, qreal factor)
+{
+    shot.scale = factor;
+    shot.image = X11App::screenshot();
+    shot.menuBarHeight = X11App::menuBarHeight(shot.image, client, kLightBlue, 60);
+    if (shot.menuBarHeight < 15)
+        return false;
+    shot.canvas = client.topLeft() + QPoint(0, shot.menuBarHeight);
+    return shot.image.pixelColor(X11App::toScreen(kPageBox, shot.canvas, factor).center())
+        == kLightYellow;
+}
+
+} // namespace
+
+void tst_PagrandoZoomX11::initTestCase()
+{
+    QVERIFY(m_config.isValid());
+    m_app = std::make_unique<X11App>(QStringLiteral("Lowsight Tool"), 1, m_config.path());
+    QVERIFY2(m_app->started(), qPrintable(m_app->program()));
+    QVERIFY2(m_app->waitUntilMaximized(), qPrintable(m_app->windowState()));
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QTRY_VERIFY((m_client = m_app->clientArea()).width() == screen.width());
+
+    QTRY_VERIFY(shootAt(m_design, m_client, 1));
+    QVERIFY(m_app->pressKeys({ QStringLiteral("ctrl+plus"), QStringLiteral("ctrl+plus") }));
+    QTRY_VERIFY(shootAt(m_zoomed, m_client, 1.5));
+    m_zoomed.image.save(QDir::current().filePath(QStringLiteral("pagrando-zoom150.png")));
+
+    QFile stored(m_config.filePath(QStringLiteral("readingaids/Pagrando.conf")));
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QCOMPARE(stored.readAll(), QByteArray("[General]\nzoom=150\n"));
+}
+
+void tst_PagrandoZoomX11::menuBarKeepsItsSize()
+{
+    // The menu bar keeps the desktop's font, and with it its height.
+    QCOMPARE(m_zoomed.menuBarHeight, m_design.menuBarHeight);
+}
+
+void tst_PagrandoZoomX11::controlsWhereTheFactorPutsThem_data()
+{
+    QTest::addColumn<QRect>("place");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<bool>("bevel");
+    QTest::addColumn<bool>("caption");
+
+    QTest::newRow("Load Text File") << twipsRect(1080, 1680, 1815, 855) << kYellow << true << true;
+    QTest::newRow("Start Reading") << twipsRect(3120, 1680, 1695, 855) << kGreen << true << true;
+    QTest::newRow("Pause Reading") << twipsRect(4920, 1680, 1815, 855) << kYellow << true << true;
+    QTest::newRow("Stop Reading") << twipsRect(6840, 1680, 1695, 855) << kLightRed << true << true;
+    QTest::newRow("page box") << kPageBox << kLightYellow << false << false;
+}
+
+void tst_PagrandoZoomX11::controlsWhereTheFactorPutsThem()
+{
+    QFETCH(QRect, place);
+    QFETCH(QColor, colour);
+    QFETCH(bool, bevel);
+    QFETCH(bool, caption);
+    scaledshots::compareControl(m_design, m_zoomed, place, colour, kLightBlue, bevel, caption);
+    if (bevel)
+        scaledshots::verifyCrisp(m_zoomed, place, colour, kLightBlue);
+}
+
+void tst_PagrandoZoomX11::fitRestoreAndTheNextRun()
+{
+    // Fit: the largest step at which the design fits the maximized window below its menu bar.
+    const int fit
+        = ZoomController::fitStep(kDesign, m_client.size() - QSize(0, m_design.menuBarHeight));
+    QVERIFY2(fit > 150, qPrintable(QString::number(fit)));
+    QVERIFY(m_app->pressKeys({ QStringLiteral("ctrl+9") }));
+    const qreal f = fit / 100.0;
+    WindowShot fitted;
+    QTRY_VERIFY(shootAt(fitted, m_client, f));
+    scaledshots::compareControl(m_design, fitted, kPageBox, kLightYellow, kLightBlue, false, false);
+    const QRect box = X11App::toScreen(kPageBox, fitted.canvas, f);
+    QVERIFY(box.right() < m_client.right() && box.bottom() < m_client.bottom());
+
+    // Restored, the client area below the menu bar is the design's at the step in force.
+    QVERIFY(m_app->doubleClickTitleBar());
+    QTRY_VERIFY(!m_app->windowState().contains(QLatin1String("MAXIMIZED")));
+    QTRY_COMPARE(m_app->clientArea().size(),
+        QSize(qRound(312 * f), qRound(209 * f) + m_design.menuBarHeight));
+
+    // The next run opens at the same step.
+    m_app.reset();
+    X11App next(QStringLiteral("Lowsight Tool"), 1, m_config.path());
+    QVERIFY(next.started());
+    QVERIFY2(next.waitUntilMaximized(), qPrintable(next.windowState()));
+    QRect client;
+    QTRY_VERIFY((client = next.clientArea()).width() == m_client.width());
+    WindowShot again;
+    QTRY_VERIFY(shootAt(again, client, f));
+}
+
+QTEST_MAIN(tst_PagrandoZoomX11)
+#include "tst_pagrando_zoom_x11.moc"
