@@ -2,6 +2,7 @@
 
 #include "colours.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPen>
 
@@ -28,6 +29,20 @@ void drawBevel(QPainter &painter, QRect r, const QColor &outerLight, const QColo
     painter.fillRect(QRect(x + 1, y + h - 2, w - 2, 1), innerDark);
     painter.fillRect(QRect(x + w - 2, y + 1, 1, h - 2), innerDark);
     painter.fillRect(QRect(x + 2, y + 2, w - 4, h - 4), face);
+}
+
+// Enter on the keypad or Return, without Ctrl, Alt or Shift.
+bool isEnter(const QKeyEvent *event)
+{
+    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// The same key event as if Space had been pressed or let go.
+QKeyEvent asSpace(const QKeyEvent *event)
+{
+    return QKeyEvent(event->type(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "),
+        event->isAutoRepeat(), ushort(event->count()));
 }
 
 } // namespace
@@ -66,4 +81,28 @@ void GraphicalButton::paintEvent(QPaintEvent *)
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(rect().adjusted(4, 4, -5, -5).translated(sunken ? 1 : 0, sunken ? 1 : 0));
     }
+}
+
+void GraphicalButton::keyPressEvent(QKeyEvent *event)
+{
+    // A push button that is not a default button leaves Enter to its dialog; here it presses
+    // the button down, and letting go clicks it, exactly as Space does.
+    if (!isEnter(event)) {
+        QPushButton::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent space = asSpace(event);
+    QPushButton::keyPressEvent(&space);
+    event->setAccepted(space.isAccepted());
+}
+
+void GraphicalButton::keyReleaseEvent(QKeyEvent *event)
+{
+    if (!isEnter(event)) {
+        QPushButton::keyReleaseEvent(event);
+        return;
+    }
+    QKeyEvent space = asSpace(event);
+    QPushButton::keyReleaseEvent(&space);
+    event->setAccepted(space.isAccepted());
 }

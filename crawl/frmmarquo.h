@@ -38,6 +38,10 @@ public:
     CrawlController &controller() { return *m_controller; }
 
 private:
+    // Keys for every action, and files dropped on the window.
+    void bindKeys();
+    void bindDrops(CrawlController &c);
+
     QLabel *lblwords;
     QLabel *lblTotal;
     QLabel *lblelapsed;

@@ -34,6 +34,10 @@ public:
     PagerController &controller() { return *m_controller; }
 
 private:
+    // Keys for every action, and files dropped on the window.
+    void bindKeys(PagerController &c);
+    void bindDrops(PagerController &c);
+
     QLabel *makeCredit(const char *name, QRect geometry, const QString &tooltip);
 
     GraphicalButton *cmdLOAD;
