@@ -184,14 +184,40 @@ void tst_Install::desktopEntry()
         = keys.value(QStringLiteral("Categories")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
     QVERIFY2(categories.contains(QStringLiteral("Utility")) && categories.contains(category),
         qPrintable(categories.join(QLatin1Char(';'))));
-    // Started from the menu by the binary's name, found on the PATH where it was installed.
-    QCOMPARE(keys.value(QStringLiteral("Exec")), program);
+    // Started from the menu by the binary's name, found on the PATH where it was installed,
+    // with the file to open when there is one ("Open With" in a file manager).
+    QCOMPARE(keys.value(QStringLiteral("Exec")), program + QStringLiteral(" %f"));
+    QCOMPARE(keys.value(QStringLiteral("MimeType")), QStringLiteral("text/plain;"));
     QVERIFY(QFileInfo(installed(QStringLiteral("/usr/bin/") + program)).isExecutable());
     // The icon is looked up in the theme under the desktop id.
     QCOMPARE(keys.value(QStringLiteral("Icon")), id);
     // Qt names an X11 window's class after the program, and a desktop matches the window to
     // this entry by it.
     QCOMPARE(keys.value(QStringLiteral("StartupWMClass")), program);
+
+    // A desktop offers the program for text files: GIO, as a file manager asks it, once the
+    // menu's index has been made as the package's installation makes it.
+    QTemporaryDir share;
+    QVERIFY(QDir().mkpath(share.filePath(QStringLiteral("applications"))));
+    QVERIFY(QFile::copy(
+        path, share.filePath(QStringLiteral("applications/") + id + QStringLiteral(".desktop"))));
+    const Run index = run(QStringLiteral("update-desktop-database"),
+        { share.filePath(QStringLiteral("applications")) });
+    QVERIFY2(index.exitCode == 0, qPrintable(index.output));
+    QProcessEnvironment desktop = QProcessEnvironment::systemEnvironment();
+    desktop.insert(QStringLiteral("PATH"),
+        installed(QStringLiteral("/usr/bin")) + QLatin1Char(':')
+            + desktop.value(QStringLiteral("PATH")));
+    desktop.insert(QStringLiteral("XDG_DATA_DIRS"), share.path());
+    desktop.insert(QStringLiteral("XDG_DATA_HOME"), share.filePath(QStringLiteral("home")));
+    desktop.insert(QStringLiteral("XDG_CONFIG_HOME"), share.filePath(QStringLiteral("config")));
+    desktop.insert(QStringLiteral("XDG_CONFIG_DIRS"), share.filePath(QStringLiteral("config")));
+    const Run mime = run(
+        QStringLiteral("gio"), { QStringLiteral("mime"), QStringLiteral("text/plain") }, desktop);
+    QVERIFY2(mime.exitCode == 0, qPrintable(mime.output));
+    const QString registered = mime.output.section(QStringLiteral("Registered applications:"), 1)
+                                   .section(QStringLiteral("Recommended"), 0, 0);
+    QVERIFY2(registered.contains(id + QStringLiteral(".desktop")), qPrintable(mime.output));
 }
 
 void tst_Install::icons()
@@ -286,6 +312,8 @@ void tst_Install::metainfo()
     QVERIFY(QFile::exists(installed(QStringLiteral("/usr/share/applications/") + launchable)));
     QCOMPARE(values.value(QStringLiteral("name")), title);
     QCOMPARE(values.value(QStringLiteral("provides/binary")), program);
+    // The files it opens, as the desktop entry's MimeType says.
+    QCOMPARE(values.value(QStringLiteral("provides/mediatype")), QStringLiteral("text/plain"));
     QCOMPARE(values.value(QStringLiteral("project_license")), QStringLiteral("MIT"));
     QCOMPARE(values.value(QStringLiteral("metadata_license")), QStringLiteral("CC0-1.0"));
     QVERIFY(!values.value(QStringLiteral("summary")).isEmpty());
