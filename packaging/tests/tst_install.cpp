@@ -103,6 +103,7 @@ QByteArray sha256(const QString &path)
 QStringList programFiles(const QString &program, const QString &id)
 {
     QStringList files { QStringLiteral("usr/bin/") + program,
+        QStringLiteral("usr/share/man/man1/") + program + QStringLiteral(".1.gz"),
         QStringLiteral("usr/share/applications/") + id + QStringLiteral(".desktop"),
         QStringLiteral("usr/share/metainfo/") + id + QStringLiteral(".metainfo.xml"),
         QStringLiteral("usr/share/icons/hicolor/scalable/apps/") + id + QStringLiteral(".svg") };
@@ -119,6 +120,7 @@ QStringList expectedTree()
     QStringList files = programFiles(QStringLiteral("Marquo"), kMarquoId)
         + programFiles(QStringLiteral("Pagrando"), kPagrandoId);
     files.append(QStringLiteral("usr/share/doc/reading-aids/copyright"));
+    files.append(QStringLiteral("usr/share/doc/reading-aids/changelog.gz"));
     files.sort();
     return files;
 }
@@ -343,10 +345,16 @@ void tst_Install::debianPackageCarriesTheTreeAndItsDependencies()
     const QString deb = scratch.filePath(debs.first());
 
     const Run fields = run(QStringLiteral("dpkg-deb"),
-        { QStringLiteral("--field"), deb, QStringLiteral("Package"), QStringLiteral("Depends") });
+        { QStringLiteral("--field"), deb, QStringLiteral("Package"), QStringLiteral("Maintainer"),
+            QStringLiteral("Depends") });
     QVERIFY2(fields.exitCode == 0, qPrintable(fields.output));
     QVERIFY2(
         fields.output.contains(QLatin1String("Package: reading-aids")), qPrintable(fields.output));
+    // A name and an address, the address a placeholder until the project has a home.
+    QVERIFY2(fields.output.contains(
+                 QRegularExpression(QStringLiteral("^Maintainer: [^<\\n]+ <[^@>]+@[^>]+>$"),
+                     QRegularExpression::MultilineOption)),
+        qPrintable(fields.output));
     const QString depends = fields.output.section(QLatin1String("Depends:"), 1).simplified();
     QStringList packages;
     for (const QString &dependency : depends.split(QLatin1Char(','), Qt::SkipEmptyParts))
@@ -359,6 +367,19 @@ void tst_Install::debianPackageCarriesTheTreeAndItsDependencies()
             qPrintable(QStringLiteral("%1 not in: %2").arg(QLatin1String(needed), depends)));
     QVERIFY2(packages.filter(QRegularExpression(QStringLiteral("^libicu[0-9]+$"))).size() == 1,
         qPrintable(depends));
+
+    // Debian's own checker has nothing against it: no error and no warning. Built with Debian's
+    // hardening flags, as the package is, it also finds none missing from the programs, which
+    // it notes only as information.
+    const Run lintian = run(QStringLiteral("lintian"),
+        { QStringLiteral("--fail-on"), QStringLiteral("error,warning"),
+            QStringLiteral("--display-info"), deb });
+    QVERIFY2(lintian.exitCode == 0, qPrintable(lintian.output));
+    QVERIFY2(!lintian.output.contains(QRegularExpression(
+                 QStringLiteral("^[EW]: "), QRegularExpression::MultilineOption)),
+        qPrintable(lintian.output));
+    if (READING_AIDS_DEBIAN_HARDENING)
+        QVERIFY2(!lintian.output.contains(QLatin1String("hardening-")), qPrintable(lintian.output));
 
     // The package holds the same files as the install tree, in the same places.
     QTemporaryDir unpacked;
