@@ -211,8 +211,6 @@ void frmVrel::bindKeys(PagerController &c)
         "Keys: Alt+Left the page before, Alt+Right the next page, Alt+1 to Alt+6 the reading "
         "speeds, F5 Start Reading, F6 Pause Reading, F7 Stop Reading, Ctrl+O Load Text File, "
         "Ctrl+Q quit."));
-    mnuSpeed->setAccessibleDescription(
-        QStringLiteral("Alt+1 to Alt+6 choose these speeds from anywhere in the window."));
 }
 
 void frmVrel::bindDrops(PagerController &c)
