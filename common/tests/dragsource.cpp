@@ -34,7 +34,6 @@ public:
         : QWidget(nullptr, Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint),
           m_urls(std::move(urls))
     {
-        setAttribute(Qt::WA_OpaquePaintEvent);
         setAutoFillBackground(true);
         QPalette palette;
         palette.setColor(QPalette::Window, Qt::darkGreen);
