@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+
 // "Open With": each installed desktop entry launched with a file, as a file manager launches it
 // (gio launch), in a real X server. The program must open with the file loaded, and Ctrl+Q must
 // end it.
@@ -71,8 +73,8 @@ void endProgramOf(const QString &title)
         { QStringLiteral("xprop"), QStringLiteral("-name"), title, QStringLiteral("_NET_WM_PID") })
                             .section(QLatin1Char('='), 1)
                             .trimmed();
-    if (!pid.isEmpty())
-        run(QStringLiteral("kill"), { pid });
+    if (pid.toInt() > 0)
+        ::kill(pid.toInt(), SIGTERM);
 }
 
 } // namespace
