@@ -24,6 +24,16 @@ set(READING_AIDS_UNSCALED
     QT_SCALE_FACTOR=unset: QT_SCREEN_SCALE_FACTORS=unset: QT_AUTO_SCREEN_SCALE_FACTOR=unset:
     QT_ENABLE_HIGHDPI_SCALING=unset: QT_SCALE_FACTOR_ROUNDING_POLICY=unset: QT_FONT_DPI=unset:)
 
+# An empty home of each test's own, made when configuring: Qt's File Open window keeps its last
+# folder in ~/.config/QtProject.conf, which would otherwise be the user's, and shared by every
+# test and every build running at the same time.
+function(reading_aids_test_home name out)
+    set(home ${CMAKE_BINARY_DIR}/test-home/${name})
+    file(REMOVE_RECURSE ${home})
+    file(MAKE_DIRECTORY ${home})
+    set(${out} "HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache" PARENT_SCOPE)
+endfunction()
+
 function(reading_aids_test name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "TIMEOUT" "SOURCES;LIBRARIES;LABELS")
     add_executable(${name} ${arg_SOURCES})
@@ -38,8 +48,9 @@ function(reading_aids_test name)
     # Qt Test's own watchdog gives up on a test function after five minutes: give it the
     # test's time.
     math(EXPR function_timeout "${arg_TIMEOUT} * 1000")
+    reading_aids_test_home(${name} home)
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=${function_timeout};${READING_AIDS_TEST_ENVIRONMENT}"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=${function_timeout};${home};${READING_AIDS_TEST_ENVIRONMENT}"
         ENVIRONMENT_MODIFICATION "${READING_AIDS_UNSCALED}"
         TIMEOUT ${arg_TIMEOUT}
         LABELS "${arg_LABELS}")
@@ -76,8 +87,9 @@ function(reading_aids_x11_test name)
         set(arg_TIMEOUT 300)
     endif()
     math(EXPR function_timeout "${arg_TIMEOUT} * 1000")
+    reading_aids_test_home(${name} home)
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=xcb;QTEST_FUNCTION_TIMEOUT=${function_timeout};${READING_AIDS_TEST_ENVIRONMENT}"
+        ENVIRONMENT "QT_QPA_PLATFORM=xcb;QTEST_FUNCTION_TIMEOUT=${function_timeout};${home};${READING_AIDS_TEST_ENVIRONMENT}"
         ENVIRONMENT_MODIFICATION "${READING_AIDS_UNSCALED}"
         TIMEOUT ${arg_TIMEOUT}
         LABELS "x11;${arg_LABELS}")
