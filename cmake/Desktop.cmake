@@ -1,7 +1,10 @@
-# reading_aids_desktop_program(TARGET <program> ID <desktop id> ICONS_OF <target>)
+# reading_aids_desktop_program(TARGET <program> ID <desktop id> ICONS_OF <target> MANUAL <page>)
 #
 # Installs <program> as desktop software, with GNUInstallDirs' folders:
 #   bin/<program>
+#   share/man/man1/<program>.1.gz                   its manual page, from <page> beside the caller
+#                                                   (e.g. <program>.1.in) with the project's
+#                                                   version, compressed as Debian has it
 #   share/applications/<ID>.desktop                 from desktop/<ID>.desktop beside the caller
 #   share/icons/hicolor/{16x16,32x32,48x48}/apps/<ID>.png and .../scalable/apps/<ID>.svg, the
 #                                                   pictures reading_aids_icon() drew for the
@@ -19,7 +22,7 @@ set(READING_AIDS_SCREENSHOT_URL "https://readingaids.invalid/docs/screenshots"
     CACHE STRING "Where the web has the pictures of docs/screenshots, for the AppStream metainfo")
 
 function(reading_aids_desktop_program)
-    cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;ID;ICONS_OF" "")
+    cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;ID;ICONS_OF;MANUAL" "")
     if(arg_UNPARSED_ARGUMENTS)
         message(FATAL_ERROR "reading_aids_desktop_program: unexpected arguments: ${arg_UNPARSED_ARGUMENTS}")
     endif()
@@ -37,6 +40,15 @@ function(reading_aids_desktop_program)
     set(desktop_entry "${CMAKE_CURRENT_SOURCE_DIR}/desktop/${id}.desktop")
     set(metainfo "${CMAKE_CURRENT_BINARY_DIR}/${id}.metainfo.xml")
     configure_file("${CMAKE_CURRENT_SOURCE_DIR}/desktop/${id}.metainfo.xml.in" "${metainfo}" @ONLY)
+
+    # gzip -n leaves the name and time out, so that the same page compresses to the same bytes.
+    set(manual "${CMAKE_CURRENT_BINARY_DIR}/${arg_TARGET}.1")
+    configure_file("${CMAKE_CURRENT_SOURCE_DIR}/${arg_MANUAL}" "${manual}" @ONLY)
+    add_custom_command(OUTPUT "${manual}.gz"
+                       COMMAND gzip -9 -n -k -f "${manual}"
+                       DEPENDS "${manual}" VERBATIM)
+    add_custom_target(${arg_TARGET}_manual ALL DEPENDS "${manual}.gz")
+    install(FILES "${manual}.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
     target_compile_definitions(${arg_TARGET} PRIVATE READING_AIDS_DESKTOP_ID="${id}")
     install(TARGETS ${arg_TARGET} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -4,12 +4,12 @@
 # One Qt Test program, registered with CTest. Every test runs on Qt's offscreen platform under a
 # fixed locale and an empty home, and unscaled whatever the machine's Qt scaling variables say, so
 # no test depends on the machine's display, language or settings unless it means to. Settings
-# (the programs' zoom, the file dialog's folders) are kept in a configuration folder of the
-# build's rather than the user's; a test that changes a zoom gives itself a folder of its own.
+# (the programs' zoom, the file dialog's folders) are kept in that home rather than the user's; a
+# test that changes a zoom gives itself a folder of its own.
 
 set(READING_AIDS_TEST_ENVIRONMENT
     LC_ALL=C.UTF-8 LANG=C.UTF-8 LANGUAGE= XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-runtime
-    XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config QT_LOGGING_RULES=qt.qpa.*=false)
+    QT_LOGGING_RULES=qt.qpa.*=false)
 if(READING_AIDS_SANITIZE)
     # The first report of any sanitizer ends the program with a failure, and so fails its test.
     # Leaks are looked for at exit; the suppressions file names the few that belong to system
@@ -26,6 +26,16 @@ set(READING_AIDS_UNSCALED
     QT_SCALE_FACTOR=unset: QT_SCREEN_SCALE_FACTORS=unset: QT_AUTO_SCREEN_SCALE_FACTOR=unset:
     QT_ENABLE_HIGHDPI_SCALING=unset: QT_SCALE_FACTOR_ROUNDING_POLICY=unset: QT_FONT_DPI=unset:)
 
+# An empty home of each test's own, made when configuring: Qt's File Open window keeps its last
+# folder in ~/.config/QtProject.conf, which would otherwise be the user's, and shared by every
+# test and every build running at the same time.
+function(reading_aids_test_home name out)
+    set(home ${CMAKE_BINARY_DIR}/test-home/${name})
+    file(REMOVE_RECURSE ${home})
+    file(MAKE_DIRECTORY ${home})
+    set(${out} "HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache" PARENT_SCOPE)
+endfunction()
+
 function(reading_aids_test name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "TIMEOUT" "SOURCES;LIBRARIES;LABELS")
     add_executable(${name} ${arg_SOURCES})
@@ -40,14 +50,15 @@ function(reading_aids_test name)
     # Qt Test's own watchdog gives up on a test function after five minutes: give it the
     # test's time.
     math(EXPR function_timeout "${arg_TIMEOUT} * 1000")
+    reading_aids_test_home(${name} home)
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=${function_timeout};${READING_AIDS_TEST_ENVIRONMENT}"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=${function_timeout};${home};${READING_AIDS_TEST_ENVIRONMENT}"
         ENVIRONMENT_MODIFICATION "${READING_AIDS_UNSCALED}"
         TIMEOUT ${arg_TIMEOUT}
         LABELS "${arg_LABELS}")
 endfunction()
 
-file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-runtime ${CMAKE_BINARY_DIR}/test-config)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-runtime)
 file(CHMOD ${CMAKE_BINARY_DIR}/test-runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
 # reading_aids_x11_test(<name> SOURCES <files...> LIBRARIES <targets...> [PROGRAM <target>]
@@ -78,8 +89,9 @@ function(reading_aids_x11_test name)
         set(arg_TIMEOUT 300)
     endif()
     math(EXPR function_timeout "${arg_TIMEOUT} * 1000")
+    reading_aids_test_home(${name} home)
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=xcb;QTEST_FUNCTION_TIMEOUT=${function_timeout};${READING_AIDS_TEST_ENVIRONMENT}"
+        ENVIRONMENT "QT_QPA_PLATFORM=xcb;QTEST_FUNCTION_TIMEOUT=${function_timeout};${home};${READING_AIDS_TEST_ENVIRONMENT}"
         ENVIRONMENT_MODIFICATION "${READING_AIDS_UNSCALED}"
         TIMEOUT ${arg_TIMEOUT}
         LABELS "x11;${arg_LABELS}")

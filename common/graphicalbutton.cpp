@@ -2,6 +2,7 @@
 
 #include "colours.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPen>
 
@@ -31,6 +32,20 @@ void drawBevel(QPainter &painter, QRect r, int outer, int inner, const QColor &o
     painter.fillRect(QRect(x + a, y + h - b, w - 2 * a, b - a), innerDark);
     painter.fillRect(QRect(x + w - b, y + a, b - a, h - 2 * a), innerDark);
     painter.fillRect(QRect(x + b, y + b, w - 2 * b, h - 2 * b), face);
+}
+
+// Enter on the keypad or Return, without Ctrl, Alt or Shift.
+bool isEnter(const QKeyEvent *event)
+{
+    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// The same key event as if Space had been pressed or let go.
+QKeyEvent asSpace(const QKeyEvent *event)
+{
+    return QKeyEvent(event->type(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "),
+        event->isAutoRepeat(), ushort(event->count()));
 }
 
 } // namespace
@@ -93,4 +108,28 @@ void GraphicalButton::paintEvent(QPaintEvent *)
             painter.drawRect(QRectF(frame).adjusted(half, half, half, half));
         }
     }
+}
+
+void GraphicalButton::keyPressEvent(QKeyEvent *event)
+{
+    // A push button that is not a default button leaves Enter to its dialog; here it presses
+    // the button down, and letting go clicks it, exactly as Space does.
+    if (!isEnter(event)) {
+        QPushButton::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent space = asSpace(event);
+    QPushButton::keyPressEvent(&space);
+    event->setAccepted(space.isAccepted());
+}
+
+void GraphicalButton::keyReleaseEvent(QKeyEvent *event)
+{
+    if (!isEnter(event)) {
+        QPushButton::keyReleaseEvent(event);
+        return;
+    }
+    QKeyEvent space = asSpace(event);
+    QPushButton::keyReleaseEvent(&space);
+    event->setAccepted(space.isAccepted());
 }

@@ -5,7 +5,8 @@
 
 // A push button in the classic graphical style: a face of exactly its own colour inside a 3-D
 // bevel, and a caption that wraps onto a second line when one is too narrow for it. It paints
-// itself, so no desktop style washes out or replaces the colour.
+// itself, so no desktop style washes out or replaces the colour. Enter and Return press it when
+// it has the focus, as Space does, while it is never a dialog's default button.
 class GraphicalButton : public QPushButton
 {
 public:
@@ -18,6 +19,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
     QColor m_face;

@@ -2,6 +2,7 @@
 
 #include "clock.h"
 #include "crawlview.h"
+#include "droppedfiles.h"
 #include "textfileloader.h"
 
 #include <algorithm>
@@ -15,6 +16,26 @@ CrawlController::CrawlController(
 
 void CrawlController::onLoad()
 {
+    load(m_chooser);
+}
+
+void CrawlController::onOpenFile(const QString &path)
+{
+    m_givenFile.setPath(path);
+    load(m_givenFile);
+}
+
+void CrawlController::onDrop(const QList<QUrl> &urls)
+{
+    const QString path = firstLocalFile(urls);
+    if (path.isEmpty())
+        m_view.showLoadFailure(nothingToOpenIn(urls));
+    else
+        onOpenFile(path);
+}
+
+void CrawlController::load(FileChooser &chooser)
+{
     m_shownText = {};
     m_fileText = GraphemeText();
     m_view.showText({});
@@ -23,7 +44,7 @@ void CrawlController::onLoad()
     m_view.setTimerEnabled(false);
     m_state = State::Idle;
 
-    LoadResult result = loadTextFile(m_chooser);
+    LoadResult result = loadTextFile(chooser);
     if (result.isLoaded()) {
         m_fileText = GraphemeText(result.takeText(), GraphemeText::Words::Counted);
         m_wordCount = m_fileText.wordCount();

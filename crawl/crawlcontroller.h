@@ -1,13 +1,15 @@
 #pragma once
 
+#include "givenfile.h"
 #include "graphemetext.h"
 
+#include <QList>
 #include <QLocale>
 #include <QString>
+#include <QUrl>
 
 class Clock;
 class CrawlView;
-class FileChooser;
 
 // The whole behaviour of the crawl reader. A crawl shows the loaded text in a one-line box as a
 // slice that starts one character further along at every tick, so that the text runs past the
@@ -31,6 +33,12 @@ public:
         QLocale locale = QLocale::system());
 
     void onLoad();
+    // Loads the file at `path` exactly as onLoad loads one chosen in the dialog: a file named
+    // on the command line.
+    void onOpenFile(const QString &path);
+    // Files dropped on the window: the first on this computer is opened as onOpenFile opens it;
+    // with none, the user is told and nothing changes.
+    void onDrop(const QList<QUrl> &urls);
     void onStart();
     void onFaster();
     void onSlower();
@@ -48,8 +56,12 @@ public:
     static QString formatSeconds(qint64 nanoseconds, const QLocale &locale);
 
 private:
+    // Everything a load does, with the file that `chooser` chooses.
+    void load(FileChooser &chooser);
+
     CrawlView &m_view;
     FileChooser &m_chooser;
+    GivenFile m_givenFile; // the chooser of onOpenFile
     const Clock &m_clock;
     QLocale m_locale;
 

@@ -2,8 +2,10 @@
 
 #include "colours.h"
 #include "displaytext.h"
+#include "filedrops.h"
 #include "fonts.h"
 #include "graphicalbutton.h"
+#include "keys.h"
 #include "loadfailure.h"
 #include "qtfilechooser.h"
 #include "quietaccessibility.h"
@@ -13,6 +15,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QTimer>
 
 namespace {
@@ -108,6 +111,8 @@ frmmarquo::frmmarquo(QWidget *parent) : QMainWindow(parent)
     connect(cmdSlow, &QPushButton::clicked, this, [&c] { c.onSlower(); });
     connect(cmdpause, &QPushButton::clicked, this, [&c] { c.onPause(); });
     connect(tmrtimer, &QTimer::timeout, this, [&c] { c.onTick(); });
+    bindKeys();
+    bindDrops(c);
 
     // Zoom: the whole design at the step remembered from the last run, and the keys that change
     // it. Last, so that it finds every control in its place.
@@ -174,4 +179,27 @@ void frmmarquo::setTimerInterval(int ms)
 void frmmarquo::showLoadFailure(const QString &message)
 {
     ::showLoadFailure(this, message);
+}
+
+// Keys and drops --------------------------------------------------------------------------------
+
+void frmmarquo::bindKeys()
+{
+    // Keys of the whole window that no box types or edits with.
+    giveKey(cmdLoad, QKeySequence(Qt::CTRL | Qt::Key_O));
+    giveKey(cmdStart, QKeySequence(Qt::Key_F5));
+    giveKey(cmdpause, QKeySequence(Qt::Key_F6));
+    giveKey(cmdSlow, QKeySequence(Qt::Key_F7));
+    giveKey(cmdFaster, QKeySequence(Qt::Key_F8));
+    auto *quit = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), this, this, &QWidget::close);
+    quit->setObjectName(QStringLiteral("keyQuit"));
+    // Read out when the crawl box takes the focus, as it does when the window opens.
+    txttext->setAccessibleDescription(QStringLiteral(
+        "Keys: Ctrl+O Load, F5 Start, F6 Pause, F7 Slower, F8 Faster, Ctrl+Plus and Ctrl+Minus "
+        "zoom, Ctrl+0 normal size, Ctrl+9 fit the screen, Ctrl+Q quit."));
+}
+
+void frmmarquo::bindDrops(CrawlController &c)
+{
+    acceptFileDrops(this, { txttext }, [&c](const QList<QUrl> &urls) { c.onDrop(urls); });
 }

@@ -43,6 +43,10 @@ public:
     ZoomController &zoom();
 
 private:
+    // Keys for every action, and files dropped on the window.
+    void bindKeys();
+    void bindDrops(CrawlController &c);
+
     QLabel *lblwords;
     QLabel *lblTotal;
     QLabel *lblelapsed;

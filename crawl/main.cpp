@@ -1,17 +1,30 @@
 #include "firstframe.h"
 #include "frmmarquo.h"
+#include "startup.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    const ProgramInfo program { QStringLiteral("Marquo"),
+        QStringLiteral("Glidetape Reader: read a text file as it glides through a one-line box "
+                       "in big bold letters."),
+        QStringLiteral(READING_AIDS_DESKTOP_ID) };
+    // First, as they need no display.
+    if (const std::optional<int> answered = answerBeforeStart(argc, argv, program))
+        return *answered;
+
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Marquo"));
-    // The menu entry's name, so that the desktop shows the window under its entry and icon.
-    QApplication::setDesktopFileName(QStringLiteral(READING_AIDS_DESKTOP_ID));
+    startApplication(program);
+    const CommandLine commandLine(QCoreApplication::arguments(), program);
+    if (commandLine.request() != CommandLine::Request::Run)
+        return commandLine.answer();
 
     frmmarquo window;
     reportFirstFrameIfAsked(&window);
     window.showMaximized();
+    if (!commandLine.file().isEmpty())
+        whenFirstShown(&window,
+            [&window, file = commandLine.file()] { window.controller().onOpenFile(file); });
     return app.exec();
 }

@@ -2,8 +2,10 @@
 
 #include "colours.h"
 #include "displaytext.h"
+#include "filedrops.h"
 #include "fonts.h"
 #include "graphicalbutton.h"
+#include "keys.h"
 #include "loadfailure.h"
 #include "qtfilechooser.h"
 #include "twips.h"
@@ -17,6 +19,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTimer>
 
 namespace {
@@ -117,6 +120,8 @@ frmVrel::frmVrel(QWidget *parent) : QMainWindow(parent)
         connect(entry, &QAction::triggered, this, [&c, speed] { c.onSpeed(speed); });
     }
     connect(tmrTimer, &QTimer::timeout, this, [&c] { c.onTick(); });
+    bindKeys(c);
+    bindDrops(c);
 
     c.onOpen();
 
@@ -190,4 +195,40 @@ void frmVrel::setBusyPointer(bool on)
 void frmVrel::showLoadFailure(const QString &message)
 {
     ::showLoadFailure(this, message);
+}
+
+// Keys and drops --------------------------------------------------------------------------------
+
+void frmVrel::bindKeys(PagerController &c)
+{
+    // Keys of the whole window that no box types or edits with. The speed menu's entries carry
+    // none, so that the menu looks as it always has.
+    giveKey(cmdLOAD, QKeySequence(Qt::CTRL | Qt::Key_O));
+    giveKey(cmdStart, QKeySequence(Qt::Key_F5));
+    giveKey(cmdPause, QKeySequence(Qt::Key_F6));
+    giveKey(cmdStop, QKeySequence(Qt::Key_F7));
+    const auto bind = [this](const char *name, const QKeySequence &key, auto action) {
+        auto *shortcut = new QShortcut(key, this, this, action);
+        shortcut->setObjectName(QLatin1String(name));
+    };
+    const char *speeds[]
+        = { "keySpeed1", "keySpeed2", "keySpeed3", "keySpeed4", "keySpeed5", "keySpeed6" };
+    for (int speed = 1; speed <= 6; ++speed)
+        bind(speeds[speed - 1], QKeySequence(Qt::ALT | (Qt::Key_0 + speed)),
+            [&c, speed] { c.onSpeed(speed); });
+    bind("keyPageBack", QKeySequence(Qt::ALT | Qt::Key_Left),
+        [&c] { c.onTurnPage(PagerController::PageTurn::Back); });
+    bind("keyPageOn", QKeySequence(Qt::ALT | Qt::Key_Right),
+        [&c] { c.onTurnPage(PagerController::PageTurn::On); });
+    bind("keyQuit", QKeySequence(Qt::CTRL | Qt::Key_Q), [this] { close(); });
+    // Read out when the page box takes the focus, as it does when the window opens.
+    txtText->setAccessibleDescription(QStringLiteral(
+        "Keys: Alt+Left the page before, Alt+Right the next page, Alt+1 to Alt+6 the reading "
+        "speeds, F5 Start Reading, F6 Pause Reading, F7 Stop Reading, Ctrl+O Load Text File, "
+        "Ctrl+Plus and Ctrl+Minus zoom, Ctrl+0 normal size, Ctrl+9 fit the screen, Ctrl+Q quit."));
+}
+
+void frmVrel::bindDrops(PagerController &c)
+{
+    acceptFileDrops(this, { txtText }, [&c](const QList<QUrl> &urls) { c.onDrop(urls); });
 }

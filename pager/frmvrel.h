@@ -41,6 +41,10 @@ public:
     ZoomController &zoom();
 
 private:
+    // Keys for every action, and files dropped on the window.
+    void bindKeys(PagerController &c);
+    void bindDrops(PagerController &c);
+
     QLabel *makeCredit(const char *name, QRect geometry, const QString &tooltip);
 
     GraphicalButton *cmdLOAD;

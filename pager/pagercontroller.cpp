@@ -1,9 +1,10 @@
 #include "pagercontroller.h"
 
-#include "filechooser.h"
+#include "droppedfiles.h"
 #include "pagerview.h"
 #include "textfileloader.h"
 
+#include <algorithm>
 #include <new>
 
 PagerController::PagerController(PagerView &view, FileChooser &chooser, QLocale locale)
@@ -14,13 +15,34 @@ PagerController::PagerController(PagerView &view, FileChooser &chooser, QLocale 
 void PagerController::onOpen()
 {
     m_view.setTimerEnabled(false);
+    m_turning = false;
     m_position = 1;
 }
 
 void PagerController::onLoad()
 {
+    load(m_chooser);
+}
+
+void PagerController::onOpenFile(const QString &path)
+{
+    m_givenFile.setPath(path);
+    load(m_givenFile);
+}
+
+void PagerController::onDrop(const QList<QUrl> &urls)
+{
+    const QString path = firstLocalFile(urls);
+    if (path.isEmpty())
+        m_view.showLoadFailure(nothingToOpenIn(urls));
+    else
+        onOpenFile(path);
+}
+
+void PagerController::load(FileChooser &chooser)
+{
     // The timer keeps running: pages go on turning while the chooser is open.
-    LoadResult result = loadTextFile(m_chooser);
+    LoadResult result = loadTextFile(chooser);
     if (result.isLoaded()) {
         // The capitals take as much memory again as the text while they are made, so a file
         // that only just fits is refused here as the loader refuses one that does not fit at
@@ -31,7 +53,7 @@ void PagerController::onLoad()
             m_upperText = GraphemeText(m_locale.toUpper(result.takeText()));
             return;
         } catch (const std::bad_alloc &) {
-            result = notEnoughMemoryFor(m_chooser.fileName());
+            result = notEnoughMemoryFor(chooser.fileName());
         }
     }
     if (result.status() == LoadResult::Status::Failed)
@@ -41,12 +63,14 @@ void PagerController::onLoad()
 void PagerController::onStart()
 {
     m_view.setTimerEnabled(true);
+    m_turning = true;
     m_view.setBusyPointer(true);
 }
 
 void PagerController::onPause()
 {
     m_view.setTimerEnabled(false);
+    m_turning = false;
     // No page is on its way: the hourglass would only tell the reader to wait for nothing.
     m_view.setBusyPointer(false);
 }
@@ -54,6 +78,7 @@ void PagerController::onPause()
 void PagerController::onStop()
 {
     m_view.setTimerEnabled(false);
+    m_turning = false;
     m_view.showText({});
     m_position = 1;
     m_pageText.clear();
@@ -68,6 +93,26 @@ void PagerController::onSpeed(int speed)
 }
 
 void PagerController::onTick()
+{
+    showNextPage();
+}
+
+void PagerController::onTurnPage(PageTurn turn)
+{
+    if (turn == PageTurn::Back) {
+        // The page on screen began one page before m_position, the page before it two pages
+        // before. Past the end of the text the page before is the last one with text in it, not
+        // one of the empty pages that followed it.
+        const qsizetype length = m_upperText.length();
+        const qsizetype lastPage = length == 0 ? 1 : 1 + (length - 1) / PAGE_LENGTH * PAGE_LENGTH;
+        m_position = std::max<qsizetype>(1, std::min(m_position - 2 * PAGE_LENGTH, lastPage));
+    }
+    showNextPage();
+    if (m_turning)
+        m_view.setTimerEnabled(true);
+}
+
+void PagerController::showNextPage()
 {
     m_view.setBusyPointer(false);
     m_pageText = m_upperText.slice(m_position - 1, PAGE_LENGTH).toString();

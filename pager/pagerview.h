@@ -13,8 +13,8 @@ public:
     // The page box's contents, shown from their top. The view must not keep `text` past the call.
     virtual void showText(QStringView text) = 0;
 
-    // Starts or stops the periodic tick; starting a stopped timer lets one full period pass
-    // before the first tick, and no tick arrives after stopping.
+    // Starts or stops the periodic tick. Starting lets one full period pass before the next tick,
+    // also when the timer was running already; no tick arrives after stopping.
     virtual void setTimerEnabled(bool on) = 0;
     // The tick period in milliseconds; a running timer starts its period again.
     virtual void setTimerInterval(int ms) = 0;

@@ -4,6 +4,7 @@
 #include "support/fakeclock.h"
 #include "support/tempfiles.h"
 
+#include <QSysInfo>
 #include <QTest>
 
 #include <climits>
@@ -57,6 +58,10 @@ private Q_SLOTS:
     void loadDuringCrawl();
     void failedLoad_data();
     void failedLoad();
+    void openFileIsLoadThroughTheDialog_data();
+    void openFileIsLoadThroughTheDialog();
+    void drop_data();
+    void drop();
     void startRestartsWithoutClearing();
     void elapsed_data();
     void elapsed();
@@ -290,6 +295,126 @@ void tst_CrawlController::failedLoad()
     if (messages)
         QCOMPARE(c.view.failures.first(),
             QStringLiteral("Cannot open \u201cgone.txt\u201d: No such file or directory."));
+}
+
+void tst_CrawlController::openFileIsLoadThroughTheDialog_data()
+{
+    QTest::addColumn<QString>("name"); // a file made with `bytes`, unless a special one below
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("a text") << "story.txt" << QByteArray("Once upon a time");
+    QTest::newRow("an empty file") << "empty.txt" << QByteArray();
+    QTest::newRow("UTF-16 with its mark") << "wide.txt" << QByteArray("\xFF\xFEh\0i\0", 6);
+    QTest::newRow("a missing file") << "(missing)" << QByteArray();
+    QTest::newRow("a folder") << "(folder)" << QByteArray();
+}
+
+void tst_CrawlController::openFileIsLoadThroughTheDialog()
+{
+    // A file named on the command line ends in the very state the same file chosen in the dialog
+    // does, from a crawl under way: the same text, count, box, timer and message.
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+
+    TempFiles files;
+    QString path = files.path(QStringLiteral("gone.txt"));
+    if (name == QLatin1String("(folder)"))
+        path = files.path(QString());
+    else if (!name.startsWith(QLatin1Char('(')))
+        path = files.write(name, bytes);
+
+    Crawl chosen, given;
+    for (Crawl *c : { &chosen, &given }) {
+        c->load("words before the new file");
+        c->controller.onStart();
+        c->run(3);
+        c->view.texts.clear();
+    }
+    chosen.chooser.choose(path);
+    chosen.controller.onLoad();
+    given.chooser.calls.clear();
+    given.controller.onOpenFile(path);
+
+    QVERIFY2(given.chooser.calls.isEmpty(), "the dialog is not shown");
+    QCOMPARE(given.controller.fileText().string(), chosen.controller.fileText().string());
+    QCOMPARE(given.view.wordCount, chosen.view.wordCount);
+    QCOMPARE(given.view.texts, chosen.view.texts);
+    QCOMPARE(given.view.timerOn, chosen.view.timerOn);
+    QCOMPARE(given.controller.state(), chosen.controller.state());
+    QCOMPARE(given.controller.state(), CrawlController::State::Idle);
+    QCOMPARE(given.view.failures, chosen.view.failures);
+    QCOMPARE(given.view.failures.isEmpty(), !name.startsWith(QLatin1Char('(')));
+
+    // Loaded and waiting for Start.
+    given.controller.onStart();
+    chosen.controller.onStart();
+    QCOMPARE(given.run(), chosen.run());
+}
+
+void tst_CrawlController::drop_data()
+{
+    // FILE stands for a file made by the test, HOSTFILE for the same under this computer's name
+    QTest::addColumn<QStringList>("urls");
+    QTest::addColumn<QString>("outcome"); // "loaded", "load failed" or "nothing opened"
+    QTest::addColumn<QString>("told");
+
+    const QString none;
+    QTest::newRow("a file, its name with a blank") << QStringList { "FILE" } << "loaded" << none;
+    QTest::newRow("a file under this computer's name")
+        << QStringList { "HOSTFILE" } << "loaded" << none;
+    QTest::newRow("several files: the first")
+        << QStringList { "FILE", "file:///no/such.txt" } << "loaded" << none;
+    QTest::newRow("a missing file first: that one, which fails as a load")
+        << QStringList { "file:///no/such.txt", "FILE" } << "load failed"
+        << "Cannot open \u201csuch.txt\u201d: No such file or directory.";
+    QTest::newRow("a web address, then a file: the file")
+        << QStringList { "https://example.org/a.txt", "FILE" } << "loaded" << none;
+    QTest::newRow("only a web address: told")
+        << QStringList { "https://example.org/a.txt" } << "nothing opened"
+        << "Cannot open \u201chttps://example.org/a.txt\u201d: only a file on this computer can "
+           "be opened.";
+    QTest::newRow("another computer's file: told")
+        << QStringList { "file://elsewhere.example/tmp/a.txt" } << "nothing opened"
+        << "Cannot open \u201cfile://elsewhere.example/tmp/a.txt\u201d: only a file on this "
+           "computer can be opened.";
+    QTest::newRow("no address at all: told") << QStringList {} << "nothing opened"
+                                             << "Nothing that was dropped names a file.";
+}
+
+void tst_CrawlController::drop()
+{
+    QFETCH(QStringList, urls);
+    QFETCH(QString, outcome);
+    QFETCH(QString, told);
+
+    Crawl c;
+    c.load("three little words");
+    c.controller.onStart();
+    c.run(2);
+    const QString file = c.files.write(QStringLiteral("dropped text.txt"), "one two");
+    QList<QUrl> dropped;
+    for (const QString &url : std::as_const(urls)) {
+        dropped.append(url.endsWith(QLatin1String("FILE")) ? QUrl::fromLocalFile(file) : QUrl(url));
+        if (url == QLatin1String("HOSTFILE"))
+            dropped.last().setHost(QSysInfo::machineHostName());
+    }
+    c.chooser.calls.clear();
+    c.controller.onDrop(dropped);
+
+    QVERIFY2(c.chooser.calls.isEmpty(), "the dialog is not shown");
+    QCOMPARE(c.view.failures, told.isEmpty() ? QStringList() : QStringList { told });
+    if (outcome == QLatin1String("nothing opened")) {
+        // Not a load: the crawl goes on.
+        QCOMPARE(c.controller.fileText().string(), QStringLiteral("three little words"));
+        QCOMPARE(c.controller.state(), CrawlController::State::Crawling);
+        QVERIFY(c.view.timerOn);
+        return;
+    }
+    const bool loaded = outcome == QLatin1String("loaded");
+    QCOMPARE(c.controller.fileText().string(), loaded ? QStringLiteral("one two") : QString());
+    QCOMPARE(c.view.wordCount, loaded ? QStringLiteral("2") : QStringLiteral("0"));
+    QCOMPARE(c.controller.state(), CrawlController::State::Idle);
+    QVERIFY(!c.view.timerOn);
 }
 
 void tst_CrawlController::startRestartsWithoutClearing()

@@ -1,5 +1,6 @@
 #include "fonts.h"
 #include "frmmarquo.h"
+#include "startup.h"
 #include "support/hostilewindows.h"
 #include "support/icofile.h"
 #include "support/tempfiles.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QIcon>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -61,6 +63,15 @@ private Q_SLOTS:
     void brokenSettingMeans100();
     void restoredWindowKeepsTheZoomedClientArea();
     void nothingMovesOnResizeWhenZoomed();
+    void keysPressTheirButtons_data();
+    void keysPressTheirButtons();
+    void ctrlQCloses();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
+    void drops_data();
+    void drops();
+    void fileGivenAtStartUp_data();
+    void fileGivenAtStartUp();
 
 private:
     QWidget *child(const char *name) { return m_window->findChild<QWidget *>(QLatin1String(name)); }
@@ -693,6 +704,199 @@ void tst_frmmarquo::nothingMovesOnResizeWhenZoomed()
     m_window->showMaximized();
     QCOMPARE(child("cmdpause")->geometry(), button);
     QCOMPARE(box()->font().pointSizeF(), 48.0);
+}
+
+void tst_frmmarquo::keysPressTheirButtons_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("tooltip");
+
+    QTest::newRow("Ctrl+O: Load") << "cmdLoad" << QKeySequence(Qt::CTRL | Qt::Key_O)
+                                  << "Load (Ctrl+O)";
+    QTest::newRow("F5: Start") << "cmdStart" << QKeySequence(Qt::Key_F5) << "Start (F5)";
+    QTest::newRow("F6: Pause") << "cmdpause" << QKeySequence(Qt::Key_F6) << "Pause (F6)";
+    QTest::newRow("F7: Slower") << "cmdSlow" << QKeySequence(Qt::Key_F7) << "Slower (F7)";
+    QTest::newRow("F8: Faster") << "cmdFaster" << QKeySequence(Qt::Key_F8) << "Faster (F8)";
+}
+
+void tst_frmmarquo::keysPressTheirButtons()
+{
+    QFETCH(QString, button);
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, tooltip);
+
+    auto *pressed = m_window->findChild<QPushButton *>(button);
+    QCOMPARE(pressed->toolTip(), tooltip);
+    QCOMPARE(accessibleKeys(pressed), (QStringList { key.toString(), tooltip }));
+
+    // From the crawl box, which has the focus and keeps it; the key types nothing there.
+    box()->setText(QStringLiteral("typed"));
+    // A dialog must be looked for only when one will come: the watch outlives the test.
+    bool dialog = false;
+    if (button == QLatin1String("cmdLoad"))
+        whenModalOpens<QFileDialog>([&dialog](QFileDialog *open) {
+            dialog = true;
+            open->reject();
+        });
+    QSignalSpy clicks(pressed, &QPushButton::clicked);
+    QTest::keyClick(box(), Qt::Key(key[0].key()), key[0].keyboardModifiers());
+    QTRY_COMPARE(clicks.count(), 1);
+    QCOMPARE(dialog, button == QLatin1String("cmdLoad"));
+    if (button != QLatin1String("cmdLoad")) {
+        QCOMPARE(box()->text(), QStringLiteral("typed"));
+        QCOMPARE(QApplication::focusWidget(), box());
+    }
+}
+
+void tst_frmmarquo::ctrlQCloses()
+{
+    QTest::keyClick(box(), Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(!m_window->isVisible());
+}
+
+void tst_frmmarquo::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+    QTest::newRow("Enter on the keypad")
+        << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
+    QTest::newRow("Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers();
+}
+
+void tst_frmmarquo::enterPressesTheFocusedButton()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+
+    // The first button in the tab order after the box.
+    QTest::keyClick(box(), Qt::Key_Tab);
+    auto *start = m_window->findChild<QPushButton *>(QStringLiteral("cmdStart"));
+    QCOMPARE(QApplication::focusWidget(), start);
+    QSignalSpy clicks(start, &QPushButton::clicked);
+    // Down while the key is held, clicked when it is let go.
+    QTest::keyPress(start, Qt::Key(key), modifiers);
+    QVERIFY(start->isDown());
+    QCOMPARE(clicks.count(), 0);
+    QTest::keyRelease(start, Qt::Key(key), modifiers);
+    QCOMPARE(clicks.count(), 1);
+    QCOMPARE(m_window->controller().state(), CrawlController::State::Crawling);
+    QVERIFY(!start->isDefault());
+}
+
+void tst_frmmarquo::drops_data()
+{
+    QTest::addColumn<QString>("on"); // "box", or "window" for what a button or label hands on
+    QTest::addColumn<QStringList>("files"); // dropped as a file manager drags them; FILE is ours
+    QTest::addColumn<QString>("text"); // dropped as plain text, when there are no files
+    QTest::addColumn<int>("offered");
+    QTest::addColumn<int>("taken");
+    QTest::addColumn<QString>("boxText");
+    QTest::addColumn<QString>("told");
+
+    const int copyOrMove = Qt::CopyAction | Qt::MoveAction;
+    QTest::newRow("a file on the crawl box: loaded, not typed")
+        << "box" << QStringList { "FILE" } << "" << copyOrMove << int(Qt::CopyAction) << ""
+        << "";
+    QTest::newRow("a file on a button: loaded")
+        << "window" << QStringList { "FILE" } << "" << copyOrMove << int(Qt::CopyAction) << ""
+        << "";
+    QTest::newRow("several, a web address first: the first file")
+        << "box" << QStringList { "https://example.org/", "FILE", "/etc/hostname" } << ""
+        << copyOrMove << int(Qt::CopyAction) << ""
+        << "";
+    QTest::newRow("a web address alone: told, not typed")
+        << "box" << QStringList { "https://example.org/" } << "" << copyOrMove
+        << int(Qt::CopyAction) << ""
+        << "Cannot open \u201chttps://example.org/\u201d: only a file on this computer can be "
+           "opened.";
+    QTest::newRow("a file that may only be moved: refused, as a move would delete it")
+        << "box" << QStringList { "FILE" } << "" << int(Qt::MoveAction) << int(Qt::IgnoreAction)
+        << ""
+        << "";
+    QTest::newRow("plain text on the box: typed as usual")
+        << "box" << QStringList {} << "some words" << copyOrMove << int(Qt::CopyAction)
+        << "some words"
+        << "";
+    QTest::newRow("plain text elsewhere: refused")
+        << "window" << QStringList {} << "some words" << copyOrMove << int(Qt::IgnoreAction) << ""
+        << "";
+}
+
+void tst_frmmarquo::drops()
+{
+    QFETCH(QString, on);
+    QFETCH(QStringList, files);
+    QFETCH(QString, text);
+    QFETCH(int, offered);
+    QFETCH(int, taken);
+    QFETCH(QString, boxText);
+    QFETCH(QString, told);
+
+    const QString file = m_files->write(QStringLiteral("dropped.txt"), "one two three");
+    QMimeData data;
+    if (files.isEmpty())
+        data.setText(text);
+    else
+        addFiles(data, files.replaceInStrings(QStringLiteral("FILE"), file));
+    QStringList messages;
+    if (!told.isEmpty())
+        whenModalOpens<QMessageBox>([&messages](QMessageBox *box) {
+            messages.append(box->text());
+            box->accept();
+        });
+    QWidget *target = on == QLatin1String("box") ? static_cast<QWidget *>(box()) : m_window.get();
+    QCOMPARE(int(dropOn(target, data, Qt::DropActions(offered))), taken);
+
+    const bool opens = taken != Qt::IgnoreAction && !files.isEmpty();
+    if (opens && told.isEmpty())
+        QTRY_COMPARE(labelText("lblTotal"), QStringLiteral("3"));
+    if (!told.isEmpty())
+        QTRY_COMPARE(messages, QStringList { told });
+    QVERIFY(staysResponsive());
+    QCOMPARE(m_window->controller().fileText().string(),
+        opens && told.isEmpty() ? QStringLiteral("one two three") : QString());
+    QCOMPARE(box()->text(), boxText);
+    QCOMPARE(messages.size(), told.isEmpty() ? 0 : 1);
+}
+
+void tst_frmmarquo::fileGivenAtStartUp_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("a file: loaded, waiting for Start") << true;
+    QTest::newRow("a missing file: told over the window") << false;
+}
+
+void tst_frmmarquo::fileGivenAtStartUp()
+{
+    QFETCH(bool, exists);
+
+    // As main() does it.
+    const QString path = exists ? m_files->write(QStringLiteral("given.txt"), "four words in it")
+                                : m_files->path(QStringLiteral("given.txt"));
+    QString told;
+    QWidget *parent = nullptr;
+    if (!exists)
+        whenModalOpens<QMessageBox>([&](QMessageBox *box) {
+            told = box->text();
+            parent = box->parentWidget();
+            box->accept();
+        });
+    frmmarquo window;
+    whenFirstShown(&window, [&window, path] { window.controller().onOpenFile(path); });
+    QCOMPARE(window.controller().fileText().length(), 0);
+    window.showMaximized();
+    if (exists) {
+        QTRY_COMPARE(
+            window.findChild<QLabel *>(QStringLiteral("lblTotal"))->text(), QStringLiteral("4"));
+        QCOMPARE(window.controller().state(), CrawlController::State::Idle);
+        QVERIFY(!window.findChild<QTimer *>(QStringLiteral("tmrtimer"))->isActive());
+    } else {
+        QTRY_COMPARE(
+            told, QStringLiteral("Cannot open \u201cgiven.txt\u201d: No such file or directory."));
+        QCOMPARE(parent, &window);
+    }
 }
 
 QTEST_MAIN(tst_frmmarquo)

@@ -103,6 +103,7 @@ QByteArray sha256(const QString &path)
 QStringList programFiles(const QString &program, const QString &id)
 {
     QStringList files { QStringLiteral("usr/bin/") + program,
+        QStringLiteral("usr/share/man/man1/") + program + QStringLiteral(".1.gz"),
         QStringLiteral("usr/share/applications/") + id + QStringLiteral(".desktop"),
         QStringLiteral("usr/share/metainfo/") + id + QStringLiteral(".metainfo.xml"),
         QStringLiteral("usr/share/icons/hicolor/scalable/apps/") + id + QStringLiteral(".svg") };
@@ -119,6 +120,7 @@ QStringList expectedTree()
     QStringList files = programFiles(QStringLiteral("Marquo"), kMarquoId)
         + programFiles(QStringLiteral("Pagrando"), kPagrandoId);
     files.append(QStringLiteral("usr/share/doc/reading-aids/copyright"));
+    files.append(QStringLiteral("usr/share/doc/reading-aids/changelog.gz"));
     files.sort();
     return files;
 }
@@ -184,14 +186,40 @@ void tst_Install::desktopEntry()
         = keys.value(QStringLiteral("Categories")).split(QLatin1Char(';'), Qt::SkipEmptyParts);
     QVERIFY2(categories.contains(QStringLiteral("Utility")) && categories.contains(category),
         qPrintable(categories.join(QLatin1Char(';'))));
-    // Started from the menu by the binary's name, found on the PATH where it was installed.
-    QCOMPARE(keys.value(QStringLiteral("Exec")), program);
+    // Started from the menu by the binary's name, found on the PATH where it was installed,
+    // with the file to open when there is one ("Open With" in a file manager).
+    QCOMPARE(keys.value(QStringLiteral("Exec")), program + QStringLiteral(" %f"));
+    QCOMPARE(keys.value(QStringLiteral("MimeType")), QStringLiteral("text/plain;"));
     QVERIFY(QFileInfo(installed(QStringLiteral("/usr/bin/") + program)).isExecutable());
     // The icon is looked up in the theme under the desktop id.
     QCOMPARE(keys.value(QStringLiteral("Icon")), id);
     // Qt names an X11 window's class after the program, and a desktop matches the window to
     // this entry by it.
     QCOMPARE(keys.value(QStringLiteral("StartupWMClass")), program);
+
+    // A desktop offers the program for text files: GIO, as a file manager asks it, once the
+    // menu's index has been made as the package's installation makes it.
+    QTemporaryDir share;
+    QVERIFY(QDir().mkpath(share.filePath(QStringLiteral("applications"))));
+    QVERIFY(QFile::copy(
+        path, share.filePath(QStringLiteral("applications/") + id + QStringLiteral(".desktop"))));
+    const Run index = run(QStringLiteral("update-desktop-database"),
+        { share.filePath(QStringLiteral("applications")) });
+    QVERIFY2(index.exitCode == 0, qPrintable(index.output));
+    QProcessEnvironment desktop = QProcessEnvironment::systemEnvironment();
+    desktop.insert(QStringLiteral("PATH"),
+        installed(QStringLiteral("/usr/bin")) + QLatin1Char(':')
+            + desktop.value(QStringLiteral("PATH")));
+    desktop.insert(QStringLiteral("XDG_DATA_DIRS"), share.path());
+    desktop.insert(QStringLiteral("XDG_DATA_HOME"), share.filePath(QStringLiteral("home")));
+    desktop.insert(QStringLiteral("XDG_CONFIG_HOME"), share.filePath(QStringLiteral("config")));
+    desktop.insert(QStringLiteral("XDG_CONFIG_DIRS"), share.filePath(QStringLiteral("config")));
+    const Run mime = run(
+        QStringLiteral("gio"), { QStringLiteral("mime"), QStringLiteral("text/plain") }, desktop);
+    QVERIFY2(mime.exitCode == 0, qPrintable(mime.output));
+    const QString registered = mime.output.section(QStringLiteral("Registered applications:"), 1)
+                                   .section(QStringLiteral("Recommended"), 0, 0);
+    QVERIFY2(registered.contains(id + QStringLiteral(".desktop")), qPrintable(mime.output));
 }
 
 void tst_Install::icons()
@@ -286,6 +314,8 @@ void tst_Install::metainfo()
     QVERIFY(QFile::exists(installed(QStringLiteral("/usr/share/applications/") + launchable)));
     QCOMPARE(values.value(QStringLiteral("name")), title);
     QCOMPARE(values.value(QStringLiteral("provides/binary")), program);
+    // The files it opens, as the desktop entry's MimeType says.
+    QCOMPARE(values.value(QStringLiteral("provides/mediatype")), QStringLiteral("text/plain"));
     QCOMPARE(values.value(QStringLiteral("project_license")), QStringLiteral("MIT"));
     QCOMPARE(values.value(QStringLiteral("metadata_license")), QStringLiteral("CC0-1.0"));
     QVERIFY(!values.value(QStringLiteral("summary")).isEmpty());
@@ -315,10 +345,16 @@ void tst_Install::debianPackageCarriesTheTreeAndItsDependencies()
     const QString deb = scratch.filePath(debs.first());
 
     const Run fields = run(QStringLiteral("dpkg-deb"),
-        { QStringLiteral("--field"), deb, QStringLiteral("Package"), QStringLiteral("Depends") });
+        { QStringLiteral("--field"), deb, QStringLiteral("Package"), QStringLiteral("Maintainer"),
+            QStringLiteral("Depends") });
     QVERIFY2(fields.exitCode == 0, qPrintable(fields.output));
     QVERIFY2(
         fields.output.contains(QLatin1String("Package: reading-aids")), qPrintable(fields.output));
+    // A name and an address, the address a placeholder until the project has a home.
+    QVERIFY2(fields.output.contains(
+                 QRegularExpression(QStringLiteral("^Maintainer: [^<\\n]+ <[^@>]+@[^>]+>$"),
+                     QRegularExpression::MultilineOption)),
+        qPrintable(fields.output));
     const QString depends = fields.output.section(QLatin1String("Depends:"), 1).simplified();
     QStringList packages;
     for (const QString &dependency : depends.split(QLatin1Char(','), Qt::SkipEmptyParts))
@@ -331,6 +367,19 @@ void tst_Install::debianPackageCarriesTheTreeAndItsDependencies()
             qPrintable(QStringLiteral("%1 not in: %2").arg(QLatin1String(needed), depends)));
     QVERIFY2(packages.filter(QRegularExpression(QStringLiteral("^libicu[0-9]+$"))).size() == 1,
         qPrintable(depends));
+
+    // Debian's own checker has nothing against it: no error and no warning. Built with Debian's
+    // hardening flags, as the package is, it also finds none missing from the programs, which
+    // it notes only as information.
+    const Run lintian = run(QStringLiteral("lintian"),
+        { QStringLiteral("--fail-on"), QStringLiteral("error,warning"),
+            QStringLiteral("--display-info"), deb });
+    QVERIFY2(lintian.exitCode == 0, qPrintable(lintian.output));
+    QVERIFY2(!lintian.output.contains(QRegularExpression(
+                 QStringLiteral("^[EW]: "), QRegularExpression::MultilineOption)),
+        qPrintable(lintian.output));
+    if (READING_AIDS_DEBIAN_HARDENING)
+        QVERIFY2(!lintian.output.contains(QLatin1String("hardening-")), qPrintable(lintian.output));
 
     // The package holds the same files as the install tree, in the same places.
     QTemporaryDir unpacked;

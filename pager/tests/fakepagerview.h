@@ -11,13 +11,18 @@ public:
     QStringList texts; // every showText, in order
     QStringList failures;
     bool timerOn = false;
+    int starts = 0; // setTimerEnabled(true) calls, each starting a full period
     int interval = 6000;
     bool busy = false;
 
     QString text() const { return texts.isEmpty() ? QString() : texts.last(); }
 
     void showText(QStringView text) override { texts.append(text.toString()); }
-    void setTimerEnabled(bool on) override { timerOn = on; }
+    void setTimerEnabled(bool on) override
+    {
+        timerOn = on;
+        starts += on ? 1 : 0;
+    }
     void setTimerInterval(int ms) override { interval = ms; }
     void setBusyPointer(bool on) override { busy = on; }
     void showLoadFailure(const QString &message) override { failures.append(message); }

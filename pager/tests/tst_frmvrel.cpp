@@ -1,5 +1,6 @@
 #include "fonts.h"
 #include "frmvrel.h"
+#include "startup.h"
 #include "support/hostilewindows.h"
 #include "support/icofile.h"
 #include "support/tempfiles.h"
@@ -18,6 +19,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -64,6 +66,16 @@ private Q_SLOTS:
     void pagingGoesOnAcrossZoom();
     void zoomIsRemembered();
     void restoredWindowKeepsTheZoomedClientArea();
+    void keysPressTheirButtons_data();
+    void keysPressTheirButtons();
+    void speedKeys();
+    void pageKeys();
+    void ctrlQCloses();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
+    void drops_data();
+    void drops();
+    void fileGivenAtStartUp();
 
 private:
     QWidget *child(const char *name) { return m_window->findChild<QWidget *>(QLatin1String(name)); }
@@ -646,6 +658,182 @@ void tst_frmVrel::restoredWindowKeepsTheZoomedClientArea()
     QTRY_COMPARE(m_window->size(), QSize(624, 418 + menu));
     ctrl(Qt::Key_0);
     QCOMPARE(m_window->size(), QSize(312, 209 + menu));
+}
+
+void tst_frmVrel::keysPressTheirButtons_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("tooltip");
+
+    QTest::newRow("Ctrl+O: Load Text File")
+        << "cmdLOAD" << QKeySequence(Qt::CTRL | Qt::Key_O) << "Load Text File (Ctrl+O)";
+    QTest::newRow("F5: Start Reading")
+        << "cmdStart" << QKeySequence(Qt::Key_F5) << "Start Reading (F5)";
+    QTest::newRow("F6: Pause Reading")
+        << "cmdPause" << QKeySequence(Qt::Key_F6) << "Pause Reading (F6)";
+    QTest::newRow("F7: Stop Reading")
+        << "cmdStop" << QKeySequence(Qt::Key_F7) << "Stop Reading (F7)";
+}
+
+void tst_frmVrel::keysPressTheirButtons()
+{
+    QFETCH(QString, button);
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, tooltip);
+
+    auto *pressed = m_window->findChild<QPushButton *>(button);
+    QCOMPARE(pressed->toolTip(), tooltip);
+    QCOMPARE(accessibleKeys(pressed), (QStringList { key.toString(), tooltip }));
+
+    // From the page box, which has the focus and keeps it; the key types nothing there.
+    box()->setPlainText(QStringLiteral("typed"));
+    // A dialog must be looked for only when one will come: the watch outlives the test.
+    bool dialog = false;
+    if (button == QLatin1String("cmdLOAD"))
+        whenModalOpens<QFileDialog>([&dialog](QFileDialog *open) {
+            dialog = true;
+            open->reject();
+        });
+    QSignalSpy clicks(pressed, &QPushButton::clicked);
+    QTest::keyClick(box(), Qt::Key(key[0].key()), key[0].keyboardModifiers());
+    QTRY_COMPARE(clicks.count(), 1);
+    QCOMPARE(dialog, button == QLatin1String("cmdLOAD"));
+    if (button == QLatin1String("cmdLOAD") || button == QLatin1String("cmdStop"))
+        return; // the dialog took the focus, or Stop emptied the box
+    QCOMPARE(box()->toPlainText(), QStringLiteral("typed"));
+    QCOMPARE(QApplication::focusWidget(), box());
+}
+
+void tst_frmVrel::speedKeys()
+{
+    // Alt+1 to Alt+6, from the page box, and the menu shows none of them.
+    box()->setPlainText(QStringLiteral("typed"));
+    for (int speed = 6; speed >= 1; --speed) {
+        QTest::keyClick(box(), Qt::Key(Qt::Key_0 + speed), Qt::AltModifier);
+        QCOMPARE(timer()->interval(), 5000 + 1000 * speed);
+        QVERIFY2(!timer()->isActive(), "a speed never starts the paging");
+    }
+    QCOMPARE(box()->toPlainText(), QStringLiteral("typed"));
+    const QList<QAction *> entries = m_window->menuBar()->actions().first()->menu()->actions();
+    for (QAction *entry : entries)
+        QVERIFY(entry->shortcut().isEmpty());
+    QVERIFY(!box()->accessibleDescription().isEmpty());
+}
+
+void tst_frmVrel::pageKeys()
+{
+    const QByteArray text = QByteArray("Large print, please. ").repeated(40);
+    const QString path = m_files->write(QStringLiteral("large.txt"), text);
+    m_window->controller().onOpenFile(path);
+    const auto page = [&text](int k) {
+        return QString::fromLatin1(text.mid(190 * k, 190)).toUpper();
+    };
+
+    click("cmdStart");
+    QTest::keyClick(box(), Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(box()->toPlainText(), page(0));
+    QCOMPARE(m_window->cursor().shape(), Qt::ArrowCursor);
+    QTest::keyClick(box(), Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(box()->toPlainText(), page(1));
+    QTest::keyClick(box(), Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(box()->toPlainText(), page(0));
+    QVERIFY(timer()->isActive());
+    // Ticks go on from there.
+    tick();
+    QCOMPARE(box()->toPlainText(), page(1));
+    click("cmdPause");
+    QTest::keyClick(box(), Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(box()->toPlainText(), page(2));
+    QVERIFY(!timer()->isActive());
+}
+
+void tst_frmVrel::ctrlQCloses()
+{
+    QTest::keyClick(box(), Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(!m_window->isVisible());
+}
+
+void tst_frmVrel::enterPressesTheFocusedButton_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+    QTest::newRow("Enter on the keypad")
+        << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
+    QTest::newRow("Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers();
+}
+
+void tst_frmVrel::enterPressesTheFocusedButton()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+
+    // Two steps along the tab order from the page box: Load Text File, then Start Reading.
+    QTest::keyClick(box(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    auto *start = m_window->findChild<QPushButton *>(QStringLiteral("cmdStart"));
+    QCOMPARE(QApplication::focusWidget(), start);
+    QSignalSpy clicks(start, &QPushButton::clicked);
+    // Down while the key is held, clicked when it is let go.
+    QTest::keyPress(start, Qt::Key(key), modifiers);
+    QVERIFY(start->isDown());
+    QCOMPARE(clicks.count(), 0);
+    QTest::keyRelease(start, Qt::Key(key), modifiers);
+    QCOMPARE(clicks.count(), 1);
+    QVERIFY(timer()->isActive());
+    QVERIFY(!start->isDefault());
+}
+
+void tst_frmVrel::drops_data()
+{
+    QTest::addColumn<QString>("on"); // "box", or "window" for what a button or label hands on
+    QTest::addColumn<bool>("files"); // a file manager's drag of a file, or plain text
+    QTest::addColumn<int>("taken");
+    QTest::addColumn<QString>("boxText");
+
+    QTest::newRow("a file on the page box: loaded, not typed")
+        << "box" << true << int(Qt::CopyAction) << "";
+    QTest::newRow("a file on a button: loaded") << "window" << true << int(Qt::CopyAction) << "";
+    QTest::newRow("plain text on the page box: typed as usual")
+        << "box" << false << int(Qt::CopyAction) << "some words";
+}
+
+void tst_frmVrel::drops()
+{
+    QFETCH(QString, on);
+    QFETCH(bool, files);
+    QFETCH(int, taken);
+    QFETCH(QString, boxText);
+
+    const QString file = m_files->write(QStringLiteral("dropped.txt"), "dropped text");
+    QMimeData data;
+    if (files)
+        addFiles(data, { file });
+    else
+        data.setText(QStringLiteral("some words"));
+    // The page box takes its drops on the part that shows its text.
+    QWidget *target = on == QLatin1String("box") ? box()->viewport() : m_window.get();
+    QCOMPARE(int(dropOn(target, data)), taken);
+    if (files)
+        QTRY_COMPARE(m_window->controller().upperText().string(), QStringLiteral("DROPPED TEXT"));
+    QVERIFY(staysResponsive());
+    QCOMPARE(m_window->controller().upperText().isEmpty(), !files);
+    QCOMPARE(box()->toPlainText(), boxText);
+    QCOMPARE(m_window->controller().position(), 1);
+}
+
+void tst_frmVrel::fileGivenAtStartUp()
+{
+    // As main() does it: loaded once the window is up, and waiting for Start.
+    const QString path = m_files->write(QStringLiteral("given.txt"), "given text");
+    frmVrel window;
+    whenFirstShown(&window, [&window, path] { window.controller().onOpenFile(path); });
+    QVERIFY(window.controller().upperText().isEmpty());
+    window.showMaximized();
+    QTRY_COMPARE(window.controller().upperText().string(), QStringLiteral("GIVEN TEXT"));
+    QCOMPARE(window.controller().position(), 1);
+    QVERIFY(!window.findChild<QTimer *>(QStringLiteral("tmrTimer"))->isActive());
 }
 
 QTEST_MAIN(tst_frmVrel)

@@ -33,12 +33,14 @@ struct Pager
     }
 };
 
-// 400 characters that tell their own positions: "0000000001000000000200..." in blocks of ten.
-QByteArray numbered(int length)
+// Characters that tell their own positions: "0000000001000000000200..." in blocks of ten, so
+// that a page beginning at character 190k + 1 begins with block 19k + 1. With another `pad` the
+// blocks read "---------1", "---------2"...
+QByteArray numbered(int length, char pad = '0')
 {
     QByteArray text;
     for (int i = 1; text.size() < length; ++i)
-        text += QByteArray::number(i).rightJustified(10, '0');
+        text += QByteArray::number(i).rightJustified(10, pad);
     return text.left(length);
 }
 
@@ -64,6 +66,12 @@ private Q_SLOTS:
     void pagesAreCutInCapitalCharacters_data();
     void pagesAreCutInCapitalCharacters();
     void pagingGoesOnPastTheEnd();
+    void openFileIsLoadThroughTheDialog_data();
+    void openFileIsLoadThroughTheDialog();
+    void drop_data();
+    void drop();
+    void turnPage_data();
+    void turnPage();
 };
 
 void tst_PagerController::opensStopped()
@@ -309,6 +317,172 @@ void tst_PagerController::pagingGoesOnPastTheEnd()
     QCOMPARE(pages.count(QString()), 399);
     QCOMPARE(p.controller.position(), 1 + 400 * 190);
     QVERIFY(p.view.timerOn);
+}
+
+void tst_PagerController::openFileIsLoadThroughTheDialog_data()
+{
+    QTest::addColumn<QString>("name"); // a file made with `bytes`, unless a special one below
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("a text") << "second.txt" << (QByteArray(760, 'b') + QByteArray(190, 'c'));
+    QTest::newRow("an empty file") << "empty.txt" << QByteArray();
+    QTest::newRow("a missing file") << "(missing)" << QByteArray();
+    QTest::newRow("a folder") << "(folder)" << QByteArray();
+}
+
+void tst_PagerController::openFileIsLoadThroughTheDialog()
+{
+    // A file named on the command line ends in the very state the same file chosen in the dialog
+    // does, with pages turning: the same text, position, page, timer and message.
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+
+    TempFiles files;
+    QString path = files.path(QStringLiteral("gone.txt"));
+    if (name == QLatin1String("(folder)"))
+        path = files.path(QString());
+    else if (!name.startsWith(QLatin1Char('(')))
+        path = files.write(name, bytes);
+
+    Pager chosen, given;
+    for (Pager *p : { &chosen, &given }) {
+        p->load(numbered(3000));
+        p->controller.onStart();
+        p->ticks(4);
+    }
+    chosen.chooser.choose(path);
+    chosen.controller.onLoad();
+    given.chooser.calls.clear();
+    given.controller.onOpenFile(path);
+
+    QVERIFY2(given.chooser.calls.isEmpty(), "the dialog is not shown");
+    QCOMPARE(given.controller.upperText().string(), chosen.controller.upperText().string());
+    QCOMPARE(given.controller.position(), 1 + 4 * 190);
+    QCOMPARE(given.controller.pageText(), chosen.controller.pageText());
+    QCOMPARE(given.view.texts, chosen.view.texts);
+    QVERIFY(given.view.timerOn);
+    QCOMPARE(given.view.failures, chosen.view.failures);
+    QCOMPARE(given.view.failures.isEmpty(), !name.startsWith(QLatin1Char('(')));
+    QCOMPARE(given.ticks(1), chosen.ticks(1));
+}
+
+void tst_PagerController::drop_data()
+{
+    QTest::addColumn<bool>("local");
+    QTest::newRow("a file on this computer: opened") << true;
+    QTest::newRow("a web address: told, nothing changes") << false;
+}
+
+void tst_PagerController::drop()
+{
+    QFETCH(bool, local);
+
+    Pager p;
+    p.load("first text");
+    p.controller.onStart();
+    p.ticks(1);
+    const QString file = p.files.write(QStringLiteral("dropped.txt"), "dropped text");
+    p.controller.onDrop({ QUrl(QStringLiteral("https://example.org/a.txt")),
+        local ? QUrl::fromLocalFile(file) : QUrl(QStringLiteral("mailto:reader@example.org")) });
+
+    QCOMPARE(
+        p.controller.upperText().string(), local ? QStringLiteral("DROPPED TEXT") : "FIRST TEXT");
+    QCOMPARE(p.view.failures.size(), local ? 0 : 1);
+    QCOMPARE(p.controller.position(), 191);
+    QVERIFY(p.view.timerOn);
+}
+
+void tst_PagerController::turnPage_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    // L = Load a second text (its blocks padded with '-'), S = Start, P = Pause, X = Stop,
+    // T = tick, B = a page back, N = the next page
+    QTest::addColumn<QString>("presses");
+    QTest::addColumn<QString>("page"); // the first characters of the page shown; "" for none
+    QTest::addColumn<bool>("timerOn");
+    QTest::addColumn<int>("starts"); // full periods started, by Start and by turns
+
+    const QByteArray long2000 = numbered(2000), short400 = numbered(400);
+    QTest::newRow("next, before anything: the first page, nothing starts")
+        << long2000 << "N"
+        << "0000000001" << false << 0;
+    QTest::newRow("next, while turning: a full period afresh") << long2000 << "STN"
+                                                               << "0000000020" << true << 2;
+    QTest::newRow("back, while turning: a full period afresh") << long2000 << "STTTB"
+                                                               << "0000000020" << true << 2;
+    QTest::newRow("back at the first page: the first page again") << long2000 << "STB"
+                                                                  << "0000000001" << true << 2;
+    QTest::newRow("next before the first tick: the first page") << long2000 << "SN"
+                                                                << "0000000001" << true << 2;
+    QTest::newRow("next while paused: shown, nothing starts") << long2000 << "STTPN"
+                                                              << "0000000039" << false << 1;
+    QTest::newRow("back while paused: shown, nothing starts") << long2000 << "STTPB"
+                                                              << "0000000001" << false << 1;
+    QTest::newRow("back after Stop: the first page, nothing starts") << long2000 << "STTXB"
+                                                                     << "0000000001" << false << 1;
+    QTest::newRow("next after Stop: the first page") << long2000 << "STTXN"
+                                                     << "0000000001" << false << 1;
+    QTest::newRow("next past the end: an empty page") << short400 << "STTTN"
+                                                      << "" << true << 2;
+    QTest::newRow("back from the last page: the one before") << short400 << "STTTB"
+                                                             << "0000000020" << true << 2;
+    QTest::newRow("back from far past the end: the last page") << short400 << "STTTTTTTB"
+                                                               << "0000000039" << true << 2;
+    QTest::newRow("next after a load: the new text, where the old one was")
+        << long2000 << "STTLN"
+        << "--------39" << true << 2;
+    QTest::newRow("back after a load: the new text's page before") << long2000 << "STTTLB"
+                                                                   << "--------20" << true << 2;
+    QTest::newRow("back over an empty text") << QByteArray() << "B"
+                                             << "" << false << 0;
+    QTest::newRow("ticks go on from the page turned to") << long2000 << "STBT"
+                                                         << "0000000020" << true << 2;
+}
+
+void tst_PagerController::turnPage()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, presses);
+    QFETCH(QString, page);
+    QFETCH(bool, timerOn);
+    QFETCH(int, starts);
+
+    Pager p;
+    p.load(text);
+    for (const QChar c : presses) {
+        switch (c.unicode()) {
+        case u'L':
+            p.load(numbered(2000, '-'));
+            break;
+        case u'S':
+            p.controller.onStart();
+            break;
+        case u'P':
+            p.controller.onPause();
+            break;
+        case u'X':
+            p.controller.onStop();
+            break;
+        case u'T':
+            p.controller.onTick();
+            break;
+        case u'B':
+            p.controller.onTurnPage(PagerController::PageTurn::Back);
+            break;
+        case u'N':
+            p.controller.onTurnPage(PagerController::PageTurn::On);
+            break;
+        }
+    }
+    QCOMPARE(p.view.text().left(10), page);
+    QCOMPARE(p.controller.pageText(), p.view.text());
+    QCOMPARE(p.view.timerOn, timerOn);
+    QCOMPARE(p.view.starts, starts);
+    QVERIFY2(!p.view.busy, "a page on screen puts the hourglass away");
+    // The page shown is the one before the next: whatever comes next follows it.
+    const qsizetype shownAt = p.controller.position() - PagerController::PAGE_LENGTH;
+    QCOMPARE(p.controller.upperText().slice(shownAt - 1, PagerController::PAGE_LENGTH).toString(),
+        p.view.text());
 }
 
 QTEST_APPLESS_MAIN(tst_PagerController)

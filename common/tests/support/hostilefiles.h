@@ -122,7 +122,8 @@ inline void change(const QString &path, const QString &how)
         return;
     }
     if (how == QLatin1String("emptied")) {
-        ::truncate(native.constData(), 0);
+        if (::truncate(native.constData(), 0) != 0)
+            qFatal("cannot empty a test file");
         return;
     }
     ::unlink(native.constData());
@@ -130,9 +131,10 @@ inline void change(const QString &path, const QString &how)
         ::mkdir(native.constData(), 0700);
     else if (how == QLatin1String("replaced by a FIFO"))
         ::mkfifo(native.constData(), 0600);
-    else if (how == QLatin1String("replaced by a link to a device"))
-        ::symlink("/dev/zero", native.constData());
-    else if (how != QLatin1String("removed"))
+    else if (how == QLatin1String("replaced by a link to a device")) {
+        if (::symlink("/dev/zero", native.constData()) != 0)
+            qFatal("cannot link a test file to a device");
+    } else if (how != QLatin1String("removed"))
         qFatal("unknown change of a file");
 }
 

@@ -1,17 +1,21 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QHash>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <QWheelEvent>
 #include <QWidget>
 #include <QtTest/qtestspontaneevent.h>
@@ -118,6 +122,46 @@ inline void typeIntoDialog(QFileDialog *dialog, const QString &path)
     // The dialog weighs the typed name against its folder, which it reads in the background.
     QTRY_VERIFY(open->isEnabled());
     QTest::mouseClick(open, Qt::LeftButton);
+}
+
+// Drags `data` from another program over `target` and drops it there, as Qt hands such a drag to
+// the widget under the pointer: it enters, moves and drops at `at` (the middle when not given).
+// Returns the action the drop was taken with, or Qt::IgnoreAction when it was refused.
+inline Qt::DropAction dropOn(QWidget *target, const QMimeData &data,
+    Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction, QPoint at = QPoint(-1, -1))
+{
+    const QPoint pos = at == QPoint(-1, -1) ? target->rect().center() : at;
+    QDragEnterEvent enter(pos, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return Qt::IgnoreAction;
+    QDragMoveEvent move(pos, offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    if (!move.isAccepted())
+        return Qt::IgnoreAction;
+    QDropEvent drop(QPointF(pos), offered, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+}
+
+// What a file manager puts in a drag of `files`: their addresses, and the same as text.
+inline void addFiles(QMimeData &data, const QStringList &files)
+{
+    QList<QUrl> urls;
+    for (const QString &file : files)
+        urls.append(file.contains(QLatin1String("://")) ? QUrl(file) : QUrl::fromLocalFile(file));
+    data.setUrls(urls);
+}
+
+// A screen reader's view of `button`'s key: its key binding, and the description it reads out.
+inline QStringList accessibleKeys(QWidget *button)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(button);
+    if (!accessible || !accessible->actionInterface())
+        return {};
+    return accessible->actionInterface()->keyBindingsForAction(
+               QAccessibleActionInterface::pressAction())
+        << accessible->text(QAccessible::Description);
 }
 
 // A desktop theme writing in `text` on controls of `fill`.

@@ -40,8 +40,15 @@ public:
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(program, {});
     }
+    // A window of a program started some other way, looked at but not started.
+    struct AlreadyRunning
+    {
+    };
+    X11App(const QString &title, AlreadyRunning) : m_title(title), m_scale(1) { }
     ~X11App()
     {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
         m_process.terminate();
         if (!m_process.waitForFinished(5000))
             m_process.kill();

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QList>
+#include <QUrl>
+
+#include <functional>
+
+class QWidget;
+
+// Lets files be dropped anywhere on `window`, its text boxes `boxes` included. A drag that
+// carries addresses (a file manager's files, a browser's link) is taken as files to open: the
+// addresses go to `open` once the drop is over, and none is ever typed into a box. A drag of
+// plain text is left to the box it is over, which takes it as usual.
+//
+// A drop is always taken as a copy, never as a move: a file manager that moves a file deletes it
+// where it was once the drop is done.
+void acceptFileDrops(
+    QWidget *window, const QList<QWidget *> &boxes, std::function<void(const QList<QUrl> &)> open);

@@ -1,0 +1,173 @@
+#include "support/x11app.h"
+#include "twips.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+// "Open With": each installed desktop entry launched with a file, as a file manager launches it
+// (gio launch), in a real X server. The program must open with the file loaded, and Ctrl+Q must
+// end it.
+class tst_OpenWithX11 : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void launchWithFile_data();
+    void launchWithFile();
+
+private:
+    QTemporaryDir m_root;
+    QTemporaryDir m_files;
+};
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString output;
+};
+
+Run run(const QString &program, const QStringList &args,
+    const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, args);
+    if (!p.waitForFinished(120'000)) {
+        p.kill();
+        p.waitForFinished();
+        return { -1, QStringLiteral("%1 did not finish").arg(program) };
+    }
+    return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+        QString::fromLocal8Bit(p.readAll()) };
+}
+
+bool windowIsUp(const QString &title)
+{
+    return run(QStringLiteral("xwininfo"), { QStringLiteral("-name"), title }).exitCode == 0;
+}
+
+// Dark pixels in `area` of the screen: text shown there.
+int inkIn(const QImage &shot, QRect area)
+{
+    int ink = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ink += qGray(shot.pixel(x, y)) < 96 ? 1 : 0;
+    return ink;
+}
+
+// Ends the program behind the window titled `title`, should Ctrl+Q have failed to.
+void endProgramOf(const QString &title)
+{
+    const QString pid = X11App::run(
+        { QStringLiteral("xprop"), QStringLiteral("-name"), title, QStringLiteral("_NET_WM_PID") })
+                            .section(QLatin1Char('='), 1)
+                            .trimmed();
+    if (pid.toInt() > 0)
+        ::kill(pid.toInt(), SIGTERM);
+}
+
+} // namespace
+
+void tst_OpenWithX11::initTestCase()
+{
+    QVERIFY(m_root.isValid() && m_files.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DESTDIR"), m_root.path());
+    const Run install = run(QStringLiteral(READING_AIDS_CMAKE),
+        { QStringLiteral("--install"), QStringLiteral(READING_AIDS_BUILD_DIR),
+            QStringLiteral("--prefix"), QStringLiteral("/usr") },
+        env);
+    QVERIFY2(install.exitCode == 0, qPrintable(install.output));
+}
+
+void tst_OpenWithX11::launchWithFile_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("Marquo") << "internal.readingaids.Marquo"
+                            << "Glidetape Reader";
+    QTest::newRow("Pagrando") << "internal.readingaids.Pagrando"
+                              << "Lowsight Tool";
+}
+
+void tst_OpenWithX11::launchWithFile()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, title);
+
+    // A thousand words, with a blank in the file's name as file managers' names often have.
+    const QString file = m_files.filePath(QStringLiteral("a story.txt"));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray("words ").repeated(1000));
+    out.close();
+
+    // The installed programs come first on the PATH, where the entry's Exec finds them.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PATH"),
+        m_root.filePath(QStringLiteral("usr/bin")) + QLatin1Char(':')
+            + env.value(QStringLiteral("PATH")));
+    env.insert(QStringLiteral("XDG_DATA_DIRS"), m_root.filePath(QStringLiteral("usr/share")));
+    const QString entry = m_root.filePath(
+        QStringLiteral("usr/share/applications/") + id + QStringLiteral(".desktop"));
+    QVERIFY(!windowIsUp(title));
+    const Run launch = run(QStringLiteral("gio"), { QStringLiteral("launch"), entry, file }, env);
+    QVERIFY2(launch.exitCode == 0, qPrintable(launch.output));
+    const auto cleanup = qScopeGuard([&title] { endProgramOf(title); });
+
+    QDeadlineTimer deadline(20'000);
+    while (!windowIsUp(title) && !deadline.hasExpired())
+        QTest::qWait(100);
+    QVERIFY2(windowIsUp(title), "the program's window did not open");
+    const X11App app(title, X11App::AlreadyRunning {});
+    QVERIFY(app.waitUntilMaximized());
+    QRect client;
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QTRY_VERIFY((client = app.clientArea()).width() == screen.width());
+
+    if (id.endsWith(QLatin1String("Marquo"))) {
+        // The word count reads "1000", not "0": there is text in the label past its first digit.
+        const QRect count = X11App::toScreen(twipsRect(2280, 120, 855, 375), client.topLeft(), 1)
+                                .adjusted(12, 0, 0, 0);
+        QTRY_VERIFY(inkIn(X11App::screenshot(), count) > 20);
+    } else {
+        // Loaded and waiting: Alt+Right shows the first page at once.
+        QTRY_VERIFY(run(QStringLiteral("xdotool"),
+                        { QStringLiteral("search"), QStringLiteral("--name"), title,
+                            QStringLiteral("windowactivate"), QStringLiteral("--sync") })
+                        .exitCode
+            == 0);
+        QVERIFY(
+            run(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("alt+Right") })
+                .exitCode
+            == 0);
+        const QImage first = X11App::screenshot();
+        const int menu = X11App::menuBarHeight(first, client, QColor(128, 128, 255), 60);
+        const QRect page = X11App::toScreen(
+            twipsRect(1200, 3240, 12615, 4215), client.topLeft() + QPoint(0, menu), 1)
+                               .adjusted(6, 6, -30, -6);
+        QTRY_VERIFY(inkIn(X11App::screenshot(), page) > 500);
+    }
+    X11App::screenshot().save(QDir::current().filePath(id + QStringLiteral("-open-with.png")));
+
+    // Ctrl+Q ends it.
+    QVERIFY(
+        run(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("ctrl+q") }).exitCode
+        == 0);
+    QTRY_VERIFY(!windowIsUp(title));
+}
+
+QTEST_MAIN(tst_OpenWithX11)
+#include "tst_openwith_x11.moc"
