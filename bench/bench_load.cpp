@@ -1,5 +1,6 @@
 // Loading a file: readTextFile's read and decode beside a plain read() loop and QString::fromUtf8
-// of the same bytes, and each program's whole Load beside the cheapest pass of the same kind.
+// of the same bytes, the decoding pieces on their own beside what Qt and ICU offer, and each
+// program's whole Load beside the cheapest pass of the same kind.
 #include "benchmain.h"
 #include "benchtext.h"
 #include "benchviews.h"
@@ -7,12 +8,19 @@
 #include "crawlcontroller.h"
 #include "graphemetext.h"
 #include "pagercontroller.h"
+#include "prefault.h"
+#include "textdecoding.h"
 #include "textfileloader.h"
 
 #include <QByteArray>
 #include <QLocale>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+
+#include <array>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <map>
@@ -90,6 +98,109 @@ void readFloorBench(benchmark::State &state, qsizetype megabytes, Encoding encod
         benchmark::DoNotOptimize(text.constData());
     }
     state.SetBytesProcessed(state.iterations() * file.bytes);
+}
+
+// The bytes of a sample file, in memory.
+const QByteArray &sampleBytes(qsizetype megabytes, Encoding encoding)
+{
+    static std::map<std::pair<qsizetype, int>, QByteArray> bytes;
+    QByteArray &b = bytes[{ megabytes, int(encoding) }];
+    if (b.isEmpty()) {
+        QFile file(sampleFile(megabytes, encoding).path);
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("cannot read a sample file");
+        b = file.readAll();
+    }
+    return b;
+}
+
+// Windows-1252 for a byte that is not part of any UTF-8 character, as ICU's converter would
+// hand it to the callback below.
+void toWindows1252(const void *context, UConverterToUnicodeArgs *args, const char *units,
+    std::int32_t length, UConverterCallbackReason reason, UErrorCode *status)
+{
+    if (reason > UCNV_IRREGULAR)
+        return;
+    const auto *table = static_cast<const char16_t *>(context);
+    UChar out[8];
+    for (std::int32_t i = 0; i < length; ++i)
+        out[i] = table[static_cast<unsigned char>(units[i])];
+    *status = U_ZERO_ERROR;
+    ucnv_cbToUWriteUChars(args, out, length, 0, status);
+}
+
+// Every byte's Windows-1252 character, from ICU's converter.
+const char16_t *windows1252Table()
+{
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char16_t, 256> t {};
+        char all[256];
+        for (int b = 0; b < 256; ++b)
+            all[b] = char(b);
+        UErrorCode status = U_ZERO_ERROR;
+        UConverter *converter = ucnv_open("windows-1252", &status);
+        status = U_ZERO_ERROR;
+        ucnv_toUChars(converter, reinterpret_cast<UChar *>(t.data()), 256, all, 256, &status);
+        ucnv_close(converter);
+        return t;
+    }();
+    return table.data();
+}
+
+// ICU's UTF-8 converter over pieces of a MiB, each byte of no UTF-8 character handed to the
+// callback: the mixed decoding that keeps every valid UTF-8 character and reads each stray
+// byte as Windows-1252.
+// Fault-in: none, the whole room at once, or each piece's room just before it is written.
+enum class FaultIn { None, Whole, ByPiece };
+
+QString icuUtf8WithWindows1252(QByteArrayView bytes, FaultIn faultIn = FaultIn::None)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter *converter = ucnv_open("UTF-8", &status);
+    ucnv_setToUCallBack(converter, toWindows1252, windows1252Table(), nullptr, nullptr, &status);
+    QString text(bytes.size(), Qt::Uninitialized);
+    if (faultIn == FaultIn::Whole)
+        prefault(text.data(), bytes.size() * 2);
+    auto *out = reinterpret_cast<UChar *>(text.data());
+    const char *in = bytes.data();
+    const char *const end = in + bytes.size();
+    constexpr qsizetype kPiece = 1 << 20;
+    do {
+        const char *const limit = end - in > kPiece ? in + kPiece : end;
+        if (faultIn == FaultIn::ByPiece)
+            prefault(out, (limit - in) * 2);
+        ucnv_toUnicode(converter, &out, reinterpret_cast<UChar *>(text.data()) + bytes.size(), &in,
+            limit, nullptr, limit == end, &status);
+    } while (U_SUCCESS(status) && in < end);
+    ucnv_close(converter);
+    text.truncate(out - reinterpret_cast<const UChar *>(text.constData()));
+    return text;
+}
+
+QString icuWindows1252(QByteArrayView bytes)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter *converter = ucnv_open("windows-1252", &status);
+    status = U_ZERO_ERROR;
+    QString text(bytes.size(), Qt::Uninitialized);
+    auto *out = reinterpret_cast<UChar *>(text.data());
+    const char *in = bytes.data();
+    const char *const end = in + bytes.size();
+    ucnv_toUnicode(converter, &out, out + bytes.size(), &in, end, nullptr, true, &status);
+    ucnv_close(converter);
+    return text;
+}
+
+// One way of decoding, timed on a sample file's bytes already in memory.
+template<typename Decode>
+void decodeBench(benchmark::State &state, qsizetype megabytes, Encoding encoding, Decode decode)
+{
+    const QByteArray &bytes = sampleBytes(megabytes, encoding);
+    for (auto _ : state) {
+        const QString text = decode(bytes);
+        benchmark::DoNotOptimize(text.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
 const QString &decodedText(qsizetype megabytes)
@@ -200,6 +311,41 @@ int main(int argc, char **argv)
                 ->UseRealTime();
         }
     }
+    // The decoding pieces beside what the libraries offer for the same work, and beside
+    // QString::fromUtf8 of the same bytes.
+    const auto addDecoder = [&](const char *name, Encoding e, auto decode) {
+        for (const qsizetype mb : sizes) {
+            const std::string full = std::string("decode/") + name + "/" + benchtext::name(e) + "/"
+                + std::to_string(mb) + "MB";
+            benchmark::RegisterBenchmark(full.c_str(),
+                [mb, e, decode](benchmark::State &s) { decodeBench(s, mb, e, decode); })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
+    };
+    for (const Encoding e : { Encoding::Utf8, Encoding::Windows1252 }) {
+        addDecoder("floor_fromutf8", e, [](QByteArrayView b) { return QString::fromUtf8(b); });
+        addDecoder("ours_decodetext", e, [](QByteArrayView b) { return decodeText(b); });
+        addDecoder("icu_utf8_cp1252_callback", e,
+            [](QByteArrayView b) { return icuUtf8WithWindows1252(b); });
+        addDecoder("icu_utf8_cp1252_callback_prefaulted", e,
+            [](QByteArrayView b) { return icuUtf8WithWindows1252(b, FaultIn::Whole); });
+        addDecoder("icu_utf8_cp1252_callback_prefaulted_by_piece", e,
+            [](QByteArrayView b) { return icuUtf8WithWindows1252(b, FaultIn::ByPiece); });
+        addDecoder(
+            "ours_utf8_or_cp1252", e, [](QByteArrayView b) { return decodeUtf8OrWindows1252(b); });
+    }
+    addDecoder("qt_isvalid_fromutf8", Encoding::Utf8, [](QByteArrayView b) {
+        return QUtf8StringView(b).isValidUtf8() ? QString::fromUtf8(b) : QString();
+    });
+    addDecoder("qt_isvalid", Encoding::Utf8,
+        [](QByteArrayView b) { return QString(QUtf8StringView(b).isValidUtf8() ? u'y' : u'n'); });
+    addDecoder("ours_windows1252", Encoding::Windows1252,
+        [](QByteArrayView b) { return decodeWindows1252(b); });
+    addDecoder("qt_windows1252", Encoding::Windows1252,
+        [](QByteArrayView b) { return QString(QStringDecoder("windows-1252").decode(b)); });
+    addDecoder("icu_windows1252", Encoding::Windows1252, icuWindows1252);
+
     // The programs' whole Load also at a size between, to show it linear. 40 MB, so that its
     // buffers, like those of 100 MB, are above glibc's 32 MB limit for reusing freed blocks:
     // below it a loop gets memory that is already faulted in, which a first load never has.

@@ -147,6 +147,92 @@ QString decodeWindows1252(QByteArrayView bytes)
     return text;
 }
 
+namespace {
+
+// The length of the UTF-8 character that starts at `in`, or 0 when none does: the well-formed
+// sequences of the Unicode standard (its table 3-7), so no overlong forms, no surrogates and
+// nothing past U+10FFFF.
+int utf8Length(const unsigned char *in, qsizetype left)
+{
+    const unsigned b0 = in[0];
+    if (b0 < 0xC2)
+        return 0;
+    const auto within = [](unsigned b, unsigned low, unsigned high) {
+        return b >= low && b <= high;
+    };
+    if (b0 < 0xE0)
+        return left >= 2 && within(in[1], 0x80, 0xBF) ? 2 : 0;
+    if (b0 < 0xF0) {
+        const unsigned low = b0 == 0xE0 ? 0xA0 : 0x80;
+        const unsigned high = b0 == 0xED ? 0x9F : 0xBF;
+        return left >= 3 && within(in[1], low, high) && within(in[2], 0x80, 0xBF) ? 3 : 0;
+    }
+    if (b0 < 0xF5) {
+        const unsigned low = b0 == 0xF0 ? 0x90 : 0x80;
+        const unsigned high = b0 == 0xF4 ? 0x8F : 0xBF;
+        return left >= 4 && within(in[1], low, high) && within(in[2], 0x80, 0xBF)
+                && within(in[3], 0x80, 0xBF)
+            ? 4
+            : 0;
+    }
+    return 0;
+}
+
+} // namespace
+
+QString decodeUtf8OrWindows1252(QByteArrayView bytes)
+{
+    const qsizetype n = bytes.size();
+    QString text = blankText(n);
+    auto *const begin = reinterpret_cast<char16_t *>(text.data());
+    char16_t *out = begin;
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *const end = in + n;
+    while (in < end) {
+        if (end - in >= 16) {
+            std::uint64_t a, b;
+            std::memcpy(&a, in, sizeof a);
+            std::memcpy(&b, in + 8, sizeof b);
+            if (((a | b) & 0x8080808080808080u) == 0) {
+                for (int i = 0; i < 16; ++i)
+                    out[i] = in[i];
+                in += 16;
+                out += 16;
+                continue;
+            }
+        }
+        const unsigned b0 = *in;
+        if (b0 < 0x80) {
+            *out++ = char16_t(b0);
+            ++in;
+            continue;
+        }
+        switch (utf8Length(in, end - in)) {
+        case 2:
+            *out++ = char16_t(((b0 & 0x1F) << 6) | (in[1] & 0x3F));
+            in += 2;
+            break;
+        case 3:
+            *out++ = char16_t(((b0 & 0x0F) << 12) | ((in[1] & 0x3F) << 6) | (in[2] & 0x3F));
+            in += 3;
+            break;
+        case 4: {
+            const char32_t c = ((b0 & 0x07) << 18) | ((in[1] & 0x3F) << 12) | ((in[2] & 0x3F) << 6)
+                | (in[3] & 0x3F);
+            *out++ = QChar::highSurrogate(c);
+            *out++ = QChar::lowSurrogate(c);
+            in += 4;
+            break;
+        }
+        default:
+            *out++ = (b0 & 0xE0) == 0x80 ? kHighControls[b0 - 0x80] : char16_t(b0);
+            ++in;
+        }
+    }
+    text.truncate(out - begin);
+    return text;
+}
+
 QString decodeText(QByteArrayView bytes)
 {
     return decodeTextInPieces(bytes, kUtf8Piece);

@@ -16,3 +16,6 @@ QString decodeTextInPieces(QByteArrayView bytes, qsizetype pieceBytes);
 
 // Windows-1252 alone, for every byte one character.
 QString decodeWindows1252(QByteArrayView bytes);
+
+// Every UTF-8 character as UTF-8 and every other byte as its Windows-1252 character.
+QString decodeUtf8OrWindows1252(QByteArrayView bytes);
