@@ -20,6 +20,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 
+#include <algorithm>
 #include <array>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -114,69 +115,55 @@ const QByteArray &sampleBytes(qsizetype megabytes, Encoding encoding)
     return b;
 }
 
-// Windows-1252 for a byte that is not part of any UTF-8 character, as ICU's converter would
-// hand it to the callback below.
-void toWindows1252(const void *context, UConverterToUnicodeArgs *args, const char *units,
+// ICU's UTF-8 converter with a callback that writes each byte of no UTF-8 character as its
+// Windows-1252 character: the library's way to decode as decodeText does, its room faulted in a
+// piece ahead as decodeText's is.
+void strayAsWindows1252(const void *, UConverterToUnicodeArgs *args, const char *units,
     std::int32_t length, UConverterCallbackReason reason, UErrorCode *status)
 {
     if (reason > UCNV_IRREGULAR)
         return;
-    const auto *table = static_cast<const char16_t *>(context);
-    UChar out[8];
-    for (std::int32_t i = 0; i < length; ++i)
-        out[i] = table[static_cast<unsigned char>(units[i])];
-    *status = U_ZERO_ERROR;
-    ucnv_cbToUWriteUChars(args, out, length, 0, status);
-}
-
-// Every byte's Windows-1252 character, from ICU's converter.
-const char16_t *windows1252Table()
-{
-    static const std::array<char16_t, 256> table = [] {
-        std::array<char16_t, 256> t {};
+    static const std::array<UChar, 256> table = [] {
+        std::array<UChar, 256> t {};
         char all[256];
         for (int b = 0; b < 256; ++b)
             all[b] = char(b);
-        UErrorCode status = U_ZERO_ERROR;
-        UConverter *converter = ucnv_open("windows-1252", &status);
-        status = U_ZERO_ERROR;
-        ucnv_toUChars(converter, reinterpret_cast<UChar *>(t.data()), 256, all, 256, &status);
+        UErrorCode e = U_ZERO_ERROR;
+        UConverter *converter = ucnv_open("windows-1252", &e);
+        e = U_ZERO_ERROR;
+        ucnv_toUChars(converter, t.data(), 256, all, 256, &e);
         ucnv_close(converter);
         return t;
     }();
-    return table.data();
+    *status = U_ZERO_ERROR;
+    for (std::int32_t i = 0; i < length && U_SUCCESS(*status); ++i)
+        ucnv_cbToUWriteUChars(args, &table[static_cast<unsigned char>(units[i])], 1, 0, status);
 }
 
-// ICU's UTF-8 converter over pieces of a MiB, each byte of no UTF-8 character handed to the
-// callback: the mixed decoding that keeps every valid UTF-8 character and reads each stray
-// byte as Windows-1252.
-// Fault-in: none, the whole room at once, or each piece's room just before it is written.
-enum class FaultIn { None, Whole, ByPiece };
-
-QString icuUtf8WithWindows1252(QByteArrayView bytes, FaultIn faultIn = FaultIn::None)
+QString icuUtf8WithStrayBytes(QByteArrayView bytes)
 {
     UErrorCode status = U_ZERO_ERROR;
     UConverter *converter = ucnv_open("UTF-8", &status);
-    ucnv_setToUCallBack(converter, toWindows1252, windows1252Table(), nullptr, nullptr, &status);
+    ucnv_setToUCallBack(converter, strayAsWindows1252, nullptr, nullptr, nullptr, &status);
     QString text(bytes.size(), Qt::Uninitialized);
-    if (faultIn == FaultIn::Whole)
-        prefault(text.data(), bytes.size() * 2);
-    auto *out = reinterpret_cast<UChar *>(text.data());
+    auto *const begin = reinterpret_cast<UChar *>(text.data());
+    UChar *out = begin;
     const char *in = bytes.data();
     const char *const end = in + bytes.size();
     constexpr qsizetype kPiece = 1 << 20;
     do {
-        const char *const limit = end - in > kPiece ? in + kPiece : end;
-        if (faultIn == FaultIn::ByPiece)
-            prefault(out, (limit - in) * 2);
-        ucnv_toUnicode(converter, &out, reinterpret_cast<UChar *>(text.data()) + bytes.size(), &in,
-            limit, nullptr, limit == end, &status);
+        const char *const limit = in + std::min<qsizetype>(end - in, kPiece);
+        UChar *const room = std::min(begin + bytes.size(), out + (limit - in) + 3);
+        prefault(out, (room - out) * qsizetype(sizeof(UChar)));
+        ucnv_toUnicode(converter, &out, room, &in, limit, nullptr, limit == end, &status);
     } while (U_SUCCESS(status) && in < end);
     ucnv_close(converter);
-    text.truncate(out - reinterpret_cast<const UChar *>(text.constData()));
+    text.truncate(out - begin);
     return text;
 }
 
+// ICU's Windows-1252 converter over the whole text: what a file known to be Windows-1252 could
+// be decoded with.
 QString icuWindows1252(QByteArrayView bytes)
 {
     UErrorCode status = U_ZERO_ERROR;
@@ -326,22 +313,13 @@ int main(int argc, char **argv)
     for (const Encoding e : { Encoding::Utf8, Encoding::Windows1252 }) {
         addDecoder("floor_fromutf8", e, [](QByteArrayView b) { return QString::fromUtf8(b); });
         addDecoder("ours_decodetext", e, [](QByteArrayView b) { return decodeText(b); });
-        addDecoder("icu_utf8_cp1252_callback", e,
-            [](QByteArrayView b) { return icuUtf8WithWindows1252(b); });
-        addDecoder("icu_utf8_cp1252_callback_prefaulted", e,
-            [](QByteArrayView b) { return icuUtf8WithWindows1252(b, FaultIn::Whole); });
-        addDecoder("icu_utf8_cp1252_callback_prefaulted_by_piece", e,
-            [](QByteArrayView b) { return icuUtf8WithWindows1252(b, FaultIn::ByPiece); });
-        addDecoder(
-            "ours_utf8_or_cp1252", e, [](QByteArrayView b) { return decodeUtf8OrWindows1252(b); });
+        addDecoder("icu_utf8_stray_cp1252", e, icuUtf8WithStrayBytes);
     }
+    // For UTF-8 alone: Qt's check, then Qt's decoder.
     addDecoder("qt_isvalid_fromutf8", Encoding::Utf8, [](QByteArrayView b) {
         return QUtf8StringView(b).isValidUtf8() ? QString::fromUtf8(b) : QString();
     });
-    addDecoder("qt_isvalid", Encoding::Utf8,
-        [](QByteArrayView b) { return QString(QUtf8StringView(b).isValidUtf8() ? u'y' : u'n'); });
-    addDecoder("ours_windows1252", Encoding::Windows1252,
-        [](QByteArrayView b) { return decodeWindows1252(b); });
+    // For Windows-1252 alone: Qt's decoder (ICU's underneath) and ICU's.
     addDecoder("qt_windows1252", Encoding::Windows1252,
         [](QByteArrayView b) { return QString(QStringDecoder("windows-1252").decode(b)); });
     addDecoder("icu_windows1252", Encoding::Windows1252, icuWindows1252);

@@ -1,7 +1,7 @@
 #include "support/fakechooser.h"
 #include "support/hostilefiles.h"
+#include "support/icudecoding.h"
 #include "support/tempfiles.h"
-#include "textdecoding.h"
 #include "textfileloader.h"
 
 #include <QDir>
@@ -58,17 +58,20 @@ void tst_TextFileLoader::readsFiles_data()
                                                << QStringLiteral("\0\u00FF\u20AC\u0001");
     QTest::newRow("only a UTF-8 mark") << "mark8.txt" << QByteArray("\xEF\xBB\xBF") << QString();
     QTest::newRow("only a UTF-16 mark") << "mark16.txt" << QByteArray("\xFE\xFF") << QString();
-    QTest::newRow("invalid UTF-8 is Windows-1252")
+    QTest::newRow("bytes of no UTF-8 character are Windows-1252")
         << "invalid.txt" << QByteArray("\x93ok\x94 \xC0\xAF")
         << QStringLiteral("\u201Cok\u201D \u00C0\u00AF");
-    QTest::newRow("UTF-8 cut short at the end")
-        << "cut.txt" << QByteArray("ok \xE2\x82") << QStringLiteral("ok \u00E2\u201A");
+    QTest::newRow("UTF-8 cut short at the end: only the cut character changes")
+        << "cut.txt"
+        << QByteArray("Gr\xC3\xBC\xC3\x9F"
+                      "e \xE2\x80\x93 \xE2\x80\x9Cq\xE2\x80\x9D\n\xE2\x82")
+        << QStringLiteral("Gr\u00FC\u00DFe \u2013 \u201Cq\u201D\n\u00E2\u201A");
     QTest::newRow("UTF-16 with lone surrogates and NUL")
         << "lone.txt" << QByteArray("\xFF\xFE\x00\xDC\x00\x00\x00\xD8", 8)
         << QString(QChar(0xDC00)) + QChar(0) + QChar(0xD800);
     const QByteArray binary = hostile::binaryBytes(1 << 20);
-    QTest::newRow("a megabyte of binary, one character a byte")
-        << "blob.dat" << binary << decodeWindows1252(binary);
+    QTest::newRow("a megabyte of binary, as ICU reads it byte by byte")
+        << "blob.dat" << binary << referenceDecoding(binary);
 }
 
 void tst_TextFileLoader::readsFiles()

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "support/icudecoding.h"
 #include "support/tempfiles.h"
-#include "textdecoding.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -160,8 +160,10 @@ inline void addWindowRows()
     file("only a UTF-16 mark", QStringLiteral("mark16.txt"), "\xFF\xFE", QStringLiteral(""));
     file("invalid UTF-8", QStringLiteral("invalid.txt"), "\x93hi\x94 \xC0\xAF \xFF",
         QStringLiteral("\u201Chi\u201D \u00C0\u00AF \u00FF"));
-    file("UTF-8 cut short", QStringLiteral("cut.txt"), "ok \xE2\x82",
-        QStringLiteral("ok \u00E2\u201A"));
+    file("UTF-8 cut short: only the cut character changes", QStringLiteral("cut.txt"),
+        "Gr\xC3\xBC\xC3\x9F"
+        "e \xE2\x80\x93 \xE2\x80\x9Cq\xE2\x80\x9D\n\xE2\x82",
+        QStringLiteral("Gr\u00FC\u00DFe \u2013 \u201Cq\u201D\n\u00E2\u201A"));
     file("UTF-16 with lone surrogates", QStringLiteral("lone.txt"),
         QByteArray("\xFF\xFE\x00\xDC"
                    "a\x00\x00\xD8",
@@ -170,7 +172,7 @@ inline void addWindowRows()
     file("NUL bytes", QStringLiteral("nul.txt"), QByteArray("a\0b \0\0c", 7),
         QString::fromLatin1("a\0b \0\0c", 7));
     const QByteArray binary = binaryBytes(64 * 1024);
-    file("binary", QStringLiteral("blob.bin"), binary, decodeWindows1252(binary));
+    file("binary", QStringLiteral("blob.bin"), binary, referenceDecoding(binary));
     // One character of 20,000 combining marks: one character a box must show in one piece.
     const QString marks = QStringLiteral("a") + QString(20000, QChar(0x0301));
     file("one character with 20,000 accents", QStringLiteral("accents.txt"), marks.toUtf8(), marks);
