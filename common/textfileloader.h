@@ -47,10 +47,15 @@ private:
 // title, default extension, filter, file name) and reads it. Shows no message itself.
 LoadResult loadTextFile(FileChooser &chooser);
 
-// Reads the regular file at `path` whole and decodes it (see decodeText). Anything else — a
-// folder, a FIFO, a device, a socket, a missing file — is refused without blocking and without
-// creating anything.
+// Reads the regular file at `path` and decodes it (see decodeText): what it held when it was
+// opened, up to the size the system then gave, however it grows meanwhile; a file that gives no
+// size (those of /proc) to its end. Anything else — a folder, a FIFO, a device, a socket, a
+// missing file — is refused without blocking and without creating anything.
 LoadResult readTextFile(const QString &path);
+
+// The sentence of a path that could not be opened, with the system's reason for `error`:
+// "Cannot open “name”: reason."
+QString cannotOpenMessage(const QString &path, int error);
 
 // The failure readTextFile gives for a file whose text does not fit in memory, for use by what
 // makes more of the text once it is read.
