@@ -34,7 +34,7 @@ inline QByteArray binaryBytes(qsizetype size)
 // Creates the thing named by `kind` in `files` and returns its path:
 //   "folder", "FIFO" (no writer), "device" (/dev/zero), "broken link", "link loop",
 //   "link to FIFO", "through a file" (a path that treats a file as a folder),
-//   "name too long".
+//   "name too long", "folder name too long" (a short name in a folder whose name is too long).
 inline QString makeSpecial(const TempFiles &files, const QString &kind)
 {
     const auto native = [](const QString &path) {
@@ -71,6 +71,8 @@ inline QString makeSpecial(const TempFiles &files, const QString &kind)
         return files.write(QStringLiteral("plain.txt"), "x") + QStringLiteral("/inside.txt");
     if (kind == QLatin1String("name too long"))
         return files.path(QString(300, QLatin1Char('n')) + QStringLiteral(".txt"));
+    if (kind == QLatin1String("folder name too long"))
+        return files.path(QString(300, QLatin1Char('n')) + QStringLiteral("/notes.txt"));
     qFatal("unknown kind of file");
 }
 
@@ -200,6 +202,11 @@ inline void addWindowRows()
     special("a character device", "device", { cannotOpen("zero", "it is not a regular file") });
     special("a broken link: the dialog finds no file", "broken link",
         { QStringLiteral("link.txt\nFile not found.\nCheck the file name and try again.") });
+    special("a link to itself: the dialog gives the system's reason", "link loop",
+        { cannotOpen("loop.txt", "Too many levels of symbolic links") });
+    // Qt's dialog takes no name longer than the system does, but a folder's name in the path.
+    special("a folder's name too long: the dialog gives the system's reason",
+        "folder name too long", { cannotOpen("notes.txt", "File name too long") });
 
     const auto changed = [](const char *row, const char *how, const QStringList &told) {
         QTest::newRow(row) << QString::fromLatin1(how) << QStringLiteral("story.txt")
