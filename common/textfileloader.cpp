@@ -8,10 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -111,12 +113,8 @@ int readAll(int fd, qsizetype size, QByteArray &bytes)
     return 0;
 }
 
-} // namespace
-
-LoadResult readTextFile(const QString &path)
+LoadResult readAndDecode(const QString &path)
 {
-    if (path.isEmpty())
-        return LoadResult::failed(QStringLiteral("No file was chosen."));
     const QByteArray native = QFile::encodeName(path);
 
     // Look before opening: opening a device can have effects of its own (a tape rewinds, a
@@ -150,6 +148,27 @@ LoadResult readTextFile(const QString &path)
     } catch (const std::bad_alloc &) {
         return notEnoughMemoryFor(path);
     }
+}
+
+std::atomic<ReadRunner *> g_readRunner = nullptr;
+
+} // namespace
+
+ReadRunner *setReadRunner(ReadRunner *runner)
+{
+    return g_readRunner.exchange(runner);
+}
+
+LoadResult readTextFile(const QString &path)
+{
+    if (path.isEmpty())
+        return LoadResult::failed(QStringLiteral("No file was chosen."));
+    ReadRunner *const runner = g_readRunner.load();
+    if (!runner)
+        return readAndDecode(path);
+    std::optional<LoadResult> result;
+    runner->run([&result, &path] { result = readAndDecode(path); });
+    return std::move(*result);
 }
 
 QString cannotOpenMessage(const QString &path, int error)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class FileChooser;
 
 // The four values both programs hand to the file chooser before showing it.
@@ -52,6 +54,23 @@ LoadResult loadTextFile(FileChooser &chooser);
 // size (those of /proc) to its end. Anything else — a folder, a FIFO, a device, a socket, a
 // missing file — is refused without blocking and without creating anything.
 LoadResult readTextFile(const QString &path);
+
+// Where readTextFile does its work: the look, the opening, the reading and the decoding, which
+// touch nothing but the file and memory of their own, and may run on any thread. Without a runner
+// set, the work runs in the calling thread, which waits for it; a program with windows sets one
+// that keeps them painted meanwhile (see windowedreading.h). Every load goes through here, however
+// its file was chosen.
+class ReadRunner
+{
+public:
+    virtual ~ReadRunner() = default;
+    // Runs `work` to its end, and returns once it has.
+    virtual void run(const std::function<void()> &work) = 0;
+};
+
+// Sets the runner of every later readTextFile (null: the calling thread) and returns the one
+// before.
+ReadRunner *setReadRunner(ReadRunner *runner);
 
 // The sentence of a path that could not be opened, with the system's reason for `error`:
 // "Cannot open “name”: reason."

@@ -8,6 +8,7 @@
 #include "qtfilechooser.h"
 #include "quietaccessibility.h"
 #include "twips.h"
+#include "windowedreading.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -96,6 +97,7 @@ frmmarquo::frmmarquo(QWidget *parent) : QMainWindow(parent)
     tmrtimer->setTimerType(Qt::PreciseTimer);
     tmrtimer->setInterval(200);
 
+    readFilesOffTheMainThread();
     cdbdialog = new QtFileChooser(this);
     cdbdialog->setObjectName(QStringLiteral("cdbdialog"));
 

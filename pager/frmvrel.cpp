@@ -7,6 +7,7 @@
 #include "loadfailure.h"
 #include "qtfilechooser.h"
 #include "twips.h"
+#include "windowedreading.h"
 
 #include <QAction>
 #include <QApplication>
@@ -104,6 +105,7 @@ frmVrel::frmVrel(QWidget *parent) : QMainWindow(parent)
     tmrTimer->setTimerType(Qt::PreciseTimer);
     tmrTimer->setInterval(6000);
 
+    readFilesOffTheMainThread();
     cdbDialog = new QtFileChooser(this);
     cdbDialog->setObjectName(QStringLiteral("cdbDialog"));
 

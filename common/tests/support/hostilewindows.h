@@ -2,6 +2,7 @@
 
 #include "support/hostilefiles.h"
 #include "support/widgetchecks.h"
+#include "textfileloader.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
@@ -11,6 +12,32 @@
 
 // Choosing the files of hostile::addWindowRows through a window's real file dialog.
 namespace hostile {
+
+// While it lives, the loads of the program open their files as an unprivileged user would, on
+// whatever thread the program reads them.
+class ReadingAsNobody final : public ReadRunner
+{
+public:
+    ReadingAsNobody() : m_before(setReadRunner(this)) { }
+    ~ReadingAsNobody() override { setReadRunner(m_before); }
+    ReadingAsNobody(const ReadingAsNobody &) = delete;
+    ReadingAsNobody &operator=(const ReadingAsNobody &) = delete;
+
+    void run(const std::function<void()> &work) override
+    {
+        const auto asNobody = [&work] {
+            const AccessAsNobody unprivileged;
+            work();
+        };
+        if (m_before)
+            m_before->run(asNobody);
+        else
+            asNobody();
+    }
+
+private:
+    ReadRunner *m_before;
+};
 
 // Makes the file of a row in `files`, presses `load` and, once the window's file dialog is up,
 // types the file's path into it and presses Open, as a user would. A dialog that does not take
@@ -27,7 +54,7 @@ inline QStringList loadThroughDialog(QWidget *load, const TempFiles &files, cons
         ::chmod(QFile::encodeName(files.path(QString())).constData(), 0711);
 
     QStringList told;
-    std::optional<AccessAsNobody> unprivileged;
+    std::optional<ReadingAsNobody> unprivileged;
     QTimer watch;
     watch.setInterval(20);
     QObject::connect(&watch, &QTimer::timeout, [&] {
