@@ -103,10 +103,10 @@ int asciiPrefix(const unsigned char *in)
 // Hand-written because no library decoder does this within the load's goal (1.5 times a read and
 // QString::fromUtf8). Qt's decoders turn stray bytes into replacement characters. ICU's UTF-8
 // converter, given a callback that writes each stray byte's Windows-1252 character, does it, but
-// on 1 MB of Windows-1252 text already in memory it takes 2.9 times QString::fromUtf8 of the same
-// bytes (1.22 ms against 0.42 ms), and 2.5 times on UTF-8 text; this loop takes 1.15 times
-// (0.48 ms). At 100 MB, where faulting the text in costs most, ICU's takes 1.07 times and this
-// loop 0.72 times. Measured in bench_load's decode rows; see bench/RESULTS.md.
+// on 1 MB of Windows-1252 text already in memory it takes 2.8 times QString::fromUtf8 of the same
+// bytes (1.17 ms against 0.42 ms), and 2.6 times on UTF-8 text; this loop takes 1.05 times
+// (0.44 ms). At 100 MB, where faulting the text in costs most, ICU's takes 1.23 times and this
+// loop 0.78 times. Measured in bench_load's decode rows; see bench/RESULTS.md.
 QChar *decodeUtf8AndStrayBytes(QByteArrayView bytes, QChar *to)
 {
     const std::array<UChar, 256> &cp1252 = windows1252();
@@ -170,8 +170,8 @@ bool isContinuation(char c)
 }
 
 // Valid UTF-8, the common case, goes through Qt's decoder a piece at a time, which finds the
-// first invalid bytes in the same pass that decodes (1 MB in 1.15 times QString::fromUtf8; Qt's
-// separate check, QUtf8StringView::isValidUtf8, and then QString::fromUtf8 take 1.6 times). From
+// first invalid bytes in the same pass that decodes (1 MB in 1.19 times QString::fromUtf8; Qt's
+// separate check, QUtf8StringView::isValidUtf8, and then QString::fromUtf8 take 1.67 times). From
 // the first piece with anything else in it on, the rest goes through decodeUtf8AndStrayBytes.
 QString decodeUtf8(QByteArrayView bytes, qsizetype pieceBytes)
 {
