@@ -1,5 +1,6 @@
 // Loading a file: readTextFile's read and decode beside a plain read() loop and QString::fromUtf8
-// of the same bytes, and each program's whole Load beside the cheapest pass of the same kind.
+// of the same bytes, the decoding pieces on their own beside what Qt and ICU offer, and each
+// program's whole Load beside the cheapest pass of the same kind.
 #include "benchmain.h"
 #include "benchtext.h"
 #include "benchviews.h"
@@ -7,13 +8,21 @@
 #include "crawlcontroller.h"
 #include "graphemetext.h"
 #include "pagercontroller.h"
+#include "prefault.h"
 #include "support/fakechooser.h"
+#include "textdecoding.h"
 #include "textfileloader.h"
 
 #include <QByteArray>
 #include <QLocale>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
+
+#include <algorithm>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <map>
@@ -91,6 +100,95 @@ void readFloorBench(benchmark::State &state, qsizetype megabytes, Encoding encod
         benchmark::DoNotOptimize(text.constData());
     }
     state.SetBytesProcessed(state.iterations() * file.bytes);
+}
+
+// The bytes of a sample file, in memory.
+const QByteArray &sampleBytes(qsizetype megabytes, Encoding encoding)
+{
+    static std::map<std::pair<qsizetype, int>, QByteArray> bytes;
+    QByteArray &b = bytes[{ megabytes, int(encoding) }];
+    if (b.isEmpty()) {
+        QFile file(sampleFile(megabytes, encoding).path);
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("cannot read a sample file");
+        b = file.readAll();
+    }
+    return b;
+}
+
+// ICU's UTF-8 converter with a callback that writes each byte of no UTF-8 character as its
+// Windows-1252 character: the library's way to decode as decodeText does, its room faulted in a
+// piece ahead as decodeText's is.
+void strayAsWindows1252(const void *, UConverterToUnicodeArgs *args, const char *units,
+    std::int32_t length, UConverterCallbackReason reason, UErrorCode *status)
+{
+    if (reason > UCNV_IRREGULAR)
+        return;
+    static const std::array<UChar, 256> table = [] {
+        std::array<UChar, 256> t {};
+        char all[256];
+        for (int b = 0; b < 256; ++b)
+            all[b] = char(b);
+        UErrorCode e = U_ZERO_ERROR;
+        UConverter *converter = ucnv_open("windows-1252", &e);
+        e = U_ZERO_ERROR;
+        ucnv_toUChars(converter, t.data(), 256, all, 256, &e);
+        ucnv_close(converter);
+        return t;
+    }();
+    *status = U_ZERO_ERROR;
+    for (std::int32_t i = 0; i < length && U_SUCCESS(*status); ++i)
+        ucnv_cbToUWriteUChars(args, &table[static_cast<unsigned char>(units[i])], 1, 0, status);
+}
+
+QString icuUtf8WithStrayBytes(QByteArrayView bytes)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter *converter = ucnv_open("UTF-8", &status);
+    ucnv_setToUCallBack(converter, strayAsWindows1252, nullptr, nullptr, nullptr, &status);
+    QString text(bytes.size(), Qt::Uninitialized);
+    auto *const begin = reinterpret_cast<UChar *>(text.data());
+    UChar *out = begin;
+    const char *in = bytes.data();
+    const char *const end = in + bytes.size();
+    constexpr qsizetype kPiece = 1 << 20;
+    do {
+        const char *const limit = in + std::min<qsizetype>(end - in, kPiece);
+        UChar *const room = std::min(begin + bytes.size(), out + (limit - in) + 3);
+        prefault(out, (room - out) * qsizetype(sizeof(UChar)));
+        ucnv_toUnicode(converter, &out, room, &in, limit, nullptr, limit == end, &status);
+    } while (U_SUCCESS(status) && in < end);
+    ucnv_close(converter);
+    text.truncate(out - begin);
+    return text;
+}
+
+// ICU's Windows-1252 converter over the whole text: what a file known to be Windows-1252 could
+// be decoded with.
+QString icuWindows1252(QByteArrayView bytes)
+{
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter *converter = ucnv_open("windows-1252", &status);
+    status = U_ZERO_ERROR;
+    QString text(bytes.size(), Qt::Uninitialized);
+    auto *out = reinterpret_cast<UChar *>(text.data());
+    const char *in = bytes.data();
+    const char *const end = in + bytes.size();
+    ucnv_toUnicode(converter, &out, out + bytes.size(), &in, end, nullptr, true, &status);
+    ucnv_close(converter);
+    return text;
+}
+
+// One way of decoding, timed on a sample file's bytes already in memory.
+template<typename Decode>
+void decodeBench(benchmark::State &state, qsizetype megabytes, Encoding encoding, Decode decode)
+{
+    const QByteArray &bytes = sampleBytes(megabytes, encoding);
+    for (auto _ : state) {
+        const QString text = decode(bytes);
+        benchmark::DoNotOptimize(text.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
 const QString &decodedText(qsizetype megabytes)
@@ -203,6 +301,32 @@ int main(int argc, char **argv)
                 ->UseRealTime();
         }
     }
+    // The decoding pieces beside what the libraries offer for the same work, and beside
+    // QString::fromUtf8 of the same bytes.
+    const auto addDecoder = [&](const char *name, Encoding e, auto decode) {
+        for (const qsizetype mb : sizes) {
+            const std::string full = std::string("decode/") + name + "/" + benchtext::name(e) + "/"
+                + std::to_string(mb) + "MB";
+            benchmark::RegisterBenchmark(full.c_str(),
+                [mb, e, decode](benchmark::State &s) { decodeBench(s, mb, e, decode); })
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+        }
+    };
+    for (const Encoding e : { Encoding::Utf8, Encoding::Windows1252 }) {
+        addDecoder("floor_fromutf8", e, [](QByteArrayView b) { return QString::fromUtf8(b); });
+        addDecoder("ours_decodetext", e, [](QByteArrayView b) { return decodeText(b); });
+        addDecoder("icu_utf8_stray_cp1252", e, icuUtf8WithStrayBytes);
+    }
+    // For UTF-8 alone: Qt's check, then Qt's decoder.
+    addDecoder("qt_isvalid_fromutf8", Encoding::Utf8, [](QByteArrayView b) {
+        return QUtf8StringView(b).isValidUtf8() ? QString::fromUtf8(b) : QString();
+    });
+    // For Windows-1252 alone: Qt's decoder (ICU's underneath) and ICU's.
+    addDecoder("qt_windows1252", Encoding::Windows1252,
+        [](QByteArrayView b) { return QString(QStringDecoder("windows-1252").decode(b)); });
+    addDecoder("icu_windows1252", Encoding::Windows1252, icuWindows1252);
+
     // The programs' whole Load also at a size between, to show it linear. 40 MB, so that its
     // buffers, like those of 100 MB, are above glibc's 32 MB limit for reusing freed blocks:
     // below it a loop gets memory that is already faulted in, which a first load never has.

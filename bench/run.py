@@ -440,6 +440,23 @@ def main():
         for enc in ('utf8', 'utf16', 'cp1252'):
             ours, floor = load[f'read/{enc}/{size}MB'], load[f'read_floor/{enc}/{size}MB']
             t.add(f'read {enc} {size} MB', ms(ours), ms(floor), 'ms', ('ratio<=', 1.5))
+    t.section('Decoding alone, the bytes in memory, beside QString::fromUtf8 of the same bytes')
+    for size in sizes:
+        for enc in ('utf8', 'cp1252'):
+            floor = load[f'decode/floor_fromutf8/{enc}/{size}MB']
+            t.add(f'decodeText {enc} {size} MB', ms(load[f'decode/ours_decodetext/{enc}/{size}MB']),
+                  ms(floor), 'ms', note='ours')
+            t.add(f'ICU UTF-8, stray bytes by callback, {enc} {size} MB',
+                  ms(load[f'decode/icu_utf8_stray_cp1252/{enc}/{size}MB']), ms(floor), 'ms',
+                  note='the library alternative')
+        t.add(f'Qt isValidUtf8 + fromUtf8, utf8 {size} MB',
+              ms(load[f'decode/qt_isvalid_fromutf8/utf8/{size}MB']),
+              ms(load[f'decode/floor_fromutf8/utf8/{size}MB']), 'ms', note='the library alternative')
+        for name, row in (('ICU', 'icu_windows1252'), ('Qt', 'qt_windows1252')):
+            t.add(f'{name} Windows-1252 alone, cp1252 {size} MB',
+                  ms(load[f'decode/{row}/cp1252/{size}MB']),
+                  ms(load[f'decode/floor_fromutf8/cp1252/{size}MB']), 'ms',
+                  note='reads no UTF-8 character')
     t.section('Load: each program\'s whole Load and its text preparation')
     small, large = sizes[0], sizes[-1]
     for size in sizes:

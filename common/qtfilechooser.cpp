@@ -1,23 +1,19 @@
 #include "qtfilechooser.h"
 
+#include "typedname.h"
+
 #include <QAbstractItemView>
+#include <QAction>
 #include <QCompleter>
-#include <QDir>
-#include <QDirIterator>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QIcon>
 #include <QMessageBox>
+#include <QMimeDatabase>
+#include <QMimeType>
 #include <QWidget>
 
 namespace {
-
-// "*.Txt" and ".Txt" both mean the extension "Txt".
-QString bareExtension(QString extension)
-{
-    while (extension.startsWith(QLatin1Char('*')) || extension.startsWith(QLatin1Char('.')))
-        extension.remove(0, 1);
-    return extension;
-}
 
 // On Windows "*.*" matches every name, with a dot or without.
 QString windowsPattern(const QString &pattern)
@@ -31,7 +27,7 @@ class ChooserDialog final : public QFileDialog
 public:
     explicit ChooserDialog(QWidget *parent) : QFileDialog(parent) { }
 
-    void setDefaultExt(const QString &extension) { m_defaultExt = bareExtension(extension); }
+    void setDefaultExt(const QString &extension) { m_defaultExt = extension; }
 
     // The file the user chose, as it is named on disk.
     QString chosenFile() const
@@ -43,7 +39,7 @@ public:
     }
 
     // The dialog runs in AnyFile mode so that a typed name reaches this check even when it
-    // names no file; here it gets the default extension or is refused.
+    // names no file; chooseTypedName decides what becomes of it.
     void accept() override
     {
         m_resolved.clear();
@@ -52,49 +48,61 @@ public:
             QFileDialog::accept();
             return;
         }
-        const QFileInfo typed(chosen.first());
-        if (typed.isDir() || typed.exists()) {
+        const TypedNameChoice choice = chooseTypedName(chosen.first(), m_defaultExt);
+        switch (choice.outcome) {
+        case TypedNameChoice::Outcome::AsTyped:
             QFileDialog::accept(); // a folder is entered, a file chosen
             return;
-        }
-        const QString name = typed.fileName();
-        if (name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?')))
-            return; // a pattern, such as the "*.Txt" the dialog opens with, names no file
-        // Qt's own default suffix would be added to every name without a dot, even to a file
-        // that exists under that name; here only a name that finds no file gets it.
-        const QString withExt = !name.contains(QLatin1Char('.')) && !m_defaultExt.isEmpty()
-            ? findIgnoringCase(typed.absolutePath(), name + QLatin1Char('.') + m_defaultExt)
-            : QString();
-        if (withExt.isEmpty()) {
-            QMessageBox::warning(this, windowTitle(),
-                QStringLiteral("%1\nFile not found.\nCheck the file name and try again.")
-                    .arg(name));
+        case TypedNameChoice::Outcome::Resolved:
+            // The name box keeps what was typed while it has the focus, so the file found is
+            // kept here rather than put back into the dialog.
+            m_resolved = choice.path;
+            QFileDialog::accept();
+            return;
+        case TypedNameChoice::Outcome::Refused:
+            if (!choice.message.isEmpty())
+                QMessageBox::warning(this, windowTitle(), choice.message);
             return;
         }
-        // The name box keeps what was typed while it has the focus, so the file found is kept
-        // here rather than put back into the dialog.
-        m_resolved = withExt;
-        QFileDialog::accept();
+    }
+
+protected:
+    // Read-only, Qt's dialog still lists Rename, Delete and New Folder in its context menu,
+    // disabled. Its actions exist once its widgets do, by the time it is first shown.
+    void showEvent(QShowEvent *event) override
+    {
+        for (const char *name : { "qt_rename_action", "qt_delete_action", "qt_new_folder_action" })
+            if (auto *action = findChild<QAction *>(QLatin1String(name)))
+                action->setVisible(false);
+        QFileDialog::showEvent(event);
     }
 
 private:
-    static QString findIgnoringCase(const QString &folder, const QString &name)
-    {
-        const QString exact = QDir(folder).filePath(name);
-        if (QFileInfo::exists(exact))
-            return exact;
-        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System);
-        while (it.hasNext()) {
-            it.next();
-            if (it.fileName().compare(name, Qt::CaseInsensitive) == 0)
-                return it.filePath();
-        }
-        return {};
-    }
-
     QString m_defaultExt;
     QString m_resolved;
 };
+
+} // namespace
+
+QString NameOnlyIconProvider::type(const QFileInfo &info) const
+{
+    if (!info.isFile())
+        return QFileIconProvider::type(info);
+    const QMimeType mime = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+    return mime.comment().isEmpty() ? mime.name() : mime.comment();
+}
+
+QIcon NameOnlyIconProvider::icon(const QFileInfo &info) const
+{
+    if (!info.isFile())
+        return QFileIconProvider::icon(info);
+    const QMimeType mime = QMimeDatabase().mimeTypeForFile(info, QMimeDatabase::MatchExtension);
+    const QIcon themed
+        = QIcon::fromTheme(mime.iconName(), QIcon::fromTheme(mime.genericIconName()));
+    return themed.isNull() ? QFileIconProvider::icon(QFileIconProvider::File) : themed;
+}
+
+namespace {
 
 // Return pressed in the name box while its completer's list is up closes the dialog but not the
 // list, which then goes on holding the pointer and swallows the user's next click in the window.
@@ -161,8 +169,13 @@ bool QtFileChooser::showOpen()
     if (!m_dialog) {
         auto *dialog = new ChooserDialog(m_window);
         dialog->setObjectName(QStringLiteral("fileDialog"));
-        // Qt's own dialog, on every desktop: it honours the patterns as set here.
-        dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails);
+        // Qt's own dialog, on every desktop: it honours the patterns as set here. Read-only: it
+        // deletes, renames and creates nothing (and, see ChooserDialog, does not offer to).
+        dialog->setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::HideNameFilterDetails
+            | QFileDialog::ReadOnly);
+        // The list's types and icons come from the names alone: reading a file to tell its type
+        // can block for good (/proc/kmsg, a stale network mount).
+        dialog->setIconProvider(&m_iconProvider);
         dialog->setFileMode(QFileDialog::AnyFile);
         dialog->setAcceptMode(QFileDialog::AcceptOpen);
         dialog->setWindowModality(Qt::WindowModal);

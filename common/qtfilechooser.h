@@ -2,6 +2,7 @@
 
 #include "filechooser.h"
 
+#include <QFileIconProvider>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -9,8 +10,20 @@
 class QFileDialog;
 class QWidget;
 
+// Icons and types for a file dialog's list from the files' names alone. Qt's own provider tells a
+// file's type by reading its first bytes, and that read can block for good.
+class NameOnlyIconProvider final : public QFileIconProvider
+{
+public:
+    using QFileIconProvider::icon;
+    QIcon icon(const QFileInfo &info) const override;
+    QString type(const QFileInfo &info) const override;
+};
+
 // The file chooser of a window: Qt's own file dialog, modal over the window. The same dialog is
 // reused, so it opens again in the folder the user last chose from.
+//
+// The dialog is read-only, and it never reads a file: see NameOnlyIconProvider.
 //
 // Patterns mean what they say on Windows: "*.*" is every file, names without a dot included, and
 // "*.txt" finds "NOTES.TXT" too. A typed name without an extension that names no file gets the
@@ -36,6 +49,8 @@ public:
     static QStringList nameFilters(const QString &filter);
 
 private:
+    // Outlives the dialog, which the destructor deletes first.
+    NameOnlyIconProvider m_iconProvider;
     QPointer<QWidget> m_window;
     QPointer<QFileDialog> m_dialog;
     QString m_title;

@@ -8,10 +8,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <new>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,37 +62,59 @@ private:
     int m_fd;
 };
 
-// Reads to the end of the file, however its size changes meanwhile. Returns 0 or an errno.
-int readAll(int fd, qsizetype expected, QByteArray &bytes)
+// Reads into `bytes` from `used` up to its end or the file's, whichever comes first; returns the
+// bytes then held, or -1 with errno set.
+qsizetype readInto(int fd, QByteArray &bytes, qsizetype used)
 {
-    // Room for the file and a byte more, which tells whether it has grown. Made to measure:
-    // resize() would round the room up to a power of two, up to twice the file's size.
-    bytes = QByteArray(std::max<qsizetype>(expected, 0) + 1, Qt::Uninitialized);
-    prefault(bytes.data(), bytes.size());
-    qsizetype used = 0;
-    for (;;) {
-        if (used == bytes.size())
-            bytes.resize(bytes.size() + std::max<qsizetype>(bytes.size() / 2, 4096));
+    while (used < bytes.size()) {
         const ssize_t got = ::read(fd, bytes.data() + used, std::size_t(bytes.size() - used));
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
         if (got == 0)
             break;
         used += got;
     }
-    bytes.resize(used);
+    return used;
+}
+
+// Reads what the file held when it was opened: its `size` bytes, as fstat told, or fewer if it
+// has shrunk. A file that grows meanwhile is not followed, however fast it grows. Returns 0 or an
+// errno.
+int readAll(int fd, qsizetype size, QByteArray &bytes)
+{
+    if (size > 0) {
+        // Made to measure: resize() would round the room up to a power of two, up to twice the
+        // file's size.
+        bytes = QByteArray(size, Qt::Uninitialized);
+        prefault(bytes.data(), bytes.size());
+        const qsizetype used = readInto(fd, bytes, 0);
+        if (used < 0)
+            return errno;
+        bytes.truncate(used);
+        return 0;
+    }
+    // No size, as the files of /proc have: to its end, in room grown by half at a time and kept
+    // to whole pages, since some of them are read only in pieces of eight bytes. A file that
+    // never ends runs out of memory as a file too large would, and is refused the same way.
+    constexpr qsizetype kPage = 4096;
+    bytes = QByteArray(16 * kPage, Qt::Uninitialized);
+    qsizetype used = 0;
+    for (;;) {
+        used = readInto(fd, bytes, used);
+        if (used < 0)
+            return errno;
+        if (used < bytes.size())
+            break;
+        bytes.resize((bytes.size() + bytes.size() / 2) / kPage * kPage);
+    }
+    bytes.truncate(used);
     return 0;
 }
 
-} // namespace
-
-LoadResult readTextFile(const QString &path)
+LoadResult readAndDecode(const QString &path)
 {
-    if (path.isEmpty())
-        return LoadResult::failed(QStringLiteral("No file was chosen."));
     const QByteArray native = QFile::encodeName(path);
 
     // Look before opening: opening a device can have effects of its own (a tape rewinds, a
@@ -99,14 +123,14 @@ LoadResult readTextFile(const QString &path)
     {
     };
     if (::stat(native.constData(), &before) != 0)
-        return failure("Cannot open \u201c%1\u201d: %2.", path, reason(errno));
+        return LoadResult::failed(cannotOpenMessage(path, errno));
     if (!S_ISREG(before.st_mode))
         return refuseKind(path, before.st_mode);
 
     const FileDescriptor file(
         ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (file.get() < 0)
-        return failure("Cannot open \u201c%1\u201d: %2.", path, reason(errno));
+        return LoadResult::failed(cannotOpenMessage(path, errno));
     // The name may have been pointed elsewhere between the look and the open.
     struct stat opened
     {
@@ -124,6 +148,32 @@ LoadResult readTextFile(const QString &path)
     } catch (const std::bad_alloc &) {
         return notEnoughMemoryFor(path);
     }
+}
+
+std::atomic<ReadRunner *> g_readRunner = nullptr;
+
+} // namespace
+
+ReadRunner *setReadRunner(ReadRunner *runner)
+{
+    return g_readRunner.exchange(runner);
+}
+
+LoadResult readTextFile(const QString &path)
+{
+    if (path.isEmpty())
+        return LoadResult::failed(QStringLiteral("No file was chosen."));
+    ReadRunner *const runner = g_readRunner.load();
+    if (!runner)
+        return readAndDecode(path);
+    std::optional<LoadResult> result;
+    runner->run([&result, &path] { result = readAndDecode(path); });
+    return std::move(*result);
+}
+
+QString cannotOpenMessage(const QString &path, int error)
+{
+    return QStringLiteral("Cannot open \u201c%1\u201d: %2.").arg(shownName(path), reason(error));
 }
 
 LoadResult notEnoughMemoryFor(const QString &path)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class FileChooser;
 
 // The four values both programs hand to the file chooser before showing it.
@@ -47,10 +49,32 @@ private:
 // title, default extension, filter, file name) and reads it. Shows no message itself.
 LoadResult loadTextFile(FileChooser &chooser);
 
-// Reads the regular file at `path` whole and decodes it (see decodeText). Anything else — a
-// folder, a FIFO, a device, a socket, a missing file — is refused without blocking and without
-// creating anything.
+// Reads the regular file at `path` and decodes it (see decodeText): what it held when it was
+// opened, up to the size the system then gave, however it grows meanwhile; a file that gives no
+// size (those of /proc) to its end. Anything else — a folder, a FIFO, a device, a socket, a
+// missing file — is refused without blocking and without creating anything.
 LoadResult readTextFile(const QString &path);
+
+// Where readTextFile does its work: the look, the opening, the reading and the decoding, which
+// touch nothing but the file and memory of their own, and may run on any thread. Without a runner
+// set, the work runs in the calling thread, which waits for it; a program with windows sets one
+// that keeps them painted meanwhile (see windowedreading.h). Every load goes through here, however
+// its file was chosen.
+class ReadRunner
+{
+public:
+    virtual ~ReadRunner() = default;
+    // Runs `work` to its end, and returns once it has.
+    virtual void run(const std::function<void()> &work) = 0;
+};
+
+// Sets the runner of every later readTextFile (null: the calling thread) and returns the one
+// before.
+ReadRunner *setReadRunner(ReadRunner *runner);
+
+// The sentence of a path that could not be opened, with the system's reason for `error`:
+// "Cannot open “name”: reason."
+QString cannotOpenMessage(const QString &path, int error);
 
 // The failure readTextFile gives for a file whose text does not fit in memory, for use by what
 // makes more of the text once it is read.

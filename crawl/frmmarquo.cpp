@@ -10,6 +10,7 @@
 #include "qtfilechooser.h"
 #include "quietaccessibility.h"
 #include "twips.h"
+#include "windowedreading.h"
 #include "windowzoom.h"
 
 #include <QIcon>
@@ -100,6 +101,7 @@ frmmarquo::frmmarquo(QWidget *parent) : QMainWindow(parent)
     tmrtimer->setTimerType(Qt::PreciseTimer);
     tmrtimer->setInterval(200);
 
+    readFilesOffTheMainThread();
     cdbdialog = new QtFileChooser(this);
     cdbdialog->setObjectName(QStringLiteral("cdbdialog"));
 

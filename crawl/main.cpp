@@ -1,5 +1,6 @@
 #include "firstframe.h"
 #include "frmmarquo.h"
+#include "missingdisplay.h"
 #include "startup.h"
 
 #include <QApplication>
@@ -13,6 +14,9 @@ int main(int argc, char *argv[])
     // First, as they need no display.
     if (const std::optional<int> answered = answerBeforeStart(argc, argv, program))
         return *answered;
+
+    // Then a message instead of Qt's abort when the window has nowhere to go.
+    handleMissingDisplay(argc, argv);
 
     QApplication app(argc, argv);
     startApplication(program);

@@ -2,8 +2,8 @@
 // programs do with a file. The file is written to disk and chosen through a stand-in chooser,
 // so it goes through the real loader; then it is decoded, cut into characters, counted, crawled
 // through to the end and paged through past the end. Each result is checked against an
-// independent reference (ICU's own converters and break iterator); the first failed check
-// aborts, and libFuzzer keeps the input that did it.
+// independent reference (ICU's string functions, its Windows-1252 converter and its break
+// iterator); the first failed check aborts, and libFuzzer keeps the input that did it.
 
 #include "crawlcontroller.h"
 #include "crawlview.h"
@@ -14,6 +14,7 @@
 #include "support/fakechooser.h"
 #include "support/fakeclock.h"
 #include "support/icuboundaries.h"
+#include "support/icudecoding.h"
 #include "textdecoding.h"
 
 #include <QByteArray>
@@ -21,8 +22,6 @@
 #include <QString>
 
 #include <unicode/uchar.h>
-#include <unicode/ucnv.h>
-#include <unicode/ustring.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -47,53 +46,6 @@ void check(bool ok, const char *what)
 }
 
 using Boundaries = std::vector<qsizetype>;
-
-QString fromUChars(const std::vector<UChar> &units, std::int32_t length)
-{
-    return QString(reinterpret_cast<const QChar *>(units.data()), length);
-}
-
-// The text the file's bytes must give, worked out with ICU's converters rather than Qt's.
-QString referenceDecoding(const QByteArray &bytes)
-{
-    const auto *b = reinterpret_cast<const unsigned char *>(bytes.constData());
-    const qsizetype n = bytes.size();
-    if (n >= 2 && ((b[0] == 0xFF && b[1] == 0xFE) || (b[0] == 0xFE && b[1] == 0xFF))) {
-        // UTF-16 by its mark: every pair of bytes is one code unit, lone surrogates and
-        // further marks included; an odd last byte is a replacement character.
-        const bool little = b[0] == 0xFF;
-        QString text;
-        for (qsizetype i = 2; i + 1 < n; i += 2)
-            text.append(QChar(char16_t(little ? b[i] | (b[i + 1] << 8) : (b[i] << 8) | b[i + 1])));
-        if (n % 2)
-            text.append(QChar(0xFFFD));
-        return text;
-    }
-    // Well-formed UTF-8 (ICU refuses what is ill-formed when given no substitute), its first
-    // byte-order mark dropped.
-    std::vector<UChar> units(std::size_t(n) + 1);
-    std::int32_t length = 0;
-    std::int32_t substitutions = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    u_strFromUTF8WithSub(units.data(), std::int32_t(units.size()), &length, bytes.constData(),
-        std::int32_t(n), U_SENTINEL, &substitutions, &status);
-    if (U_SUCCESS(status)) {
-        QString text = fromUChars(units, length);
-        if (text.startsWith(QChar(0xFEFF)))
-            text.remove(0, 1);
-        return text;
-    }
-    // Anything else is Windows-1252, one character for every byte.
-    status = U_ZERO_ERROR;
-    UConverter *cp1252 = ucnv_open("windows-1252", &status);
-    check(cp1252 != nullptr, "ICU has a Windows-1252 converter");
-    status = U_ZERO_ERROR;
-    length = ucnv_toUChars(cp1252, units.data(), std::int32_t(units.size()), bytes.constData(),
-        std::int32_t(n), &status);
-    ucnv_close(cp1252);
-    check(U_SUCCESS(status) && length == n, "Windows-1252 gives one character per byte");
-    return fromUChars(units, length);
-}
 
 // Words as a reader counts them: runs of characters whose first code point is not white space.
 qsizetype referenceWordCount(const QString &text, const Boundaries &b)
@@ -355,7 +307,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const QString text = decodeText(bytes);
-    check(text == referenceDecoding(bytes), "the bytes decode as UTF-16, UTF-8 or Windows-1252");
+    check(text == referenceDecoding(bytes),
+        "the bytes decode as UTF-16, or as UTF-8 with each stray byte in Windows-1252");
+    for (const qsizetype piece : { 1, 7 })
+        check(decodeTextInPieces(bytes, piece) == text, "pieces of any size decode the same");
 
     // Boundaries found a window at a time agree with a walk over the whole text.
     const Boundaries b = icuBoundaries(text);

@@ -9,6 +9,7 @@
 #include "loadfailure.h"
 #include "qtfilechooser.h"
 #include "twips.h"
+#include "windowedreading.h"
 #include "windowzoom.h"
 
 #include <QAction>
@@ -103,6 +104,7 @@ frmVrel::frmVrel(QWidget *parent) : QMainWindow(parent)
     tmrTimer->setTimerType(Qt::PreciseTimer);
     tmrTimer->setInterval(6000);
 
+    readFilesOffTheMainThread();
     cdbDialog = new QtFileChooser(this);
     cdbDialog->setObjectName(QStringLiteral("cdbDialog"));
 

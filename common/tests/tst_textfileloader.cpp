@@ -1,22 +1,29 @@
 #include "support/fakechooser.h"
 #include "support/hostilefiles.h"
+#include "support/icudecoding.h"
+#include "support/limitedchild.h"
+#include "support/memory.h"
 #include "support/tempfiles.h"
-#include "textdecoding.h"
 #include "textfileloader.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <optional>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 class tst_TextFileLoader : public QObject
@@ -30,6 +37,10 @@ private Q_SLOTS:
     void refuses();
     void refusesUnreadableFile();
     void fifoWithoutWriterDoesNotBlock();
+    void growingFileIsReadAsItWasOpened();
+    void fileWithoutItsSizeLoadsItsContent_data();
+    void fileWithoutItsSizeLoadsItsContent();
+    void endlessFileWithoutSizeIsRefusedForMemory();
     void changedBetweenChoosingAndOpening_data();
     void changedBetweenChoosingAndOpening();
     void setsChooserInOrder();
@@ -58,17 +69,20 @@ void tst_TextFileLoader::readsFiles_data()
                                                << QStringLiteral("\0\u00FF\u20AC\u0001");
     QTest::newRow("only a UTF-8 mark") << "mark8.txt" << QByteArray("\xEF\xBB\xBF") << QString();
     QTest::newRow("only a UTF-16 mark") << "mark16.txt" << QByteArray("\xFE\xFF") << QString();
-    QTest::newRow("invalid UTF-8 is Windows-1252")
+    QTest::newRow("bytes of no UTF-8 character are Windows-1252")
         << "invalid.txt" << QByteArray("\x93ok\x94 \xC0\xAF")
         << QStringLiteral("\u201Cok\u201D \u00C0\u00AF");
-    QTest::newRow("UTF-8 cut short at the end")
-        << "cut.txt" << QByteArray("ok \xE2\x82") << QStringLiteral("ok \u00E2\u201A");
+    QTest::newRow("UTF-8 cut short at the end: only the cut character changes")
+        << "cut.txt"
+        << QByteArray("Gr\xC3\xBC\xC3\x9F"
+                      "e \xE2\x80\x93 \xE2\x80\x9Cq\xE2\x80\x9D\n\xE2\x82")
+        << QStringLiteral("Gr\u00FC\u00DFe \u2013 \u201Cq\u201D\n\u00E2\u201A");
     QTest::newRow("UTF-16 with lone surrogates and NUL")
         << "lone.txt" << QByteArray("\xFF\xFE\x00\xDC\x00\x00\x00\xD8", 8)
         << QString(QChar(0xDC00)) + QChar(0) + QChar(0xD800);
     const QByteArray binary = hostile::binaryBytes(1 << 20);
-    QTest::newRow("a megabyte of binary, one character a byte")
-        << "blob.dat" << binary << decodeWindows1252(binary);
+    QTest::newRow("a megabyte of binary, as ICU reads it byte by byte")
+        << "blob.dat" << binary << referenceDecoding(binary);
 }
 
 void tst_TextFileLoader::readsFiles()
@@ -214,6 +228,98 @@ void tst_TextFileLoader::fifoWithoutWriterDoesNotBlock()
     QCOMPARE(result.status(), LoadResult::Status::Failed);
     QCOMPARE(result.message(),
         QStringLiteral("Cannot open \u201cpipe.txt\u201d: it is not a regular file."));
+}
+
+void tst_TextFileLoader::growingFileIsReadAsItWasOpened()
+{
+    // Once the loader has the file open, a writer appends to it as fast as it can, up to sixteen
+    // times what it held; the loader reads what the file held when it was opened.
+    TempFiles files;
+    constexpr qsizetype kHeld = qsizetype(16) << 20;
+    constexpr qsizetype kChunk = qsizetype(1) << 20;
+    const QString path = files.write(QStringLiteral("growing.txt"), QByteArray(kHeld, 'a'));
+    // The writer's own descriptor is open before it watches, so the first opening it is told
+    // of is the loader's.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    QVERIFY(fd >= 0 && watch >= 0);
+    QVERIFY(::inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_OPEN) >= 0);
+    std::atomic<bool> done = false;
+    std::atomic<qsizetype> appended = 0;
+    std::thread writer([&] {
+        pollfd opened { watch, POLLIN, 0 };
+        // Woken now and then to see whether the load is over, which it is not before it opens.
+        while (!done && ::poll(&opened, 1, 100) == 0) { }
+        const QByteArray chunk(kChunk, 'b');
+        while (!done && appended < 16 * kHeld) {
+            if (::write(fd, chunk.constData(), std::size_t(chunk.size())) != chunk.size())
+                break;
+            appended += kChunk;
+        }
+    });
+    const LoadResult result = readTextFile(path);
+    done = true;
+    writer.join();
+    ::close(watch);
+    ::close(fd);
+    QVERIFY2(result.isLoaded(), qPrintable(result.message()));
+    const QString &text = result.text();
+    qInfo("%lld MiB appended while the file was open, %lld MiB read", qint64(appended >> 20),
+        qint64(text.size() >> 20));
+    QVERIFY(text.size() >= kHeld);
+    QVERIFY(QStringView(text).first(kHeld) == QString(kHeld, u'a'));
+    // At most the one chunk that may land between the opening and the look at the file's size.
+    QVERIFY(text.size() <= kHeld + kChunk);
+}
+
+void tst_TextFileLoader::fileWithoutItsSizeLoadsItsContent_data()
+{
+    QTest::addColumn<QString>("path");
+    // Files of the kernel's: their size is given as none, or as a page whatever they hold.
+    QTest::newRow("size 0: /proc/self/status") << QStringLiteral("/proc/self/status");
+    QTest::newRow("size 0: /proc/cpuinfo") << QStringLiteral("/proc/cpuinfo");
+    QTest::newRow("a page, for a few bytes: /sys/devices/system/cpu/online")
+        << QStringLiteral("/sys/devices/system/cpu/online");
+}
+
+void tst_TextFileLoader::fileWithoutItsSizeLoadsItsContent()
+{
+    QFETCH(QString, path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        QSKIP("this machine does not have the file");
+    // Some of the numbers change from one read to the next; the names before them do not.
+    const auto names = [](const QString &text) {
+        QStringList names;
+        for (const QString &line : text.split(u'\n'))
+            names.append(line.section(u':', 0, 0));
+        return names;
+    };
+    const QString content = QString::fromUtf8(file.readAll());
+    QVERIFY(!content.isEmpty());
+    const LoadResult result = readTextFile(path);
+    QVERIFY2(result.isLoaded(), qPrintable(result.message()));
+    QCOMPARE(names(result.text()), names(content));
+}
+
+void tst_TextFileLoader::endlessFileWithoutSizeIsRefusedForMemory()
+{
+    // /proc/self/pagemap gives no size and eight bytes for every page the process could map:
+    // hundreds of gigabytes. Read to its end, it runs out of memory, and is refused as a file too
+    // large is.
+    if (memory::kSanitized)
+        QSKIP("the sanitizer's shadow memory cannot be held under a limit, and its allocator "
+              "ends the program rather than fail; the plain build runs this");
+    if (!QFile::exists(QStringLiteral("/proc/self/pagemap")))
+        QSKIP("this machine has no /proc/self/pagemap");
+    const limitedchild::Result child = limitedchild::run(qint64(256) << 20,
+        [] { return readTextFile(QStringLiteral("/proc/self/pagemap")).message().toUtf8(); });
+    QVERIFY2(WIFEXITED(child.status),
+        qPrintable(QStringLiteral("the child ended by signal %1").arg(WTERMSIG(child.status))));
+    QVERIFY2(!child.report.isEmpty(), "the child could not limit its memory");
+    QCOMPARE(QString::fromUtf8(child.report),
+        QStringLiteral("Cannot load \u201cpagemap\u201d: there is not enough memory for a file "
+                       "this large."));
 }
 
 void tst_TextFileLoader::changedBetweenChoosingAndOpening_data()

@@ -1,6 +1,7 @@
 #include "fonts.h"
 #include "frmmarquo.h"
 #include "startup.h"
+#include "support/gatedreading.h"
 #include "support/hostilewindows.h"
 #include "support/icofile.h"
 #include "support/tempfiles.h"
@@ -44,6 +45,7 @@ private Q_SLOTS:
     void buttonsReachTheController();
     void loadThroughTheRealDialog();
     void failedLoadIsTold();
+    void windowAnswersWhileReading();
     void hostileFiles_data();
     void hostileFiles();
     void crawlBoxShowsTheBeginningOnly();
@@ -355,6 +357,21 @@ void tst_frmmarquo::failedLoadIsTold()
     click("cmdLoad");
     QCOMPARE(told, QStringLiteral("Cannot open \u201cpipe.txt\u201d: it is not a regular file."));
     QCOMPARE(labelText("lblTotal"), QStringLiteral("0"));
+}
+
+void tst_frmmarquo::windowAnswersWhileReading()
+{
+    // From the dialog's closing until the text is in place the pointer is busy; while the file
+    // is read the dialog is gone and the window paints. Back in its event loop, with the text in
+    // place, the window has its own pointer again.
+    const QString path = m_files->write(QStringLiteral("story.txt"), "Once upon a time");
+    const SeenWhileReading seen = loadWatchingTheWindow(m_window.get(), child("cmdLoad"), path);
+    QVERIFY(seen.looked);
+    QVERIFY(seen.dialogGone);
+    QVERIFY(seen.repainted);
+    QCOMPARE(seen.pointer, Qt::WaitCursor);
+    QCOMPARE(labelText("lblTotal"), QStringLiteral("4"));
+    QTRY_VERIFY(!QApplication::overrideCursor());
 }
 
 void tst_frmmarquo::hostileFiles_data()

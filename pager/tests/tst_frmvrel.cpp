@@ -1,6 +1,7 @@
 #include "fonts.h"
 #include "frmvrel.h"
 #include "startup.h"
+#include "support/gatedreading.h"
 #include "support/hostilewindows.h"
 #include "support/icofile.h"
 #include "support/tempfiles.h"
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void buttonsReachTheController();
     void hourglassCoversTheWholeWindow();
     void loadAndPageThroughTheRealDialog();
+    void windowAnswersWhileReading();
     void hostileFiles_data();
     void hostileFiles();
     void pageIsShownFromItsTop();
@@ -379,6 +381,21 @@ void tst_frmVrel::loadAndPageThroughTheRealDialog()
     QVERIFY(box()->document()->documentLayout()->documentSize().height() > 3);
     tick();
     QCOMPARE(box()->toPlainText(), QString::fromLatin1(text.mid(190, 190)).toUpper());
+}
+
+void tst_frmVrel::windowAnswersWhileReading()
+{
+    // From the dialog's closing until the text is in place the pointer is busy; while the file
+    // is read the dialog is gone and the window paints. Back in its event loop, with the text in
+    // place, the window has its own pointer again.
+    const QString path = m_files->write(QStringLiteral("story.txt"), "Once upon a time");
+    const SeenWhileReading seen = loadWatchingTheWindow(m_window.get(), child("cmdLOAD"), path);
+    QVERIFY(seen.looked);
+    QVERIFY(seen.dialogGone);
+    QVERIFY(seen.repainted);
+    QCOMPARE(seen.pointer, Qt::WaitCursor);
+    QCOMPARE(m_window->controller().upperText().string(), QStringLiteral("ONCE UPON A TIME"));
+    QTRY_VERIFY(!QApplication::overrideCursor());
 }
 
 void tst_frmVrel::hostileFiles_data()

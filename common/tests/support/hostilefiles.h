@@ -1,7 +1,7 @@
 #pragma once
 
+#include "support/icudecoding.h"
 #include "support/tempfiles.h"
-#include "textdecoding.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -34,7 +34,7 @@ inline QByteArray binaryBytes(qsizetype size)
 // Creates the thing named by `kind` in `files` and returns its path:
 //   "folder", "FIFO" (no writer), "device" (/dev/zero), "broken link", "link loop",
 //   "link to FIFO", "through a file" (a path that treats a file as a folder),
-//   "name too long".
+//   "name too long", "folder name too long" (a short name in a folder whose name is too long).
 inline QString makeSpecial(const TempFiles &files, const QString &kind)
 {
     const auto native = [](const QString &path) {
@@ -71,6 +71,8 @@ inline QString makeSpecial(const TempFiles &files, const QString &kind)
         return files.write(QStringLiteral("plain.txt"), "x") + QStringLiteral("/inside.txt");
     if (kind == QLatin1String("name too long"))
         return files.path(QString(300, QLatin1Char('n')) + QStringLiteral(".txt"));
+    if (kind == QLatin1String("folder name too long"))
+        return files.path(QString(300, QLatin1Char('n')) + QStringLiteral("/notes.txt"));
     qFatal("unknown kind of file");
 }
 
@@ -162,8 +164,10 @@ inline void addWindowRows()
     file("only a UTF-16 mark", QStringLiteral("mark16.txt"), "\xFF\xFE", QStringLiteral(""));
     file("invalid UTF-8", QStringLiteral("invalid.txt"), "\x93hi\x94 \xC0\xAF \xFF",
         QStringLiteral("\u201Chi\u201D \u00C0\u00AF \u00FF"));
-    file("UTF-8 cut short", QStringLiteral("cut.txt"), "ok \xE2\x82",
-        QStringLiteral("ok \u00E2\u201A"));
+    file("UTF-8 cut short: only the cut character changes", QStringLiteral("cut.txt"),
+        "Gr\xC3\xBC\xC3\x9F"
+        "e \xE2\x80\x93 \xE2\x80\x9Cq\xE2\x80\x9D\n\xE2\x82",
+        QStringLiteral("Gr\u00FC\u00DFe \u2013 \u201Cq\u201D\n\u00E2\u201A"));
     file("UTF-16 with lone surrogates", QStringLiteral("lone.txt"),
         QByteArray("\xFF\xFE\x00\xDC"
                    "a\x00\x00\xD8",
@@ -172,7 +176,7 @@ inline void addWindowRows()
     file("NUL bytes", QStringLiteral("nul.txt"), QByteArray("a\0b \0\0c", 7),
         QString::fromLatin1("a\0b \0\0c", 7));
     const QByteArray binary = binaryBytes(64 * 1024);
-    file("binary", QStringLiteral("blob.bin"), binary, decodeWindows1252(binary));
+    file("binary", QStringLiteral("blob.bin"), binary, referenceDecoding(binary));
     // One character of 20,000 combining marks: one character a box must show in one piece.
     const QString marks = QStringLiteral("a") + QString(20000, QChar(0x0301));
     file("one character with 20,000 accents", QStringLiteral("accents.txt"), marks.toUtf8(), marks);
@@ -200,6 +204,11 @@ inline void addWindowRows()
     special("a character device", "device", { cannotOpen("zero", "it is not a regular file") });
     special("a broken link: the dialog finds no file", "broken link",
         { QStringLiteral("link.txt\nFile not found.\nCheck the file name and try again.") });
+    special("a link to itself: the dialog gives the system's reason", "link loop",
+        { cannotOpen("loop.txt", "Too many levels of symbolic links") });
+    // Qt's dialog takes no name longer than the system does, but a folder's name in the path.
+    special("a folder's name too long: the dialog gives the system's reason",
+        "folder name too long", { cannotOpen("notes.txt", "File name too long") });
 
     const auto changed = [](const char *row, const char *how, const QStringList &told) {
         QTest::newRow(row) << QString::fromLatin1(how) << QStringLiteral("story.txt")

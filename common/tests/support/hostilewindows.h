@@ -2,8 +2,8 @@
 
 #include "support/hostilefiles.h"
 #include "support/widgetchecks.h"
+#include "textfileloader.h"
 
-#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTimer>
@@ -13,10 +13,36 @@
 // Choosing the files of hostile::addWindowRows through a window's real file dialog.
 namespace hostile {
 
+// While it lives, the loads of the program open their files as an unprivileged user would, on
+// whatever thread the program reads them.
+class ReadingAsNobody final : public ReadRunner
+{
+public:
+    ReadingAsNobody() : m_before(setReadRunner(this)) { }
+    ~ReadingAsNobody() override { setReadRunner(m_before); }
+    ReadingAsNobody(const ReadingAsNobody &) = delete;
+    ReadingAsNobody &operator=(const ReadingAsNobody &) = delete;
+
+    void run(const std::function<void()> &work) override
+    {
+        const auto asNobody = [&work] {
+            const AccessAsNobody unprivileged;
+            work();
+        };
+        if (m_before)
+            m_before->run(asNobody);
+        else
+            asNobody();
+    }
+
+private:
+    ReadRunner *m_before;
+};
+
 // Makes the file of a row in `files`, presses `load` and, once the window's file dialog is up,
 // types the file's path into it and presses Open, as a user would. A dialog that does not take
-// the path (it opens a folder, or finds no file) is cancelled a second later. Returns the text
-// of every message box shown meanwhile, each answered with OK.
+// the path (it enters a folder, or refuses the name) is then cancelled. Returns the text of every
+// message box shown meanwhile, each answered with OK.
 inline QStringList loadThroughDialog(QWidget *load, const TempFiles &files, const QString &kind,
     const QString &name, const QByteArray &bytes)
 {
@@ -28,8 +54,7 @@ inline QStringList loadThroughDialog(QWidget *load, const TempFiles &files, cons
         ::chmod(QFile::encodeName(files.path(QString())).constData(), 0711);
 
     QStringList told;
-    QElapsedTimer typed;
-    std::optional<AccessAsNobody> unprivileged;
+    std::optional<ReadingAsNobody> unprivileged;
     QTimer watch;
     watch.setInterval(20);
     QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -37,9 +62,6 @@ inline QStringList loadThroughDialog(QWidget *load, const TempFiles &files, cons
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             told.append(box->text());
             box->accept();
-        } else if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
-            if (typed.isValid() && typed.hasExpired(1000))
-                dialog->reject();
         }
     });
     watch.start();
@@ -54,7 +76,9 @@ inline QStringList loadThroughDialog(QWidget *load, const TempFiles &files, cons
                 },
                 Qt::SingleShotConnection);
         widgetchecks::typeIntoDialog(dialog, path);
-        typed.start();
+        // Open has done what it does by the time the click returns, a message box included.
+        if (dialog->isVisible())
+            dialog->reject();
     });
     QTest::mouseClick(load, Qt::LeftButton);
     unprivileged.reset();

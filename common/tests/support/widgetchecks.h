@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -21,8 +22,16 @@
 #include <QtTest/qtestspontaneevent.h>
 
 #include <functional>
+#include <map>
+#include <memory>
+#include <source_location>
 
 // Checks and helpers shared by the window tests.
+//
+// No window test waits on wall-clock time for an outcome. A timer's tick is driven by emitting
+// its timeout(); anything else is waited for as a condition (QTRY_ on the condition itself,
+// QSignalSpy::wait on a signal that must come), never for a fixed delay. A test of a real window
+// may wait for a window to appear (whenModalOpens, qWaitForWindowExposed), never for a tick.
 namespace widgetchecks {
 
 // The widgets that take the keyboard focus, in tab order, starting from `first`.
@@ -48,26 +57,73 @@ inline bool captionFits(const QWidget *w, const QString &caption, bool wraps)
     return needed.width() <= room.width() && metrics.ascent() + metrics.descent() <= room.height();
 }
 
-// Runs `act` on the next modal window of type T once it is up, from inside its modal loop.
-template<typename T> void whenModalOpens(std::function<void(T *)> act)
+namespace detail {
+
+// The windows whenModalOpens and whenPopupOpens wait for, each by where it was asked for.
+inline std::map<int, std::source_location> &awaitedWindows()
+{
+    static std::map<int, std::source_location> awaited;
+    return awaited;
+}
+
+inline void failAt(const QString &what, const std::source_location &where)
+{
+    QTest::qFail(qPrintable(what), where.file_name(), int(where.line()));
+}
+
+// Runs `act` on the window `find` returns once it returns one, polling from the event loop,
+// for at most five seconds; then fails the test at `where`.
+template<typename T>
+void whenWindowOpens(
+    T *(*find)(), std::function<void(T *)> act, const char *what, const std::source_location &where)
 {
     auto *poll = new QTimer;
     poll->setInterval(10);
-    auto tries = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, act, tries] {
-        auto *modal = qobject_cast<T *>(QApplication::activeModalWidget());
-        if (!modal && ++*tries < 500)
+    auto deadline = std::make_shared<QDeadlineTimer>(5000);
+    static int lastAwaited = 0;
+    const int awaited = ++lastAwaited;
+    awaitedWindows().emplace(awaited, where);
+    QObject::connect(poll, &QTimer::timeout, [poll, find, act, deadline, what, where, awaited] {
+        T *window = find();
+        if (!window && !deadline->hasExpired())
             return;
         poll->stop();
         poll->deleteLater();
-        if (modal)
-            act(modal);
+        awaitedWindows().erase(awaited);
+        if (window)
+            act(window);
+        else
+            failAt(
+                QStringLiteral("no %1 opened within five seconds").arg(QLatin1String(what)), where);
     });
     poll->start();
 }
 
+} // namespace detail
+
+// Runs `act` on the next modal window of type T once it is up, from inside its modal loop. If
+// none comes up within five seconds, the test fails where this was called.
+template<typename T>
+void whenModalOpens(
+    std::function<void(T *)> act, std::source_location where = std::source_location::current())
+{
+    detail::whenWindowOpens<T>([] { return qobject_cast<T *>(QApplication::activeModalWidget()); },
+        std::move(act), "modal window of the awaited kind", where);
+}
+
+// The same for the next popup of type T, such as a context menu, from inside its own loop.
+template<typename T>
+void whenPopupOpens(
+    std::function<void(T *)> act, std::source_location where = std::source_location::current())
+{
+    detail::whenWindowOpens<T>([] { return qobject_cast<T *>(QApplication::activePopupWidget()); },
+        std::move(act), "popup of the awaited kind", where);
+}
+
 // While it lives, closes every modal window left up for longer than `ms`: a check that fails
-// while a dialog is open must not hang the test.
+// while a dialog is open must not hang the test. When it goes, at the end of a test, it fails
+// the test for every window still awaited by whenModalOpens or whenPopupOpens, where each was
+// asked for, rather than let the wait run into the next test.
 class ModalWatchdog
 {
 public:
@@ -80,6 +136,14 @@ public:
         });
         m_timer.start();
     }
+    ~ModalWatchdog()
+    {
+        // The polls themselves stay, and each fails once more when it runs out.
+        for (const auto &[awaited, where] : detail::awaitedWindows())
+            detail::failAt(QStringLiteral("the awaited window never opened"), where);
+    }
+    ModalWatchdog(const ModalWatchdog &) = delete;
+    ModalWatchdog &operator=(const ModalWatchdog &) = delete;
 
 private:
     QTimer m_timer;

@@ -1,0 +1,7 @@
+#pragma once
+
+// Call first in main, before the QApplication is made. Should Qt then find no display to show
+// the program's window on (none given, one that cannot be reached, a -platform that does not
+// exist), the program says so in one line on stderr, naming what was tried and how to give a
+// display, and ends with status 1: not with Qt's abort, its core dump and its advice to reinstall.
+void handleMissingDisplay(int argc, char **argv);
