@@ -28,17 +28,7 @@ private:
 
 namespace {
 
-const QColor kLightBlue(128, 128, 255), kLightRed(255, 128, 128), kLightGreen(128, 255, 128),
-    kLightYellow(255, 255, 128), kYellow(255, 255, 0), kGreen(0, 255, 0);
-
-struct Control
-{
-    const char *name;
-    QRect place; // in twips
-    QColor colour; // the window's own for a label
-    bool bevel; // one of our GraphicalButtons
-    bool caption;
-};
+const QColor kLightYellow(255, 255, 128);
 
 struct Program
 {
@@ -46,35 +36,16 @@ struct Program
     QString title;
     bool menuBar;
     QRect textBox; // looked at to know that the window is painted
-    QList<Control> controls;
+    QList<scaledshots::Control> controls;
 };
 
 const QList<Program> &programs()
 {
     static const QList<Program> all = {
         { QStringLiteral("Marquo"), QStringLiteral("Glidetape Reader"), false,
-            twipsRect(2040, 1920, 12135, 675),
-            {
-                { "Number of Words label", twipsRect(240, 120, 2055, 375), kLightBlue, false,
-                    true },
-                { "word count", twipsRect(2280, 120, 855, 375), kLightBlue, false, true },
-                { "Elapsed Time label", twipsRect(4080, 360, 2895, 375), kLightBlue, false, true },
-                { "Load", twipsRect(360, 1200, 1215, 495), kLightRed, true, true },
-                { "Start", twipsRect(360, 1920, 1215, 495), kLightGreen, true, true },
-                { "Faster", twipsRect(360, 2640, 1215, 495), kLightRed, true, true },
-                { "Slower", twipsRect(360, 3360, 1215, 495), kLightYellow, true, true },
-                { "Pause", twipsRect(360, 4080, 1215, 495), kLightGreen, true, true },
-                { "crawl box", twipsRect(2040, 1920, 12135, 675), kLightYellow, false, false },
-            } },
+            twipsRect(2040, 1920, 12135, 675), scaledshots::marquoControls() },
         { QStringLiteral("Pagrando"), QStringLiteral("Lowsight Tool"), true,
-            twipsRect(1200, 3240, 12615, 4215),
-            {
-                { "Load Text File", twipsRect(1080, 1680, 1815, 855), kYellow, true, true },
-                { "Start Reading", twipsRect(3120, 1680, 1695, 855), kGreen, true, true },
-                { "Pause Reading", twipsRect(4920, 1680, 1815, 855), kYellow, true, true },
-                { "Stop Reading", twipsRect(6840, 1680, 1695, 855), kLightRed, true, true },
-                { "page box", twipsRect(1200, 3240, 12615, 4215), kLightYellow, false, false },
-            } },
+            twipsRect(1200, 3240, 12615, 4215), scaledshots::pagrandoControls() },
     };
     return all;
 }
@@ -97,7 +68,7 @@ void tst_ScaledX11::initTestCase()
     for (WindowShot *shot : { &m_unscaled, &m_scaled }) {
         const qreal scale = shot == &m_unscaled ? 1 : 2;
         scaledshots::shoot(*shot, program->title, scale, program->textBox, kLightYellow,
-            program->menuBar, kLightBlue);
+            program->menuBar, scaledshots::kWindowColour);
         if (QTest::currentTestFailed())
             return;
         shot->image.save(QDir::current().filePath(
@@ -118,24 +89,14 @@ void tst_ScaledX11::menuBarScalesWithTheScreen()
 
 void tst_ScaledX11::controlsScaleWithTheScreen_data()
 {
-    QTest::addColumn<QRect>("place");
-    QTest::addColumn<QColor>("colour");
-    QTest::addColumn<bool>("bevel");
-    QTest::addColumn<bool>("caption");
-
-    if (const Program *program = programUnderTest()) {
-        for (const Control &c : program->controls)
-            QTest::newRow(c.name) << c.place << c.colour << c.bevel << c.caption;
-    }
+    const Program *program = programUnderTest();
+    scaledshots::addControlRows(program ? program->controls : QList<scaledshots::Control>());
 }
 
 void tst_ScaledX11::controlsScaleWithTheScreen()
 {
-    QFETCH(QRect, place);
-    QFETCH(QColor, colour);
-    QFETCH(bool, bevel);
-    QFETCH(bool, caption);
-    scaledshots::compareControl(m_unscaled, m_scaled, place, colour, kLightBlue, bevel, caption);
+    QFETCH(scaledshots::Control, control);
+    scaledshots::compareControl(m_unscaled, m_scaled, control);
 }
 
 void tst_ScaledX11::iconIsLargeEnoughWhenScaled()

@@ -2,6 +2,7 @@
 #include "fakecrawlview.h"
 #include "support/fakechooser.h"
 #include "support/fakeclock.h"
+#include "support/openedfiles.h"
 #include "support/tempfiles.h"
 
 #include <QSysInfo>
@@ -299,14 +300,8 @@ void tst_CrawlController::failedLoad()
 
 void tst_CrawlController::openFileIsLoadThroughTheDialog_data()
 {
-    QTest::addColumn<QString>("name"); // a file made with `bytes`, unless a special one below
-    QTest::addColumn<QByteArray>("bytes");
-
-    QTest::newRow("a text") << "story.txt" << QByteArray("Once upon a time");
-    QTest::newRow("an empty file") << "empty.txt" << QByteArray();
+    openedfiles::addRows(QStringLiteral("story.txt"), QByteArray("Once upon a time"));
     QTest::newRow("UTF-16 with its mark") << "wide.txt" << QByteArray("\xFF\xFEh\0i\0", 6);
-    QTest::newRow("a missing file") << "(missing)" << QByteArray();
-    QTest::newRow("a folder") << "(folder)" << QByteArray();
 }
 
 void tst_CrawlController::openFileIsLoadThroughTheDialog()
@@ -316,13 +311,8 @@ void tst_CrawlController::openFileIsLoadThroughTheDialog()
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
 
-    TempFiles files;
-    QString path = files.path(QStringLiteral("gone.txt"));
-    if (name == QLatin1String("(folder)"))
-        path = files.path(QString());
-    else if (!name.startsWith(QLatin1Char('(')))
-        path = files.write(name, bytes);
-
+    const TempFiles files;
+    const QString path = openedfiles::pathOf(files, name, bytes);
     Crawl chosen, given;
     for (Crawl *c : { &chosen, &given }) {
         c->load("words before the new file");
@@ -330,12 +320,9 @@ void tst_CrawlController::openFileIsLoadThroughTheDialog()
         c->run(3);
         c->view.texts.clear();
     }
-    chosen.chooser.choose(path);
-    chosen.controller.onLoad();
-    given.chooser.calls.clear();
-    given.controller.onOpenFile(path);
-
-    QVERIFY2(given.chooser.calls.isEmpty(), "the dialog is not shown");
+    openedfiles::openBothWays(chosen, given, path);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(given.controller.fileText().string(), chosen.controller.fileText().string());
     QCOMPARE(given.view.wordCount, chosen.view.wordCount);
     QCOMPARE(given.view.texts, chosen.view.texts);

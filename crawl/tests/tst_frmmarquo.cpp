@@ -9,11 +9,9 @@
 #include "twips.h"
 #include "zoomcontroller.h"
 
-#include <QAccessible>
 #include <QDir>
 #include <QIcon>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -83,19 +81,7 @@ private:
     void click(const char *name) { QTest::mouseClick(child(name), Qt::LeftButton); }
     // One tick of the window's own timer, now: no test waits for the real one.
     void tick() { QMetaObject::invokeMethod(timer(), "timeout"); }
-    // Presses `key` with Ctrl where the user types: in the control that has the focus.
-    void ctrl(Qt::Key key)
-    {
-        QTest::keyClick(QApplication::focusWidget(), key, Qt::ControlModifier);
-    }
-    // Zooms to `percent` with the keys: back to 100 %, then up a step at a time.
-    void zoomTo(int percent)
-    {
-        ctrl(Qt::Key_0);
-        while (m_window->zoom().percent() < percent)
-            ctrl(Qt::Key_Plus);
-        QCOMPARE(m_window->zoom().percent(), percent);
-    }
+    void zoomTo(int percent) { widgetchecks::zoomTo(m_window->zoom(), percent); }
     QString settingsFile() const
     {
         return m_config.filePath(QStringLiteral("readingaids/Marquo.conf"));
@@ -466,40 +452,13 @@ void tst_frmmarquo::zoomGrowsTheWholeDesign()
     m_window->showText(QStringLiteral("measured at 100 %"));
     zoomTo(percent);
 
-    const QList<QWidget *> controls
-        = design.centralWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    QCOMPARE(controls.size(), 10);
-    for (const QWidget *d : controls) {
-        QWidget *w = child(d->objectName().toLatin1().constData());
-        QVERIFY2(w, qPrintable(d->objectName()));
-        const QString what = QStringLiteral("%1: %2 at 100 %, %3 at %4 %")
-                                 .arg(d->objectName())
-                                 .arg(QVariant(d->geometry()).toString())
-                                 .arg(QVariant(w->geometry()).toString())
-                                 .arg(percent);
-        // The design's rectangle times the factor, each edge within a pixel.
-        const QRect r = w->geometry(), r0 = d->geometry();
-        QVERIFY2(qAbs(r.left() - r0.left() * f) <= 1 && qAbs(r.top() - r0.top() * f) <= 1
-                && qAbs(r.right() + 1 - (r0.right() + 1) * f) <= 1
-                && qAbs(r.bottom() + 1 - (r0.bottom() + 1) * f) <= 1,
-            qPrintable(what));
-        if (percent == 100)
-            QCOMPARE(w->geometry(), d->geometry());
-        QCOMPARE(w->font().pointSizeF(), d->font().pointSizeF() * f);
-        QCOMPARE(w->font().bold(), d->font().bold());
-        QCOMPARE(w->font().italic(), d->font().italic());
+    verifyZoomedDesign(design, *m_window, percent, 10, [f](const QWidget *d, QWidget *w) {
         // Its colours as at 100 %, well inside it.
         QCOMPARE(paintedAt(w, QPoint(w->width() - qRound(4 * f), w->height() - qRound(4 * f))),
             paintedAt(const_cast<QWidget *>(d), QPoint(d->width() - 4, d->height() - 4)));
-        if (auto *button = qobject_cast<QPushButton *>(w))
-            QVERIFY2(captionFits(button, button->text(), true), qPrintable(what));
-        else if (auto *label = qobject_cast<QLabel *>(w))
-            QVERIFY2(captionFits(label, label->text(), false), qPrintable(what));
-        // A screen reader is told where the control is now.
-        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
-        QVERIFY(a);
-        QCOMPARE(a->rect(), QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
-    }
+    });
+    if (QTest::currentTestFailed())
+        return;
     // The crawl box is given what fills it at its new size, and no more.
     QCOMPARE(m_window->crawlBoxCapacity(), oneLineCapacity(box()->font(), box()->width()));
     for (const QString &unit : { QStringLiteral("il"), QStringLiteral("WM") }) {
@@ -743,23 +702,12 @@ void tst_frmmarquo::keysPressTheirButtons()
     QFETCH(QKeySequence, key);
     QFETCH(QString, tooltip);
 
-    auto *pressed = m_window->findChild<QPushButton *>(button);
-    QCOMPARE(pressed->toolTip(), tooltip);
-    QCOMPARE(accessibleKeys(pressed), (QStringList { key.toString(), tooltip }));
-
     // From the crawl box, which has the focus and keeps it; the key types nothing there.
     box()->setText(QStringLiteral("typed"));
-    // A dialog must be looked for only when one will come: the watch outlives the test.
-    bool dialog = false;
-    if (button == QLatin1String("cmdLoad"))
-        whenModalOpens<QFileDialog>([&dialog](QFileDialog *open) {
-            dialog = true;
-            open->reject();
-        });
-    QSignalSpy clicks(pressed, &QPushButton::clicked);
-    QTest::keyClick(box(), Qt::Key(key[0].key()), key[0].keyboardModifiers());
-    QTRY_COMPARE(clicks.count(), 1);
-    QCOMPARE(dialog, button == QLatin1String("cmdLoad"));
+    verifyKeyClicks(m_window->findChild<QPushButton *>(button), key, tooltip, box(),
+        button == QLatin1String("cmdLoad"));
+    if (QTest::currentTestFailed())
+        return;
     if (button != QLatin1String("cmdLoad")) {
         QCOMPARE(box()->text(), QStringLiteral("typed"));
         QCOMPARE(QApplication::focusWidget(), box());
@@ -774,12 +722,7 @@ void tst_frmmarquo::ctrlQCloses()
 
 void tst_frmmarquo::enterPressesTheFocusedButton_data()
 {
-    QTest::addColumn<int>("key");
-    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
-    QTest::newRow("Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
-    QTest::newRow("Enter on the keypad")
-        << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
-    QTest::newRow("Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers();
+    addPressKeyRows();
 }
 
 void tst_frmmarquo::enterPressesTheFocusedButton()
@@ -790,14 +733,9 @@ void tst_frmmarquo::enterPressesTheFocusedButton()
     // The first button in the tab order after the box.
     QTest::keyClick(box(), Qt::Key_Tab);
     auto *start = m_window->findChild<QPushButton *>(QStringLiteral("cmdStart"));
-    QCOMPARE(QApplication::focusWidget(), start);
-    QSignalSpy clicks(start, &QPushButton::clicked);
-    // Down while the key is held, clicked when it is let go.
-    QTest::keyPress(start, Qt::Key(key), modifiers);
-    QVERIFY(start->isDown());
-    QCOMPARE(clicks.count(), 0);
-    QTest::keyRelease(start, Qt::Key(key), modifiers);
-    QCOMPARE(clicks.count(), 1);
+    verifyKeyPresses(start, Qt::Key(key), modifiers);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(m_window->controller().state(), CrawlController::State::Crawling);
     QVERIFY(!start->isDefault());
 }

@@ -32,15 +32,10 @@ void tst_MarquoDesktopX11::startDropAndKeyboard()
         = files.write(QStringLiteral("second text.txt"), QByteArray("word ").repeated(1000));
     const QString third = files.write(QStringLiteral("third.txt"), "one two three four five");
 
-    // As main() starts the program with a file.
-    const ProgramInfo program { QStringLiteral("Marquo"), QString(), QString() };
-    const CommandLine commandLine({ QStringLiteral("Marquo"), first }, program);
-    QCOMPARE(commandLine.request(), CommandLine::Request::Run);
     frmmarquo window;
-    window.showMaximized();
-    whenFirstShown(
-        &window, [&window, file = commandLine.file()] { window.controller().onOpenFile(file); });
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    startWithFile(window, QStringLiteral("Marquo"), first);
+    if (QTest::currentTestFailed())
+        return;
     auto *count = window.findChild<QLabel *>(QStringLiteral("lblTotal"));
     auto *box = window.findChild<QLineEdit *>(QStringLiteral("txttext"));
     const CrawlController &c = window.controller();
@@ -86,11 +81,7 @@ void tst_MarquoDesktopX11::startDropAndKeyboard()
 
     // Load: the File Open window, worked from the keyboard too.
     bool typed = false;
-    whenModalOpens<QFileDialog>([&typed, &third](QFileDialog *dialog) {
-        QVERIFY(QTest::qWaitForWindowActive(dialog));
-        typed = xdriver::key({ QStringLiteral("ctrl+a") }) && xdriver::type(third)
-            && xdriver::key({ QStringLiteral("Return") });
-    });
+    xdriver::whenFileDialogOpensType(third, typed);
     QVERIFY(xdriver::key({ QStringLiteral("ctrl+o") }));
     QTRY_COMPARE(count->text(), QStringLiteral("5"));
     QVERIFY(typed);

@@ -30,8 +30,7 @@ private:
 
 namespace {
 
-const QColor kLightBlue(128, 128, 255), kLightRed(255, 128, 128), kLightGreen(128, 255, 128),
-    kLightYellow(255, 255, 128);
+const QColor kLightBlue(128, 128, 255), kLightYellow(255, 255, 128);
 const QRect kCrawlBox = twipsRect(2040, 1920, 12135, 675);
 const QSize kDesign(945, 305);
 
@@ -48,10 +47,8 @@ void tst_MarquoZoomX11::initTestCase()
     QVERIFY(m_config.isValid());
     m_app = std::make_unique<X11App>(QStringLiteral("Glidetape Reader"), 1, m_config.path());
     QVERIFY2(m_app->started(), qPrintable(m_app->program()));
-    QVERIFY2(m_app->waitUntilMaximized(), qPrintable(m_app->windowState()));
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QRect client;
-    QTRY_VERIFY((client = m_app->clientArea()).width() == screen.width());
+    const QRect client = m_app->waitUntilFullWidth();
+    QVERIFY2(!client.isEmpty(), qPrintable(m_app->windowState()));
 
     m_design.canvas = m_zoomed.canvas = client.topLeft();
     QTRY_VERIFY(
@@ -72,33 +69,15 @@ void tst_MarquoZoomX11::initTestCase()
 
 void tst_MarquoZoomX11::controlsWhereTheFactorPutsThem_data()
 {
-    QTest::addColumn<QRect>("place");
-    QTest::addColumn<QColor>("colour");
-    QTest::addColumn<bool>("bevel");
-    QTest::addColumn<bool>("caption");
-
-    QTest::newRow("Number of Words label")
-        << twipsRect(240, 120, 2055, 375) << kLightBlue << false << true;
-    QTest::newRow("word count") << twipsRect(2280, 120, 855, 375) << kLightBlue << false << true;
-    QTest::newRow("Elapsed Time label")
-        << twipsRect(4080, 360, 2895, 375) << kLightBlue << false << true;
-    QTest::newRow("Load") << twipsRect(360, 1200, 1215, 495) << kLightRed << true << true;
-    QTest::newRow("Start") << twipsRect(360, 1920, 1215, 495) << kLightGreen << true << true;
-    QTest::newRow("Faster") << twipsRect(360, 2640, 1215, 495) << kLightRed << true << true;
-    QTest::newRow("Slower") << twipsRect(360, 3360, 1215, 495) << kLightYellow << true << true;
-    QTest::newRow("Pause") << twipsRect(360, 4080, 1215, 495) << kLightGreen << true << true;
-    QTest::newRow("crawl box") << kCrawlBox << kLightYellow << false << false;
+    scaledshots::addControlRows(scaledshots::marquoControls());
 }
 
 void tst_MarquoZoomX11::controlsWhereTheFactorPutsThem()
 {
-    QFETCH(QRect, place);
-    QFETCH(QColor, colour);
-    QFETCH(bool, bevel);
-    QFETCH(bool, caption);
-    scaledshots::compareControl(m_design, m_zoomed, place, colour, kLightBlue, bevel, caption);
-    if (bevel)
-        scaledshots::verifyCrisp(m_zoomed, place, colour, kLightBlue);
+    QFETCH(scaledshots::Control, control);
+    scaledshots::compareControl(m_design, m_zoomed, control);
+    if (control.bevel)
+        scaledshots::verifyCrisp(m_zoomed, control.place, control.colour, kLightBlue);
 }
 
 void tst_MarquoZoomX11::fitRestoreAndTheNextRun()
@@ -126,9 +105,8 @@ void tst_MarquoZoomX11::fitRestoreAndTheNextRun()
     m_app.reset();
     X11App next(QStringLiteral("Glidetape Reader"), 1, m_config.path());
     QVERIFY(next.started());
-    QVERIFY2(next.waitUntilMaximized(), qPrintable(next.windowState()));
-    QRect area;
-    QTRY_VERIFY((area = next.clientArea()).width() == client.width());
+    const QRect area = next.waitUntilFullWidth();
+    QVERIFY2(!area.isEmpty(), qPrintable(next.windowState()));
     QTRY_VERIFY(X11App::screenshot().pixelColor(crawlBoxMiddle(area.topLeft(), f)) == kLightYellow);
 }
 

@@ -1,3 +1,5 @@
+#include "support/commands.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -37,27 +39,8 @@ private:
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QString output; // standard output and error together
-};
-
-Run run(const QString &program, const QStringList &args,
-    const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
-{
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    if (!p.waitForFinished(240'000)) {
-        p.kill();
-        p.waitForFinished();
-        return { -1, QStringLiteral("%1 did not finish").arg(program) };
-    }
-    const QString output = QString::fromLocal8Bit(p.readAll());
-    return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, output };
-}
+using commands::Run;
+using commands::run;
 
 // Every file under `dir`, as paths relative to it, sorted.
 QStringList filesUnder(const QString &dir)
@@ -130,12 +113,8 @@ QStringList expectedTree()
 void tst_Install::initTestCase()
 {
     QVERIFY(m_root.isValid());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DESTDIR"), m_root.path());
-    const Run install = run(QStringLiteral(READING_AIDS_CMAKE),
-        { QStringLiteral("--install"), QStringLiteral(READING_AIDS_BUILD_DIR),
-            QStringLiteral("--prefix"), QStringLiteral("/usr") },
-        env);
+    const Run install = commands::installBuild(
+        QStringLiteral(READING_AIDS_CMAKE), QStringLiteral(READING_AIDS_BUILD_DIR), m_root.path());
     QVERIFY2(install.exitCode == 0, qPrintable(install.output));
 }
 

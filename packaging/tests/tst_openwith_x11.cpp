@@ -1,3 +1,4 @@
+#include "support/commands.h"
 #include "support/x11app.h"
 #include "twips.h"
 
@@ -29,42 +30,8 @@ private:
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QString output;
-};
-
-Run run(const QString &program, const QStringList &args,
-    const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
-{
-    QProcess p;
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(program, args);
-    if (!p.waitForFinished(120'000)) {
-        p.kill();
-        p.waitForFinished();
-        return { -1, QStringLiteral("%1 did not finish").arg(program) };
-    }
-    return { p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-        QString::fromLocal8Bit(p.readAll()) };
-}
-
-bool windowIsUp(const QString &title)
-{
-    return run(QStringLiteral("xwininfo"), { QStringLiteral("-name"), title }).exitCode == 0;
-}
-
-// Dark pixels in `area` of the screen: text shown there.
-int inkIn(const QImage &shot, QRect area)
-{
-    int ink = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            ink += qGray(shot.pixel(x, y)) < 96 ? 1 : 0;
-    return ink;
-}
+using commands::Run;
+using commands::run;
 
 // Ends the program behind the window titled `title`, should Ctrl+Q have failed to.
 void endProgramOf(const QString &title)
@@ -82,12 +49,8 @@ void endProgramOf(const QString &title)
 void tst_OpenWithX11::initTestCase()
 {
     QVERIFY(m_root.isValid() && m_files.isValid());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DESTDIR"), m_root.path());
-    const Run install = run(QStringLiteral(READING_AIDS_CMAKE),
-        { QStringLiteral("--install"), QStringLiteral(READING_AIDS_BUILD_DIR),
-            QStringLiteral("--prefix"), QStringLiteral("/usr") },
-        env);
+    const Run install = commands::installBuild(
+        QStringLiteral(READING_AIDS_CMAKE), QStringLiteral(READING_AIDS_BUILD_DIR), m_root.path());
     QVERIFY2(install.exitCode == 0, qPrintable(install.output));
 }
 
@@ -122,51 +85,41 @@ void tst_OpenWithX11::launchWithFile()
     env.insert(QStringLiteral("XDG_DATA_DIRS"), m_root.filePath(QStringLiteral("usr/share")));
     const QString entry = m_root.filePath(
         QStringLiteral("usr/share/applications/") + id + QStringLiteral(".desktop"));
-    QVERIFY(!windowIsUp(title));
+    QVERIFY(!X11App::windowIsUp(title));
     const Run launch = run(QStringLiteral("gio"), { QStringLiteral("launch"), entry, file }, env);
     QVERIFY2(launch.exitCode == 0, qPrintable(launch.output));
     const auto cleanup = qScopeGuard([&title] { endProgramOf(title); });
 
     QDeadlineTimer deadline(20'000);
-    while (!windowIsUp(title) && !deadline.hasExpired())
+    while (!X11App::windowIsUp(title) && !deadline.hasExpired())
         QTest::qWait(100);
-    QVERIFY2(windowIsUp(title), "the program's window did not open");
+    QVERIFY2(X11App::windowIsUp(title), "the program's window did not open");
     const X11App app(title, X11App::AlreadyRunning {});
-    QVERIFY(app.waitUntilMaximized());
-    QRect client;
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QTRY_VERIFY((client = app.clientArea()).width() == screen.width());
+    const QRect client = app.waitUntilFullWidth();
+    QVERIFY2(!client.isEmpty(), qPrintable(app.windowState()));
 
     if (id.endsWith(QLatin1String("Marquo"))) {
         // The word count reads "1000", not "0": there is text in the label past its first digit.
         const QRect count = X11App::toScreen(twipsRect(2280, 120, 855, 375), client.topLeft(), 1)
                                 .adjusted(12, 0, 0, 0);
-        QTRY_VERIFY(inkIn(X11App::screenshot(), count) > 20);
+        QTRY_VERIFY(X11App::inkIn(X11App::screenshot(), count) > 20);
     } else {
         // Loaded and waiting: Alt+Right shows the first page at once.
-        QTRY_VERIFY(run(QStringLiteral("xdotool"),
-                        { QStringLiteral("search"), QStringLiteral("--name"), title,
-                            QStringLiteral("windowactivate"), QStringLiteral("--sync") })
-                        .exitCode
-            == 0);
-        QVERIFY(
-            run(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("alt+Right") })
-                .exitCode
-            == 0);
+        QTRY_VERIFY(X11App::xdotool({ QStringLiteral("search"), QStringLiteral("--name"), title,
+            QStringLiteral("windowactivate"), QStringLiteral("--sync") }));
+        QVERIFY(X11App::xdotool({ QStringLiteral("key"), QStringLiteral("alt+Right") }));
         const QImage first = X11App::screenshot();
         const int menu = X11App::menuBarHeight(first, client, QColor(128, 128, 255), 60);
         const QRect page = X11App::toScreen(
             twipsRect(1200, 3240, 12615, 4215), client.topLeft() + QPoint(0, menu), 1)
                                .adjusted(6, 6, -30, -6);
-        QTRY_VERIFY(inkIn(X11App::screenshot(), page) > 500);
+        QTRY_VERIFY(X11App::inkIn(X11App::screenshot(), page) > 500);
     }
     X11App::screenshot().save(QDir::current().filePath(id + QStringLiteral("-open-with.png")));
 
     // Ctrl+Q ends it.
-    QVERIFY(
-        run(QStringLiteral("xdotool"), { QStringLiteral("key"), QStringLiteral("ctrl+q") }).exitCode
-        == 0);
-    QTRY_VERIFY(!windowIsUp(title));
+    QVERIFY(X11App::xdotool({ QStringLiteral("key"), QStringLiteral("ctrl+q") }));
+    QTRY_VERIFY(!X11App::windowIsUp(title));
 }
 
 QTEST_MAIN(tst_OpenWithX11)

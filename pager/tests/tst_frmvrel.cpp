@@ -10,7 +10,6 @@
 #include "zoomcontroller.h"
 
 #include <QAbstractTextDocumentLayout>
-#include <QAccessible>
 #include <QAction>
 #include <QDir>
 #include <QIcon>
@@ -20,7 +19,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -29,6 +27,15 @@ using namespace widgetchecks;
 namespace {
 
 const QColor kWindowColour(128, 128, 255);
+
+// A page of 40 short lines, taller than the page box, with Windows line ends.
+QString tallPage()
+{
+    QString tall;
+    for (int i = 0; i < 40; ++i)
+        tall += QStringLiteral("LINE %1\r\n").arg(i);
+    return tall;
+}
 
 } // namespace
 
@@ -88,19 +95,7 @@ private:
     }
     void click(const char *name) { QTest::mouseClick(child(name), Qt::LeftButton); }
     void tick() { QMetaObject::invokeMethod(timer(), "timeout"); }
-    // Presses `key` with Ctrl where the user types: in the control that has the focus.
-    void ctrl(Qt::Key key)
-    {
-        QTest::keyClick(QApplication::focusWidget(), key, Qt::ControlModifier);
-    }
-    // Zooms to `percent` with the keys: back to 100 %, then up a step at a time.
-    void zoomTo(int percent)
-    {
-        ctrl(Qt::Key_0);
-        while (m_window->zoom().percent() < percent)
-            ctrl(Qt::Key_Plus);
-        QCOMPARE(m_window->zoom().percent(), percent);
-    }
+    void zoomTo(int percent) { widgetchecks::zoomTo(m_window->zoom(), percent); }
     QString settingsFile() const
     {
         return m_config.filePath(QStringLiteral("readingaids/Pagrando.conf"));
@@ -426,17 +421,14 @@ void tst_frmVrel::hostileFiles()
 
 void tst_frmVrel::pageIsShownFromItsTop()
 {
-    QString tall;
-    for (int i = 0; i < 40; ++i)
-        tall += QStringLiteral("LINE %1\r\n").arg(i);
-    m_window->showText(tall);
+    m_window->showText(tallPage());
     QVERIFY2(box()->verticalScrollBar()->maximum() > 0, "a tall page can be scrolled");
     QCOMPARE(box()->verticalScrollBar()->value(), 0);
     QCOMPARE(box()->textCursor().position(), 0);
     QVERIFY(!box()->toPlainText().contains(QLatin1Char('\r')));
 
     box()->verticalScrollBar()->setValue(box()->verticalScrollBar()->maximum());
-    m_window->showText(tall);
+    m_window->showText(tallPage());
     QCOMPARE(box()->verticalScrollBar()->value(), 0);
 }
 
@@ -465,41 +457,18 @@ void tst_frmVrel::zoomGrowsTheWholeDesign()
     const int bar = box()->verticalScrollBar()->sizeHint().width();
     zoomTo(percent);
 
-    const QList<QWidget *> controls
-        = design.centralWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    QCOMPARE(controls.size(), 9);
-    for (const QWidget *d : controls) {
-        QWidget *w = child(d->objectName().toLatin1().constData());
-        QVERIFY2(w, qPrintable(d->objectName()));
-        const QString what = QStringLiteral("%1: %2 at 100 %, %3 at %4 %")
-                                 .arg(d->objectName())
-                                 .arg(QVariant(d->geometry()).toString())
-                                 .arg(QVariant(w->geometry()).toString())
-                                 .arg(percent);
-        const QRect r = w->geometry(), r0 = d->geometry();
-        QVERIFY2(qAbs(r.left() - r0.left() * f) <= 1 && qAbs(r.top() - r0.top() * f) <= 1
-                && qAbs(r.right() + 1 - (r0.right() + 1) * f) <= 1
-                && qAbs(r.bottom() + 1 - (r0.bottom() + 1) * f) <= 1,
-            qPrintable(what));
-        if (percent == 100)
-            QCOMPARE(w->geometry(), d->geometry());
-        // The credit labels keep the window's font, which grows with the rest.
-        QCOMPARE(w->font().pointSizeF(), d->font().pointSizeF() * f);
-        QCOMPARE(w->font().bold(), d->font().bold());
-        QCOMPARE(w->font().italic(), d->font().italic());
-        if (auto *button = qobject_cast<QPushButton *>(w)) {
-            QVERIFY2(captionFits(button, button->text(), true), qPrintable(what));
+    verifyZoomedDesign(design, *m_window, percent, 9, [this, f](const QWidget *d, QWidget *w) {
+        if (qobject_cast<QPushButton *>(w)) {
             QCOMPARE(paintedAt(w, QPoint(w->width() - qRound(5 * f), w->height() - qRound(5 * f))),
                 paintedAt(const_cast<QWidget *>(d), QPoint(d->width() - 5, d->height() - 5)));
-        } else if (auto *label = qobject_cast<QLabel *>(w)) {
-            QCOMPARE(label->font(), m_window->font());
-            QVERIFY2(captionFits(label, label->text(), false), qPrintable(what));
+        } else if (qobject_cast<QLabel *>(w)) {
+            // The credit labels keep the window's font, which grows with the rest.
+            QCOMPARE(w->font(), m_window->font());
             QCOMPARE(paintedAt(w, QPoint(w->width() - 3, w->height() - 3)), kWindowColour);
         }
-        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
-        QVERIFY(a);
-        QCOMPARE(a->rect(), QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
-    }
+    });
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(m_window->font().pointSizeF(), 9.75 * f);
 
     // The page box: its own colour, its scroll bar always there and as much wider, a page of
@@ -512,10 +481,7 @@ void tst_frmVrel::zoomGrowsTheWholeDesign()
         QColor(255, 255, 128));
     m_window->showText(QString(QStringLiteral("LARGE PRINT, PLEASE. ").repeated(10)).left(190));
     QVERIFY(box()->document()->documentLayout()->documentSize().height() > 3);
-    QString tall;
-    for (int i = 0; i < 40; ++i)
-        tall += QStringLiteral("LINE %1\r\n").arg(i);
-    m_window->showText(tall);
+    m_window->showText(tallPage());
     QVERIFY2(box()->verticalScrollBar()->maximum() > 0, "a tall page can be scrolled");
     QCOMPARE(box()->verticalScrollBar()->value(), 0);
 }
@@ -589,10 +555,7 @@ void tst_frmVrel::zoomWheel()
     QFETCH(bool, scrolls);
 
     zoomTo(150);
-    QString tall;
-    for (int i = 0; i < 40; ++i)
-        tall += QStringLiteral("LINE %1\r\n").arg(i);
-    m_window->showText(tall);
+    m_window->showText(tallPage());
     QScrollBar *bar = box()->verticalScrollBar();
     QCOMPARE(bar->value(), 0);
     // Towards the user: smaller, or further down the page.
@@ -699,23 +662,12 @@ void tst_frmVrel::keysPressTheirButtons()
     QFETCH(QKeySequence, key);
     QFETCH(QString, tooltip);
 
-    auto *pressed = m_window->findChild<QPushButton *>(button);
-    QCOMPARE(pressed->toolTip(), tooltip);
-    QCOMPARE(accessibleKeys(pressed), (QStringList { key.toString(), tooltip }));
-
     // From the page box, which has the focus and keeps it; the key types nothing there.
     box()->setPlainText(QStringLiteral("typed"));
-    // A dialog must be looked for only when one will come: the watch outlives the test.
-    bool dialog = false;
-    if (button == QLatin1String("cmdLOAD"))
-        whenModalOpens<QFileDialog>([&dialog](QFileDialog *open) {
-            dialog = true;
-            open->reject();
-        });
-    QSignalSpy clicks(pressed, &QPushButton::clicked);
-    QTest::keyClick(box(), Qt::Key(key[0].key()), key[0].keyboardModifiers());
-    QTRY_COMPARE(clicks.count(), 1);
-    QCOMPARE(dialog, button == QLatin1String("cmdLOAD"));
+    verifyKeyClicks(m_window->findChild<QPushButton *>(button), key, tooltip, box(),
+        button == QLatin1String("cmdLOAD"));
+    if (QTest::currentTestFailed())
+        return;
     if (button == QLatin1String("cmdLOAD") || button == QLatin1String("cmdStop"))
         return; // the dialog took the focus, or Stop emptied the box
     QCOMPARE(box()->toPlainText(), QStringLiteral("typed"));
@@ -773,12 +725,7 @@ void tst_frmVrel::ctrlQCloses()
 
 void tst_frmVrel::enterPressesTheFocusedButton_data()
 {
-    QTest::addColumn<int>("key");
-    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
-    QTest::newRow("Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
-    QTest::newRow("Enter on the keypad")
-        << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
-    QTest::newRow("Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers();
+    addPressKeyRows();
 }
 
 void tst_frmVrel::enterPressesTheFocusedButton()
@@ -790,14 +737,9 @@ void tst_frmVrel::enterPressesTheFocusedButton()
     QTest::keyClick(box(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     auto *start = m_window->findChild<QPushButton *>(QStringLiteral("cmdStart"));
-    QCOMPARE(QApplication::focusWidget(), start);
-    QSignalSpy clicks(start, &QPushButton::clicked);
-    // Down while the key is held, clicked when it is let go.
-    QTest::keyPress(start, Qt::Key(key), modifiers);
-    QVERIFY(start->isDown());
-    QCOMPARE(clicks.count(), 0);
-    QTest::keyRelease(start, Qt::Key(key), modifiers);
-    QCOMPARE(clicks.count(), 1);
+    verifyKeyPresses(start, Qt::Key(key), modifiers);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(timer()->isActive());
     QVERIFY(!start->isDefault());
 }

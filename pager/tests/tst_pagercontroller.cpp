@@ -1,6 +1,7 @@
 #include "fakepagerview.h"
 #include "pagercontroller.h"
 #include "support/fakechooser.h"
+#include "support/openedfiles.h"
 #include "support/tempfiles.h"
 
 #include <QTest>
@@ -321,13 +322,7 @@ void tst_PagerController::pagingGoesOnPastTheEnd()
 
 void tst_PagerController::openFileIsLoadThroughTheDialog_data()
 {
-    QTest::addColumn<QString>("name"); // a file made with `bytes`, unless a special one below
-    QTest::addColumn<QByteArray>("bytes");
-
-    QTest::newRow("a text") << "second.txt" << (QByteArray(760, 'b') + QByteArray(190, 'c'));
-    QTest::newRow("an empty file") << "empty.txt" << QByteArray();
-    QTest::newRow("a missing file") << "(missing)" << QByteArray();
-    QTest::newRow("a folder") << "(folder)" << QByteArray();
+    openedfiles::addRows(QStringLiteral("second.txt"), QByteArray(760, 'b') + QByteArray(190, 'c'));
 }
 
 void tst_PagerController::openFileIsLoadThroughTheDialog()
@@ -337,25 +332,17 @@ void tst_PagerController::openFileIsLoadThroughTheDialog()
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
 
-    TempFiles files;
-    QString path = files.path(QStringLiteral("gone.txt"));
-    if (name == QLatin1String("(folder)"))
-        path = files.path(QString());
-    else if (!name.startsWith(QLatin1Char('(')))
-        path = files.write(name, bytes);
-
+    const TempFiles files;
+    const QString path = openedfiles::pathOf(files, name, bytes);
     Pager chosen, given;
     for (Pager *p : { &chosen, &given }) {
         p->load(numbered(3000));
         p->controller.onStart();
         p->ticks(4);
     }
-    chosen.chooser.choose(path);
-    chosen.controller.onLoad();
-    given.chooser.calls.clear();
-    given.controller.onOpenFile(path);
-
-    QVERIFY2(given.chooser.calls.isEmpty(), "the dialog is not shown");
+    openedfiles::openBothWays(chosen, given, path);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(given.controller.upperText().string(), chosen.controller.upperText().string());
     QCOMPARE(given.controller.position(), 1 + 4 * 190);
     QCOMPARE(given.controller.pageText(), chosen.controller.pageText());

@@ -43,15 +43,10 @@ void tst_PagrandoDesktopX11::startDropAndKeyboard()
     const QString second = files.write(QStringLiteral("second text.txt"), numbered('b'));
     const QString third = files.write(QStringLiteral("third.txt"), numbered('c'));
 
-    // As main() starts the program with a file.
-    const ProgramInfo program { QStringLiteral("Pagrando"), QString(), QString() };
-    const CommandLine commandLine({ QStringLiteral("Pagrando"), first }, program);
-    QCOMPARE(commandLine.request(), CommandLine::Request::Run);
     frmVrel window;
-    window.showMaximized();
-    whenFirstShown(
-        &window, [&window, file = commandLine.file()] { window.controller().onOpenFile(file); });
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    startWithFile(window, QStringLiteral("Pagrando"), first);
+    if (QTest::currentTestFailed())
+        return;
     auto *box = window.findChild<QPlainTextEdit *>(QStringLiteral("txtText"));
     auto *timer = window.findChild<QTimer *>(QStringLiteral("tmrTimer"));
     const PagerController &c = window.controller();
@@ -108,11 +103,7 @@ void tst_PagrandoDesktopX11::startDropAndKeyboard()
 
     // Load Text File: the File Open window, worked from the keyboard too, while pages turn.
     bool typed = false;
-    whenModalOpens<QFileDialog>([&typed, &third](QFileDialog *dialog) {
-        QVERIFY(QTest::qWaitForWindowActive(dialog));
-        typed = xdriver::key({ QStringLiteral("ctrl+a") }) && xdriver::type(third)
-            && xdriver::key({ QStringLiteral("Return") });
-    });
+    xdriver::whenFileDialogOpensType(third, typed);
     QVERIFY(xdriver::key({ QStringLiteral("ctrl+o") }));
     QTRY_VERIFY(c.upperText().string().startsWith(QLatin1String("C000000001")));
     QVERIFY(typed);

@@ -33,8 +33,7 @@ private:
 
 namespace {
 
-const QColor kLightBlue(128, 128, 255), kYellow(255, 255, 0), kGreen(0, 255, 0),
-    kLightRed(255, 128, 128), kLightYellow(255, 255, 128);
+const QColor kLightBlue(128, 128, 255), kLightYellow(255, 255, 128);
 const QRect kPageBox = twipsRect(1200, 3240, 12615, 4215);
 const QSize kDesign(921, 569);
 
@@ -59,9 +58,8 @@ void tst_PagrandoZoomX11::initTestCase()
     QVERIFY(m_config.isValid());
     m_app = std::make_unique<X11App>(QStringLiteral("Lowsight Tool"), 1, m_config.path());
     QVERIFY2(m_app->started(), qPrintable(m_app->program()));
-    QVERIFY2(m_app->waitUntilMaximized(), qPrintable(m_app->windowState()));
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QTRY_VERIFY((m_client = m_app->clientArea()).width() == screen.width());
+    m_client = m_app->waitUntilFullWidth();
+    QVERIFY2(!m_client.isEmpty(), qPrintable(m_app->windowState()));
 
     QTRY_VERIFY(shootAt(m_design, m_client, 1));
     QVERIFY(m_app->pressKeys({ QStringLiteral("ctrl+plus"), QStringLiteral("ctrl+plus") }));
@@ -81,27 +79,15 @@ void tst_PagrandoZoomX11::menuBarKeepsItsSize()
 
 void tst_PagrandoZoomX11::controlsWhereTheFactorPutsThem_data()
 {
-    QTest::addColumn<QRect>("place");
-    QTest::addColumn<QColor>("colour");
-    QTest::addColumn<bool>("bevel");
-    QTest::addColumn<bool>("caption");
-
-    QTest::newRow("Load Text File") << twipsRect(1080, 1680, 1815, 855) << kYellow << true << true;
-    QTest::newRow("Start Reading") << twipsRect(3120, 1680, 1695, 855) << kGreen << true << true;
-    QTest::newRow("Pause Reading") << twipsRect(4920, 1680, 1815, 855) << kYellow << true << true;
-    QTest::newRow("Stop Reading") << twipsRect(6840, 1680, 1695, 855) << kLightRed << true << true;
-    QTest::newRow("page box") << kPageBox << kLightYellow << false << false;
+    scaledshots::addControlRows(scaledshots::pagrandoControls());
 }
 
 void tst_PagrandoZoomX11::controlsWhereTheFactorPutsThem()
 {
-    QFETCH(QRect, place);
-    QFETCH(QColor, colour);
-    QFETCH(bool, bevel);
-    QFETCH(bool, caption);
-    scaledshots::compareControl(m_design, m_zoomed, place, colour, kLightBlue, bevel, caption);
-    if (bevel)
-        scaledshots::verifyCrisp(m_zoomed, place, colour, kLightBlue);
+    QFETCH(scaledshots::Control, control);
+    scaledshots::compareControl(m_design, m_zoomed, control);
+    if (control.bevel)
+        scaledshots::verifyCrisp(m_zoomed, control.place, control.colour, kLightBlue);
 }
 
 void tst_PagrandoZoomX11::fitRestoreAndTheNextRun()
@@ -128,9 +114,8 @@ void tst_PagrandoZoomX11::fitRestoreAndTheNextRun()
     m_app.reset();
     X11App next(QStringLiteral("Lowsight Tool"), 1, m_config.path());
     QVERIFY(next.started());
-    QVERIFY2(next.waitUntilMaximized(), qPrintable(next.windowState()));
-    QRect client;
-    QTRY_VERIFY((client = next.clientArea()).width() == m_client.width());
+    const QRect client = next.waitUntilFullWidth();
+    QVERIFY2(!client.isEmpty(), qPrintable(next.windowState()));
     WindowShot again;
     QTRY_VERIFY(shootAt(again, client, f));
 }

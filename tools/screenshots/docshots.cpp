@@ -15,7 +15,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
-#include <QProcess>
 #include <QTest>
 
 #include <cstdio>
@@ -52,24 +51,10 @@ bool fail(const char *what)
     return false;
 }
 
-bool xdotool(const QStringList &args)
-{
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), args);
-    return p.waitForFinished(10000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
-
 bool click(QPoint at)
 {
-    return xdotool({ QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-        QStringLiteral("click"), QStringLiteral("1") });
-}
-
-bool windowIsUp(const QString &title)
-{
-    QProcess p;
-    p.start(QStringLiteral("xwininfo"), { QStringLiteral("-name"), title });
-    return p.waitForFinished(5000) && p.exitCode() == 0;
+    return X11App::xdotool({ QStringLiteral("mousemove"), QString::number(at.x()),
+        QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1") });
 }
 
 bool waitFor(const std::function<bool()> &condition, int ms)
@@ -83,25 +68,14 @@ bool waitFor(const std::function<bool()> &condition, int ms)
     return condition();
 }
 
-// Dark pixels in `area`: the text shown there.
-int inkIn(const QImage &shot, QRect area)
-{
-    int ink = 0;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            ink += qGray(shot.pixel(x, y)) < 96 ? 1 : 0;
-    return ink;
-}
-
 bool shoot(const Program &program, const QString &sample, const QString &out)
 {
     X11App app(program.title);
-    if (!app.started() || !app.waitUntilMaximized())
-        return fail("the program's window did not open maximized");
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QRect client;
-    if (!waitFor([&] { return (client = app.clientArea()).width() == screen.width(); }, 10000))
-        return fail("the window did not fill the screen");
+    if (!app.started())
+        return fail("the program did not start");
+    const QRect client = app.waitUntilFullWidth();
+    if (client.isEmpty())
+        return fail("the program's window did not open maximized across the screen");
     QPoint canvas = client.topLeft();
     if (!waitFor(
             [&] {
@@ -119,31 +93,32 @@ bool shoot(const Program &program, const QString &sample, const QString &out)
     if (!click(app.toScreen(program.load, canvas).center()))
         return fail("cannot click Load");
     const QString dialog = QStringLiteral("File Open");
-    if (!waitFor([&] { return windowIsUp(dialog); }, 10000))
+    if (!waitFor([&] { return X11App::windowIsUp(dialog); }, 10000))
         return fail("the File Open window did not open");
     QTest::qWait(300);
     // The name box has the keyboard; what it holds ("*.Txt") gives way to the sample's path.
-    if (!xdotool({ QStringLiteral("key"), QStringLiteral("ctrl+a") })
-        || !xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"),
-            QFileInfo(sample).absoluteFilePath() })
-        || !xdotool({ QStringLiteral("key"), QStringLiteral("Return") }))
+    if (!X11App::xdotool({ QStringLiteral("key"), QStringLiteral("ctrl+a") })
+        || !X11App::xdotool({ QStringLiteral("type"), QStringLiteral("--delay"),
+            QStringLiteral("5"), QFileInfo(sample).absoluteFilePath() })
+        || !X11App::xdotool({ QStringLiteral("key"), QStringLiteral("Return") }))
         return fail("cannot type into the File Open window");
-    if (!waitFor([&] { return !windowIsUp(dialog); }, 10000))
+    if (!waitFor([&] { return !X11App::windowIsUp(dialog); }, 10000))
         return fail("the File Open window did not close");
     QTest::qWait(300);
 
     if (!click(app.toScreen(program.start, canvas).center()))
         return fail("cannot click Start");
     // Out of the way of the controls, should the pointer ever show in the picture.
-    xdotool({ QStringLiteral("mousemove"), QString::number(screen.right()),
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    X11App::xdotool({ QStringLiteral("mousemove"), QString::number(screen.right()),
         QString::number(screen.bottom()) });
     const QRect box = app.toScreen(program.box, canvas).adjusted(4, 4, -4, -4);
-    if (!waitFor([&] { return inkIn(X11App::screenshot(), box) > 200; }, 20000))
+    if (!waitFor([&] { return X11App::inkIn(X11App::screenshot(), box) > 200; }, 20000))
         return fail("no text appeared in the box");
     QTest::qWait(program.settleMs);
 
     const QImage shot = X11App::screenshot();
-    if (inkIn(shot, box) <= 200)
+    if (X11App::inkIn(shot, box) <= 200)
         return fail("the text left the box");
     if (!shot.save(out, "PNG"))
         return fail("cannot write the picture");

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "support/x11app.h"
+#include "twips.h"
 
 #include <QColor>
 #include <QImage>
 #include <QList>
+#include <QMetaType>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
@@ -38,10 +40,8 @@ inline void shoot(WindowShot &shot, const QString &title, qreal scale, QRect pro
 {
     X11App app(title, scale);
     QVERIFY2(app.started(), qPrintable(app.program()));
-    QVERIFY2(app.waitUntilMaximized(), qPrintable(app.windowState()));
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    QRect client;
-    QTRY_VERIFY((client = app.clientArea()).width() == screen.width());
+    const QRect client = app.waitUntilFullWidth();
+    QVERIFY2(!client.isEmpty(), qPrintable(app.windowState()));
 
     shot.scale = scale;
     QTRY_VERIFY([&] {
@@ -135,6 +135,66 @@ inline bool scaledBy(QRect unscaled, QRect scaled, qreal factor, qreal slack)
         && near(unscaled.top() + unscaled.height(), scaled.top() + scaled.height());
 }
 
+// A control of a program's design, as the shots compare it.
+struct Control
+{
+    const char *name = nullptr;
+    QRect place; // in device-independent pixels from the canvas
+    QColor colour; // the window's own for a label
+    bool bevel = false; // one of our GraphicalButtons
+    bool caption = false;
+};
+
+// The colour of both programs' windows.
+inline const QColor kWindowColour(128, 128, 255);
+
+// Marquo's controls, each compared on its own.
+inline const QList<Control> &marquoControls()
+{
+    const QColor lightRed(255, 128, 128), lightGreen(128, 255, 128), lightYellow(255, 255, 128);
+    static const QList<Control> controls = {
+        { "Number of Words label", twipsRect(240, 120, 2055, 375), kWindowColour, false, true },
+        { "word count", twipsRect(2280, 120, 855, 375), kWindowColour, false, true },
+        { "Elapsed Time label", twipsRect(4080, 360, 2895, 375), kWindowColour, false, true },
+        { "Load", twipsRect(360, 1200, 1215, 495), lightRed, true, true },
+        { "Start", twipsRect(360, 1920, 1215, 495), lightGreen, true, true },
+        { "Faster", twipsRect(360, 2640, 1215, 495), lightRed, true, true },
+        { "Slower", twipsRect(360, 3360, 1215, 495), lightYellow, true, true },
+        { "Pause", twipsRect(360, 4080, 1215, 495), lightGreen, true, true },
+        { "crawl box", twipsRect(2040, 1920, 12135, 675), lightYellow, false, false },
+    };
+    return controls;
+}
+
+// Pagrando's controls below its menu bar, each compared on its own.
+inline const QList<Control> &pagrandoControls()
+{
+    const QColor yellow(255, 255, 0), green(0, 255, 0), lightRed(255, 128, 128),
+        lightYellow(255, 255, 128);
+    static const QList<Control> controls = {
+        { "Load Text File", twipsRect(1080, 1680, 1815, 855), yellow, true, true },
+        { "Start Reading", twipsRect(3120, 1680, 1695, 855), green, true, true },
+        { "Pause Reading", twipsRect(4920, 1680, 1815, 855), yellow, true, true },
+        { "Stop Reading", twipsRect(6840, 1680, 1695, 855), lightRed, true, true },
+        { "page box", twipsRect(1200, 3240, 12615, 4215), lightYellow, false, false },
+    };
+    return controls;
+}
+
+} // namespace scaledshots
+
+Q_DECLARE_METATYPE(scaledshots::Control)
+
+namespace scaledshots {
+
+// A table with a row for each of `controls`, named after it, in its column "control".
+inline void addControlRows(const QList<Control> &controls)
+{
+    QTest::addColumn<Control>("control");
+    for (const Control &c : controls)
+        QTest::newRow(c.name) << c;
+}
+
 // The control placed at `logical` (in device-independent pixels from the canvas) on the window
 // of colour `window`, in colour `colour` (the window's own for a label): in the scaled shot it
 // must cover the same place at `scale` times the size. With `bevel` it is one of our
@@ -209,6 +269,13 @@ inline void compareControl(const WindowShot &one, const WindowShot &two, QRect l
         qPrintable(QStringLiteral("only %1 of the caption's pixel pairs that a blown-up picture "
                                   "would repeat differ")
                        .arg(uneven)));
+}
+
+// The same for `control`, on a window of both programs' colour.
+inline void compareControl(const WindowShot &one, const WindowShot &two, const Control &control)
+{
+    compareControl(
+        one, two, control.place, control.colour, kWindowColour, control.bevel, control.caption);
 }
 
 // The button placed at `logical` in `shot` is drawn crisp: in its bevel, and in the window's

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "startup.h"
+#include "zoomcontroller.h"
+
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
@@ -9,11 +12,14 @@
 #include <QFileDialog>
 #include <QHash>
 #include <QInputMethodEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -325,6 +331,125 @@ inline bool turnWheel(QWidget *w, int angleDelta, Qt::KeyboardModifiers modifier
         modifiers, Qt::NoScrollPhase, false);
     QSpontaneKeyEvent::setSpontaneous(&wheel);
     return QApplication::instance()->notify(w, &wheel) && wheel.isAccepted();
+}
+
+// Starts `window` as main() starts the program `name` with `file` on its command line: shown
+// maximized, the file loaded once the window is up. Returns once the window is the active one.
+template<typename Window>
+void startWithFile(Window &window, const QString &name, const QString &file)
+{
+    const ProgramInfo program { name, QString(), QString() };
+    const CommandLine commandLine({ name, file }, program);
+    QCOMPARE(commandLine.request(), CommandLine::Request::Run);
+    window.showMaximized();
+    whenFirstShown(
+        &window, [&window, given = commandLine.file()] { window.controller().onOpenFile(given); });
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
+// Presses `key` with Ctrl where the user types: in the control that has the focus.
+inline void ctrl(Qt::Key key)
+{
+    QTest::keyClick(QApplication::focusWidget(), key, Qt::ControlModifier);
+}
+
+// Zooms the window `zoom` belongs to to `percent` with the keys: back to 100 %, then up a step at
+// a time.
+inline void zoomTo(const ZoomController &zoom, int percent)
+{
+    ctrl(Qt::Key_0);
+    while (zoom.percent() < percent)
+        ctrl(Qt::Key_Plus);
+    QCOMPARE(zoom.percent(), percent);
+}
+
+// The `count` controls on the canvas of `design`, a window at 100 %, each stand under their
+// names in `zoomed`, a window of the same design at `percent` %: the design's rectangle times the
+// factor, each edge within a pixel (to the pixel at 100 %), the font as much larger in the same
+// style, the caption of a button or label still inside it, and a screen reader told where the
+// control is now. `own` then checks what else the window's own design asks of each control, given
+// the control at 100 % and zoomed.
+inline void verifyZoomedDesign(const QMainWindow &design, const QWidget &zoomed, int percent,
+    qsizetype count, const std::function<void(const QWidget *, QWidget *)> &own)
+{
+    const qreal f = percent / 100.0;
+    const QList<QWidget *> controls
+        = design.centralWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(controls.size(), count);
+    for (const QWidget *d : controls) {
+        QWidget *w = zoomed.findChild<QWidget *>(d->objectName());
+        QVERIFY2(w, qPrintable(d->objectName()));
+        const QString what = QStringLiteral("%1: %2 at 100 %, %3 at %4 %")
+                                 .arg(d->objectName())
+                                 .arg(QVariant(d->geometry()).toString())
+                                 .arg(QVariant(w->geometry()).toString())
+                                 .arg(percent);
+        const QRect r = w->geometry(), r0 = d->geometry();
+        QVERIFY2(qAbs(r.left() - r0.left() * f) <= 1 && qAbs(r.top() - r0.top() * f) <= 1
+                && qAbs(r.right() + 1 - (r0.right() + 1) * f) <= 1
+                && qAbs(r.bottom() + 1 - (r0.bottom() + 1) * f) <= 1,
+            qPrintable(what));
+        if (percent == 100)
+            QCOMPARE(w->geometry(), d->geometry());
+        QCOMPARE(w->font().pointSizeF(), d->font().pointSizeF() * f);
+        QCOMPARE(w->font().bold(), d->font().bold());
+        QCOMPARE(w->font().italic(), d->font().italic());
+        if (auto *button = qobject_cast<QPushButton *>(w))
+            QVERIFY2(captionFits(button, button->text(), true), qPrintable(what));
+        else if (auto *label = qobject_cast<QLabel *>(w))
+            QVERIFY2(captionFits(label, label->text(), false), qPrintable(what));
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+        QVERIFY2(a, qPrintable(what));
+        QCOMPARE(a->rect(), QRect(w->mapToGlobal(QPoint(0, 0)), w->size()));
+        own(d, w);
+        if (QTest::currentTestFailed())
+            return;
+    }
+}
+
+// `button`, pressed with its key `key` in `from`: its tool tip `tooltip` and a screen reader
+// both tell the key, and the key clicks the button once. With `opensFileDialog` the click opens
+// the File Open window, which is then cancelled.
+inline void verifyKeyClicks(QPushButton *button, const QKeySequence &key, const QString &tooltip,
+    QWidget *from, bool opensFileDialog)
+{
+    QCOMPARE(button->toolTip(), tooltip);
+    QCOMPARE(accessibleKeys(button), (QStringList { key.toString(), tooltip }));
+    // A dialog must be looked for only when one will come: the watch outlives the test.
+    bool dialog = false;
+    if (opensFileDialog)
+        whenModalOpens<QFileDialog>([&dialog](QFileDialog *open) {
+            dialog = true;
+            open->reject();
+        });
+    QSignalSpy clicks(button, &QPushButton::clicked);
+    QTest::keyClick(from, Qt::Key(key[0].key()), key[0].keyboardModifiers());
+    QTRY_COMPARE(clicks.count(), 1);
+    QCOMPARE(dialog, opensFileDialog);
+}
+
+// The keys that press the button with the focus, as `key` (a Qt::Key) and `modifiers`.
+inline void addPressKeyRows()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::newRow("Return") << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+    QTest::newRow("Enter on the keypad")
+        << int(Qt::Key_Enter) << Qt::KeyboardModifiers(Qt::KeypadModifier);
+    QTest::newRow("Space") << int(Qt::Key_Space) << Qt::KeyboardModifiers();
+}
+
+// `key` with `modifiers` presses `button`, which has the focus, as a push button's own Space
+// does: down while the key is held, clicked once when it is let go.
+inline void verifyKeyPresses(QPushButton *button, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QCOMPARE(QApplication::focusWidget(), button);
+    QSignalSpy clicks(button, &QPushButton::clicked);
+    QTest::keyPress(button, key, modifiers);
+    QVERIFY(button->isDown());
+    QCOMPARE(clicks.count(), 0);
+    QTest::keyRelease(button, key, modifiers);
+    QCOMPARE(clicks.count(), 1);
 }
 
 } // namespace widgetchecks

@@ -94,6 +94,24 @@ public:
         return false;
     }
 
+    // Waits until the window is maximized and as wide as the screen; returns its client area
+    // then, or an empty rectangle when that did not come within `ms`.
+    QRect waitUntilFullWidth(int ms = 15000) const
+    {
+        QDeadlineTimer deadline(ms);
+        if (!waitUntilMaximized(ms))
+            return {};
+        const int width = QGuiApplication::primaryScreen()->geometry().width();
+        for (;;) {
+            const QRect client = clientArea();
+            if (client.width() == width)
+                return client;
+            if (deadline.hasExpired())
+                return {};
+            QTest::qWait(50);
+        }
+    }
+
     // Presses `keys` (xdotool's names, e.g. "ctrl+plus") one after another in the window, as
     // the keyboard would: the window is made the active one first.
     bool pressKeys(const QStringList &keys) const
@@ -164,6 +182,25 @@ public:
     }
 
     static QImage screenshot() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
+
+    // The dark pixels in `area` of `shot`: text shown there.
+    static int inkIn(const QImage &shot, QRect area)
+    {
+        int ink = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                ink += qGray(shot.pixel(x, y)) < 96 ? 1 : 0;
+        return ink;
+    }
+
+    // Whether a window titled `title` is up on the X server.
+    static bool windowIsUp(const QString &title)
+    {
+        QProcess p;
+        p.start(QStringLiteral("xwininfo"), { QStringLiteral("-name"), title });
+        return p.waitForFinished(5000) && p.exitStatus() == QProcess::NormalExit
+            && p.exitCode() == 0;
+    }
 
     // What colour should be seen inside a control.
     struct ColourAt

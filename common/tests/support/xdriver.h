@@ -1,6 +1,9 @@
 #pragma once
 
+#include "support/widgetchecks.h"
+
 #include <QDeadlineTimer>
+#include <QFileDialog>
 #include <QProcess>
 #include <QStringList>
 #include <QTest>
@@ -8,6 +11,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <source_location>
 
 // A user's keyboard and mouse, as the X server has them: through xdotool (XTEST), so that what
 // happens goes the whole way from the X server to the window with the focus or under the pointer.
@@ -34,6 +38,21 @@ inline bool type(const QString &text)
 {
     return xdotool(
         { QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), text });
+}
+
+// Once the next File Open window is up and has the keyboard, types `path` into its name box over
+// what is there and presses Return, as a user does with the keyboard alone. `typed` tells
+// afterwards whether every key got there.
+inline void whenFileDialogOpensType(
+    const QString &path, bool &typed, std::source_location where = std::source_location::current())
+{
+    widgetchecks::whenModalOpens<QFileDialog>(
+        [&typed, path](QFileDialog *dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            typed = key({ QStringLiteral("ctrl+a") }) && type(path)
+                && key({ QStringLiteral("Return") });
+        },
+        where);
 }
 
 // Another program that drags `urls` as a file manager drags files (dragsource, from
