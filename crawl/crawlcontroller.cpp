@@ -5,6 +5,8 @@
 #include "droppedfiles.h"
 #include "textfileloader.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 #include <limits>
 
@@ -27,6 +29,8 @@ void CrawlController::onOpenFile(const QString &path)
 
 void CrawlController::onDrop(const QList<QUrl> &urls)
 {
+    if (m_loading)
+        return;
     const QString path = firstLocalFile(urls);
     if (path.isEmpty())
         m_view.showLoadFailure(nothingToOpenIn(urls));
@@ -36,6 +40,9 @@ void CrawlController::onDrop(const QList<QUrl> &urls)
 
 void CrawlController::load(FileChooser &chooser)
 {
+    if (m_loading)
+        return;
+    const QScopedValueRollback<bool> loading(m_loading, true);
     m_shownText = {};
     m_fileText = GraphemeText();
     m_view.showText({});

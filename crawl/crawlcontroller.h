@@ -56,12 +56,15 @@ public:
     static QString formatSeconds(qint64 nanoseconds, const QLocale &locale);
 
 private:
-    // Everything a load does, with the file that `chooser` chooses.
+    // Everything a load does, with the file that `chooser` chooses. One load at a time: the
+    // window goes on with its events while a file is read, and a file dropped meanwhile must not
+    // start a second load inside the first; it is let go.
     void load(FileChooser &chooser);
 
     CrawlView &m_view;
     FileChooser &m_chooser;
     GivenFile m_givenFile; // the chooser of onOpenFile
+    bool m_loading = false;
     const Clock &m_clock;
     QLocale m_locale;
 

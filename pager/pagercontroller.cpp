@@ -4,6 +4,8 @@
 #include "pagerview.h"
 #include "textfileloader.h"
 
+#include <QScopedValueRollback>
+
 #include <algorithm>
 #include <new>
 
@@ -32,6 +34,8 @@ void PagerController::onOpenFile(const QString &path)
 
 void PagerController::onDrop(const QList<QUrl> &urls)
 {
+    if (m_loading)
+        return;
     const QString path = firstLocalFile(urls);
     if (path.isEmpty())
         m_view.showLoadFailure(nothingToOpenIn(urls));
@@ -41,6 +45,9 @@ void PagerController::onDrop(const QList<QUrl> &urls)
 
 void PagerController::load(FileChooser &chooser)
 {
+    if (m_loading)
+        return;
+    const QScopedValueRollback<bool> loading(m_loading, true);
     // The timer keeps running: pages go on turning while the chooser is open.
     LoadResult result = loadTextFile(chooser);
     if (result.isLoaded()) {

@@ -56,7 +56,9 @@ public:
     bool turning() const { return m_turning; }
 
 private:
-    // Everything a load does, with the file that `chooser` chooses.
+    // Everything a load does, with the file that `chooser` chooses. One load at a time: the
+    // window goes on with its events while a file is read, and a file dropped meanwhile must not
+    // start a second load inside the first; it is let go.
     void load(FileChooser &chooser);
     // The page that begins at m_position, on screen.
     void showNextPage();
@@ -64,6 +66,7 @@ private:
     PagerView &m_view;
     FileChooser &m_chooser;
     GivenFile m_givenFile; // the chooser of onOpenFile
+    bool m_loading = false;
     QLocale m_locale;
 
     GraphemeText m_upperText;

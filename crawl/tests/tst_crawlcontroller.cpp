@@ -63,6 +63,7 @@ private Q_SLOTS:
     void openFileIsLoadThroughTheDialog();
     void drop_data();
     void drop();
+    void oneLoadAtATime();
     void startRestartsWithoutClearing();
     void elapsed_data();
     void elapsed();
@@ -402,6 +403,33 @@ void tst_CrawlController::drop()
     QCOMPARE(c.view.wordCount, loaded ? QStringLiteral("2") : QStringLiteral("0"));
     QCOMPARE(c.controller.state(), CrawlController::State::Idle);
     QVERIFY(!c.view.timerOn);
+}
+
+void tst_CrawlController::oneLoadAtATime()
+{
+    // While a load is under way the window goes on with its events: a file dropped or given
+    // then is let go, and the load that was under way ends as it would have alone.
+    Crawl c;
+    const QString first = c.files.write(QStringLiteral("first.txt"), "one two three");
+    const QString second = c.files.write(QStringLiteral("second.txt"), "four five");
+    c.chooser.onChoose = [&](const QString &) {
+        c.controller.onDrop({ QUrl::fromLocalFile(second) });
+        c.controller.onDrop({ QUrl(QStringLiteral("https://example.org/a.txt")) });
+        c.controller.onOpenFile(second);
+        c.controller.onLoad();
+    };
+    c.chooser.choose(first);
+    c.controller.onLoad();
+
+    QCOMPARE(c.chooser.calls.count(QStringLiteral("showOpen")), 1);
+    QCOMPARE(c.controller.fileText().string(), QStringLiteral("one two three"));
+    QCOMPARE(c.view.wordCount, QStringLiteral("3"));
+    QCOMPARE(c.view.failures, QStringList());
+
+    // Once it is over, the next one is taken.
+    c.chooser.onChoose = nullptr;
+    c.controller.onDrop({ QUrl::fromLocalFile(second) });
+    QCOMPARE(c.controller.fileText().string(), QStringLiteral("four five"));
 }
 
 void tst_CrawlController::startRestartsWithoutClearing()

@@ -71,6 +71,7 @@ private Q_SLOTS:
     void openFileIsLoadThroughTheDialog();
     void drop_data();
     void drop();
+    void oneLoadAtATime();
     void turnPage_data();
     void turnPage();
 };
@@ -377,6 +378,34 @@ void tst_PagerController::drop()
     QCOMPARE(p.view.failures.size(), local ? 0 : 1);
     QCOMPARE(p.controller.position(), 191);
     QVERIFY(p.view.timerOn);
+}
+
+void tst_PagerController::oneLoadAtATime()
+{
+    // While a load is under way pages go on turning: a file dropped or given then is let go,
+    // and the load that was under way ends as it would have alone.
+    Pager p;
+    const QString first = p.files.write(QStringLiteral("first.txt"), "first text");
+    const QString second = p.files.write(QStringLiteral("second.txt"), "second text");
+    p.controller.onStart();
+    p.chooser.onChoose = [&](const QString &) {
+        p.controller.onTick();
+        p.controller.onDrop({ QUrl::fromLocalFile(second) });
+        p.controller.onDrop({ QUrl(QStringLiteral("https://example.org/a.txt")) });
+        p.controller.onOpenFile(second);
+        p.controller.onLoad();
+    };
+    p.chooser.choose(first);
+    p.controller.onLoad();
+
+    QCOMPARE(p.chooser.calls.count(QStringLiteral("showOpen")), 1);
+    QCOMPARE(p.controller.upperText().string(), QStringLiteral("FIRST TEXT"));
+    QCOMPARE(p.controller.position(), 191);
+    QCOMPARE(p.view.failures, QStringList());
+
+    p.chooser.onChoose = nullptr;
+    p.controller.onDrop({ QUrl::fromLocalFile(second) });
+    QCOMPARE(p.controller.upperText().string(), QStringLiteral("SECOND TEXT"));
 }
 
 void tst_PagerController::turnPage_data()
