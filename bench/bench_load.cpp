@@ -124,18 +124,7 @@ void strayAsWindows1252(const void *, UConverterToUnicodeArgs *args, const char 
 {
     if (reason > UCNV_IRREGULAR)
         return;
-    static const std::array<UChar, 256> table = [] {
-        std::array<UChar, 256> t {};
-        char all[256];
-        for (int b = 0; b < 256; ++b)
-            all[b] = char(b);
-        UErrorCode e = U_ZERO_ERROR;
-        UConverter *converter = ucnv_open("windows-1252", &e);
-        e = U_ZERO_ERROR;
-        ucnv_toUChars(converter, t.data(), 256, all, 256, &e);
-        ucnv_close(converter);
-        return t;
-    }();
+    const std::array<char16_t, 256> &table = windows1252Characters();
     *status = U_ZERO_ERROR;
     for (std::int32_t i = 0; i < length && U_SUCCESS(*status); ++i)
         ucnv_cbToUWriteUChars(args, &table[static_cast<unsigned char>(units[i])], 1, 0, status);

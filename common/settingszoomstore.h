@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QSettings;
+
 // The zoom kept with QSettings, in the desktop's usual place for a program's settings: the file
 // readingaids/<application>.conf in the user's configuration folder ($XDG_CONFIG_HOME, else
 // ~/.config), under the key "zoom". The file is opened afresh at every call, so each read sees
@@ -23,5 +25,8 @@ public:
     QString fileName() const;
 
 private:
+    // The program's settings file, opened afresh.
+    QSettings settings() const;
+
     QString m_application;
 };

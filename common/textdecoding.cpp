@@ -23,15 +23,16 @@ bool startsWith(QByteArrayView bytes, QByteArrayView prefix)
 // from Qt's decoder at its first invalid bytes instead of after decoding all of it.
 constexpr qsizetype kUtf8Piece = qsizetype(1) << 16;
 
-// Every byte's Windows-1252 character, from ICU's converter, which reads the five bytes
-// Windows-1252 leaves unassigned as in Latin-1.
-const std::array<UChar, 256> &windows1252()
+} // namespace
+
+// From ICU's converter, which reads the five bytes Windows-1252 leaves unassigned as in Latin-1.
+const std::array<char16_t, 256> &windows1252Characters()
 {
-    static const std::array<UChar, 256> table = [] {
+    static const std::array<char16_t, 256> table = [] {
         std::array<char, 256> bytes {};
         for (std::size_t b = 0; b < bytes.size(); ++b)
             bytes[b] = char(b);
-        std::array<UChar, 256> characters {};
+        std::array<char16_t, 256> characters {};
         UErrorCode status = U_ZERO_ERROR;
         UConverter *converter = ucnv_open("windows-1252", &status);
         status = U_ZERO_ERROR; // the name has several aliases, which ICU warns of
@@ -44,6 +45,8 @@ const std::array<UChar, 256> &windows1252()
     }();
     return table;
 }
+
+namespace {
 
 // The length of the UTF-8 character that starts at `in`, or 0 when none does: the well-formed
 // sequences of the Unicode standard (its table 3-7), so no overlong forms, no surrogates and
@@ -109,7 +112,7 @@ int asciiPrefix(const unsigned char *in)
 // loop 0.78 times. Measured in bench_load's decode rows; see bench/RESULTS.md.
 QChar *decodeUtf8AndStrayBytes(QByteArrayView bytes, QChar *to)
 {
-    const std::array<UChar, 256> &cp1252 = windows1252();
+    const std::array<char16_t, 256> &cp1252 = windows1252Characters();
     auto *out = reinterpret_cast<char16_t *>(to);
     const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto *const end = in + bytes.size();

@@ -172,9 +172,7 @@ void WindowZoom::applyZoom(int percent)
     const qreal factor = percent / 100.0;
     m_design.apply(factor);
     m_restored = m_design.restoredSize(factor);
-    if (!(m_window->windowState()
-            & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
-        restoreSize();
+    restoreSize();
 }
 
 QSize WindowZoom::availableArea() const
@@ -196,16 +194,17 @@ bool WindowZoom::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     } else if (event->type() == QEvent::WindowStateChange && watched == m_window) {
-        if (!(m_window->windowState()
-                & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
-            restoreSize();
+        restoreSize();
     }
     return false;
 }
 
 void WindowZoom::restoreSize()
 {
-    if (!m_restored.isValid())
+    // Maximized, full screen or minimized, the window keeps the size for when it is restored.
+    if (!m_restored.isValid()
+        || m_window->windowState()
+            & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
         return;
     m_window->resize(m_restored);
     m_restored = QSize();

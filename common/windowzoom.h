@@ -86,6 +86,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Gives the restored window the size the zoom made for it, once it is restored.
     void restoreSize();
 
     QMainWindow *m_window;

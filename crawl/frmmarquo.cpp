@@ -13,6 +13,7 @@
 #include "windowedreading.h"
 #include "windowzoom.h"
 
+#include <QEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
@@ -88,6 +89,8 @@ frmmarquo::frmmarquo(QWidget *parent) : QMainWindow(parent)
     paintControl(txttext, kLightYellow, QPalette::Text);
     quietTextUpdates(txttext);
     quietTextUpdates(lblET);
+    // The box's capacity is measured again once its size or font changes (the zoom).
+    txttext->installEventFilter(this);
 
     setTabOrder(txttext, cmdStart);
     setTabOrder(cmdStart, cmdLoad);
@@ -133,13 +136,17 @@ int frmmarquo::crawlBoxCapacity() const
     // The box keeps its font and size until the zoom changes them, so this is measured once for
     // each size rather than at every tick; and only when first needed, which keeps the font's
     // measuring out of the start-up.
-    if (m_crawlBoxCapacity == 0 || m_capacityWidth != txttext->width()
-        || m_capacityFont != txttext->font()) {
-        m_capacityWidth = txttext->width();
-        m_capacityFont = txttext->font();
-        m_crawlBoxCapacity = oneLineCapacity(m_capacityFont, m_capacityWidth);
-    }
+    if (m_crawlBoxCapacity == 0)
+        m_crawlBoxCapacity = oneLineCapacity(txttext->font(), txttext->width());
     return m_crawlBoxCapacity;
+}
+
+bool frmmarquo::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == txttext
+        && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
+        m_crawlBoxCapacity = 0;
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void frmmarquo::showText(QStringView text)

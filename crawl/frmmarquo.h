@@ -4,7 +4,6 @@
 #include "crawlcontroller.h"
 #include "crawlview.h"
 
-#include <QFont>
 #include <QMainWindow>
 
 #include <memory>
@@ -42,6 +41,9 @@ public:
     CrawlController &controller() { return *m_controller; }
     ZoomController &zoom();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     // Keys for every action, and files dropped on the window.
     void bindKeys();
@@ -60,10 +62,8 @@ private:
     QTimer *tmrtimer;
     QtFileChooser *cdbdialog;
 
-    // Measured on first use, and again when the zoom gives the box another size.
+    // Measured on first use, and again after the zoom gives the box another size or font.
     mutable int m_crawlBoxCapacity = 0;
-    mutable int m_capacityWidth = 0;
-    mutable QFont m_capacityFont;
     MonotonicClock m_clock;
     std::unique_ptr<CrawlController> m_controller;
     WindowZoom *m_zoom;

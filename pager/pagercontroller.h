@@ -52,8 +52,6 @@ public:
     // 1-based character position in upperText of the next page's first character.
     qsizetype position() const { return m_position; }
     const QString &pageText() const { return m_pageText; }
-    // Start has been pressed, and neither Pause nor Stop since.
-    bool turning() const { return m_turning; }
 
 private:
     // Everything a load does, with the file that `chooser` chooses. One load at a time: the
@@ -72,5 +70,5 @@ private:
     GraphemeText m_upperText;
     qsizetype m_position = 1;
     QString m_pageText;
-    bool m_turning = false;
+    bool m_turning = false; // Start has been pressed, and neither Pause nor Stop since
 };
