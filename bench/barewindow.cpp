@@ -7,8 +7,8 @@
 //
 // With a second argument "fonts", the controls get the fonts the program's own controls have
 // (their faces, sizes, weights and slants): it shows what those fonts cost to load.
-#include "firstframe.h"
-#include "fonts.h"
+#include "controls/fonts.h"
+#include "program/firstframe.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -4,14 +4,14 @@
 #include "benchmain.h"
 #include "benchtext.h"
 #include "benchviews.h"
-#include "clock.h"
 #include "crawlcontroller.h"
-#include "graphemetext.h"
 #include "pagercontroller.h"
-#include "prefault.h"
-#include "support/fakechooser.h"
-#include "textdecoding.h"
-#include "textfileloader.h"
+#include "runtime/clock.h"
+#include "testing/fakechooser.h"
+#include "text/graphemetext.h"
+#include "text/prefault.h"
+#include "text/textdecoding.h"
+#include "text/textfileloader.h"
 
 #include <QByteArray>
 #include <QLocale>

@@ -7,14 +7,14 @@
 #include "benchmain.h"
 #include "benchtext.h"
 #include "benchviews.h"
-#include "clock.h"
 #include "crawlcontroller.h"
-#include "displaytext.h"
 #include "frmmarquo.h"
 #include "frmvrel.h"
 #include "pagercontroller.h"
-#include "support/fakechooser.h"
-#include "zoomcontroller.h"
+#include "runtime/clock.h"
+#include "testing/fakechooser.h"
+#include "text/displaytext.h"
+#include "zoom/zoomcontroller.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -33,6 +33,8 @@ namespace {
 // Counts the paint events a widget gets, to show that a timed tick really painted.
 class PaintCounter final : public QObject
 {
+    Q_OBJECT
+
 public:
     explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
     qint64 paints = 0;
@@ -337,3 +339,5 @@ int main(int argc, char **argv)
 
     return runRegisteredBenchmarks(argc, argv, quick);
 }
+
+#include "bench_tick.moc"

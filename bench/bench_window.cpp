@@ -11,13 +11,13 @@
 //   bench_window bare-page SECONDS                          a bare QPlainTextEdit doing the same
 //   bench_window idle marquo|pagrando|bare SECONDS          stopped: wake-ups of every thread
 #include "benchtext.h"
+#include "controls/fonts.h"
+#include "controls/graphicalbutton.h"
+#include "controls/twips.h"
 #include "crawlcontroller.h"
-#include "displaytext.h"
-#include "fonts.h"
 #include "frmmarquo.h"
 #include "frmvrel.h"
-#include "graphicalbutton.h"
-#include "twips.h"
+#include "text/displaytext.h"
 
 #include <QApplication>
 #include <QDir>
@@ -328,6 +328,8 @@ QJsonObject barePage(int seconds)
 // Counts the timer events each kind of object gets while installed: who wakes the process.
 class TimerCensus final : public QObject
 {
+    Q_OBJECT
+
 public:
     TimerCensus() { QCoreApplication::instance()->installEventFilter(this); }
     QJsonObject counts() const { return m_counts; }
@@ -495,3 +497,5 @@ int main(int argc, char **argv)
     std::fputs("\n", stdout);
     return 0;
 }
+
+#include "bench_window.moc"

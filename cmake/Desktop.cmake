@@ -66,3 +66,34 @@ function(reading_aids_desktop_program)
         endif()
     endforeach()
 endfunction()
+
+# reading_aids_library(<name> SOURCES <files...> LINKS <targets...>)
+#
+# A static library of the project, in the calling folder: its headers are included by their
+# paths from there, it links <LINKS> for itself and its users, and its tests are in tests/
+# beside it.
+function(reading_aids_library name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "SOURCES;LINKS")
+    add_library(${name} STATIC ${arg_SOURCES})
+    target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${arg_LINKS} PRIVATE ReadingAids::build)
+    if(READING_AIDS_TESTS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/CMakeLists.txt)
+        add_subdirectory(tests)
+    endif()
+endfunction()
+
+# reading_aids_program(TARGET <program> WINDOW <target> ID <desktop id> MANUAL <page>)
+#
+# The program <program>, made of main.cpp beside the caller and its window's target <WINDOW>
+# (which holds its icons), installed as desktop software with reading_aids_desktop_program(); the
+# tests that look at it from outside are in tests/ beside it.
+function(reading_aids_program)
+    cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;WINDOW;ID;MANUAL" "")
+    add_executable(${arg_TARGET} main.cpp)
+    target_link_libraries(${arg_TARGET} PRIVATE ${arg_WINDOW} ReadingAids::build)
+    reading_aids_desktop_program(TARGET ${arg_TARGET} ID ${arg_ID} ICONS_OF ${arg_WINDOW}
+                                 MANUAL ${arg_MANUAL})
+    if(READING_AIDS_TESTS AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/tests/CMakeLists.txt)
+        add_subdirectory(tests)
+    endif()
+endfunction()

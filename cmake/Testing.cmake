@@ -1,11 +1,14 @@
-# reading_aids_test(<name> SOURCES <files...> LIBRARIES <targets...> [TIMEOUT <seconds>]
-#                   [LABELS <labels...>])
+# reading_aids_test(<name> SOURCES <files...> LIBRARIES <targets...> LABELS <labels...>
+#                   [TIMEOUT <seconds>])
 #
 # One Qt Test program, registered with CTest. Every test runs on Qt's offscreen platform under a
 # fixed locale and an empty home, and unscaled whatever the machine's Qt scaling variables say, so
 # no test depends on the machine's display, language or settings unless it means to. Settings
-# (the programs' zoom, the file dialog's folders) are kept in that home rather than the user's; a
-# test that changes a zoom gives itself a folder of its own.
+# (the programs' zoom, the file dialog's folders) are kept in that home rather than the user's.
+#
+# Every test has labels, by which CTest selects: unit (no window), window (windows of the test's
+# own), program (the real programs, from outside), x11 (a private X server), longrun, install,
+# bench, fuzz, lint.
 
 set(READING_AIDS_TEST_ENVIRONMENT
     LC_ALL=C.UTF-8 LANG=C.UTF-8 LANGUAGE= XDG_RUNTIME_DIR=${CMAKE_BINARY_DIR}/test-runtime
@@ -36,33 +39,47 @@ function(reading_aids_test_home name out)
     set(${out} "HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache" PARENT_SCOPE)
 endfunction()
 
-function(reading_aids_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "TIMEOUT" "SOURCES;LIBRARIES;LABELS")
-    add_executable(${name} ${arg_SOURCES})
-    target_link_libraries(${name} PRIVATE Qt6::Test ${arg_LIBRARIES})
+# The test executable `name` built from `sources`, with what every test program needs.
+function(reading_aids_test_program name)
+    add_executable(${name} ${ARGN})
+    target_link_libraries(${name} PRIVATE Qt6::Test ReadingAids::build)
     # Tests may spell strings as plain literals.
     target_compile_options(${name} PRIVATE -UQT_NO_CAST_FROM_ASCII)
-    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+endfunction()
+
+# Registers the program `name` as a test with `timeout` seconds, `labels` and `environment`
+# (platform and the like): in an empty home of its own, under the tests' fixed environment.
+function(reading_aids_register_test name timeout labels environment)
+    if(NOT labels)
+        message(FATAL_ERROR "test ${name} has no label")
+    endif()
+    # Qt Test's own watchdog gives up on a test function after five minutes: give it the
+    # test's time.
+    math(EXPR function_timeout "${timeout} * 1000")
+    reading_aids_test_home(${name} home)
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT "${environment};QTEST_FUNCTION_TIMEOUT=${function_timeout};${home};${READING_AIDS_TEST_ENVIRONMENT}"
+        ENVIRONMENT_MODIFICATION "${READING_AIDS_UNSCALED}"
+        TIMEOUT ${timeout}
+        LABELS "${labels}")
+endfunction()
+
+function(reading_aids_test name)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "TIMEOUT" "SOURCES;LIBRARIES;LABELS")
+    reading_aids_test_program(${name} ${arg_SOURCES})
+    target_link_libraries(${name} PRIVATE ${arg_LIBRARIES})
     add_test(NAME ${name} COMMAND ${name})
     if(NOT arg_TIMEOUT)
         set(arg_TIMEOUT 300)
     endif()
-    # Qt Test's own watchdog gives up on a test function after five minutes: give it the
-    # test's time.
-    math(EXPR function_timeout "${arg_TIMEOUT} * 1000")
-    reading_aids_test_home(${name} home)
-    set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTEST_FUNCTION_TIMEOUT=${function_timeout};${home};${READING_AIDS_TEST_ENVIRONMENT}"
-        ENVIRONMENT_MODIFICATION "${READING_AIDS_UNSCALED}"
-        TIMEOUT ${arg_TIMEOUT}
-        LABELS "${arg_LABELS}")
+    reading_aids_register_test(${name} ${arg_TIMEOUT} "${arg_LABELS}" QT_QPA_PLATFORM=offscreen)
 endfunction()
 
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-runtime)
 file(CHMOD ${CMAKE_BINARY_DIR}/test-runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
-# reading_aids_x11_test(<name> SOURCES <files...> LIBRARIES <targets...> [PROGRAM <target>]
-#                       [SCREEN <WIDTHxHEIGHTxDEPTH>] [TIMEOUT <seconds>] [LABELS <labels...>])
+# reading_aids_x11_test(<name> SOURCES <files...> LIBRARIES <targets...> LABELS <labels...>
+#                       [PROGRAM <target>] [SCREEN <WIDTHxHEIGHTxDEPTH>] [TIMEOUT <seconds>])
 #
 # A test that runs in a private X server with a window manager, started and stopped around it
 # by tools/with-x11-session, on a screen of SCREEN (1280x800x24 unless given). When it looks at a
@@ -70,10 +87,8 @@ file(CHMOD ${CMAKE_BINARY_DIR}/test-runtime DIRECTORY_PERMISSIONS OWNER_READ OWN
 # its own windows there.
 function(reading_aids_x11_test name)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "PROGRAM;SCREEN;TIMEOUT" "SOURCES;LIBRARIES;LABELS")
-    add_executable(${name} ${arg_SOURCES})
-    target_link_libraries(${name} PRIVATE Qt6::Test Qt6::Gui ${arg_LIBRARIES})
-    target_compile_options(${name} PRIVATE -UQT_NO_CAST_FROM_ASCII)
-    set_target_properties(${name} PROPERTIES AUTOMOC ON)
+    reading_aids_test_program(${name} ${arg_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt6::Gui ${arg_LIBRARIES})
     set(program)
     if(arg_PROGRAM)
         set(program PROGRAM_UNDER_TEST=$<TARGET_FILE:${arg_PROGRAM}>)
@@ -88,11 +103,5 @@ function(reading_aids_x11_test name)
     if(NOT arg_TIMEOUT)
         set(arg_TIMEOUT 300)
     endif()
-    math(EXPR function_timeout "${arg_TIMEOUT} * 1000")
-    reading_aids_test_home(${name} home)
-    set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT "QT_QPA_PLATFORM=xcb;QTEST_FUNCTION_TIMEOUT=${function_timeout};${home};${READING_AIDS_TEST_ENVIRONMENT}"
-        ENVIRONMENT_MODIFICATION "${READING_AIDS_UNSCALED}"
-        TIMEOUT ${arg_TIMEOUT}
-        LABELS "x11;${arg_LABELS}")
+    reading_aids_register_test(${name} ${arg_TIMEOUT} "x11;${arg_LABELS}" QT_QPA_PLATFORM=xcb)
 endfunction()

@@ -1,34 +1,11 @@
-#include "firstframe.h"
 #include "frmmarquo.h"
-#include "missingdisplay.h"
-#include "startup.h"
-
-#include <QApplication>
+#include "program/startup.h"
 
 int main(int argc, char *argv[])
 {
-    const ProgramInfo program { QStringLiteral("Marquo"),
+    const ProgramInfo marquo { QStringLiteral("Marquo"),
         QStringLiteral("Glidetape Reader: read a text file as it glides through a one-line box "
                        "in big bold letters."),
         QStringLiteral(READING_AIDS_DESKTOP_ID) };
-    // First, as they need no display.
-    if (const std::optional<int> answered = answerBeforeStart(argc, argv, program))
-        return *answered;
-
-    // Then a message instead of Qt's abort when the window has nowhere to go.
-    handleMissingDisplay(argc, argv);
-
-    QApplication app(argc, argv);
-    startApplication(program);
-    const CommandLine commandLine(QCoreApplication::arguments(), program);
-    if (commandLine.request() != CommandLine::Request::Run)
-        return commandLine.answer();
-
-    frmmarquo window;
-    reportFirstFrameIfAsked(&window);
-    window.showMaximized();
-    if (!commandLine.file().isEmpty())
-        whenFirstShown(&window,
-            [&window, file = commandLine.file()] { window.controller().onOpenFile(file); });
-    return app.exec();
+    return runProgram(argc, argv, marquo, [] { return std::make_unique<frmmarquo>(); });
 }

@@ -7,15 +7,15 @@
 
 #include "crawlcontroller.h"
 #include "crawlview.h"
-#include "displaytext.h"
-#include "graphemetext.h"
 #include "pagercontroller.h"
 #include "pagerview.h"
-#include "support/fakechooser.h"
-#include "support/fakeclock.h"
-#include "support/icuboundaries.h"
-#include "support/icudecoding.h"
-#include "textdecoding.h"
+#include "testing/fakechooser.h"
+#include "testing/fakeclock.h"
+#include "testing/icuboundaries.h"
+#include "testing/icudecoding.h"
+#include "text/displaytext.h"
+#include "text/graphemetext.h"
+#include "text/textdecoding.h"
 
 #include <QByteArray>
 #include <QLocale>

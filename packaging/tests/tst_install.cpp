@@ -1,4 +1,4 @@
-#include "support/commands.h"
+#include "testing/commands.h"
 
 #include <QCryptographicHash>
 #include <QDir>

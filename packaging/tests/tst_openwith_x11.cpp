@@ -1,6 +1,6 @@
-#include "support/commands.h"
-#include "support/x11app.h"
-#include "twips.h"
+#include "controls/twips.h"
+#include "testing/commands.h"
+#include "testing/x11app.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "support/x11app.h"
-#include "twips.h"
+#include "controls/twips.h"
+#include "testing/x11app.h"
 
 #include <QDir>
 #include <QTest>

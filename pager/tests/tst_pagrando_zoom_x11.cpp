@@ -1,6 +1,6 @@
-#include "support/scaledshots.h"
-#include "twips.h"
-#include "zoomcontroller.h"
+#include "controls/twips.h"
+#include "testing/scaledshots.h"
+#include "zoom/zoomcontroller.h"
 
 #include <QDir>
 #include <QFile>

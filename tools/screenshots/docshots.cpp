@@ -8,8 +8,8 @@
 // is taken once the text is under way: a few seconds into the crawl, or once the first page is
 // up. Clicks and keys go through xdotool, to the real window.
 
-#include "support/x11app.h"
-#include "twips.h"
+#include "controls/twips.h"
+#include "testing/x11app.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>

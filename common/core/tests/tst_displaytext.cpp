@@ -1,0 +1,76 @@
+#include "text/displaytext.h"
+
+#include <QTest>
+
+class tst_DisplayText : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void shows_data();
+    void shows();
+    void multiLine_data();
+    void multiLine();
+};
+
+void tst_DisplayText::shows_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("maxUnits");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("plain text as it is")
+        << QStringLiteral("abc def") << 100 << QStringLiteral("abc def");
+    QTest::newRow("breaks and tabs become blanks")
+        << QStringLiteral("a\tb\nc\u2028d\u0085e\ff") << 100 << QStringLiteral("a b c d e f");
+    QTest::newRow("CR LF is one blank, CR CR two")
+        << QStringLiteral("a\r\nb\r\rc") << 100 << QStringLiteral("a b  c");
+    QTest::newRow("only the beginning") << QStringLiteral("abcdef") << 3 << QStringLiteral("abc");
+    QTest::newRow("never ends inside a surrogate pair")
+        << QStringLiteral("ab\U0001F600c") << 3 << QStringLiteral("ab");
+    QTest::newRow("a whole pair fits")
+        << QStringLiteral("ab\U0001F600c") << 4 << QStringLiteral("ab\U0001F600");
+    QTest::newRow("nothing room") << QStringLiteral("abc") << 0 << QString();
+    QTest::newRow("other controls stay")
+        << QStringView(u"a\0b", 3).toString() << 10 << QStringView(u"a\0b", 3).toString();
+}
+
+void tst_DisplayText::shows()
+{
+    QFETCH(QString, text);
+    QFETCH(int, maxUnits);
+    QFETCH(QString, shown);
+    QCOMPARE(oneLineText(text, maxUnits), shown);
+}
+
+void tst_DisplayText::multiLine_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("lines stay") << QStringLiteral("a\nb\tc") << QStringLiteral("a\nb\tc");
+    QTest::newRow("CR LF is one break") << QStringLiteral("a\r\nb") << QStringLiteral("a\nb");
+    QTest::newRow("lone CR is a break") << QStringLiteral("a\rb\r") << QStringLiteral("a\nb\n");
+    QTest::newRow("CR CR LF is two") << QStringLiteral("a\r\r\nb") << QStringLiteral("a\n\nb");
+    const QString tagFlag = QStringLiteral("\U0001F3F4\U000E0067\U000E0062\U000E0073\U000E0063"
+                                           "\U000E0074\U000E007F");
+    QTest::newRow("the longest emoji are shown whole")
+        << QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466 ") + tagFlag
+        << QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466 ") + tagFlag;
+    QTest::newRow("a letter under a hundred accents shows 63 of them")
+        << QStringLiteral("a") + QString(100, QChar(0x0301)) + QStringLiteral("b\r\nc")
+        << QStringLiteral("a") + QString(63, QChar(0x0301)) + QStringLiteral("b\nc");
+    QTest::newRow("a character is never cut inside a surrogate pair")
+        << QStringLiteral("a") + QString(62, QChar(0x0301)) + QStringLiteral("\U0001D167x")
+        << QStringLiteral("a") + QString(62, QChar(0x0301)) + QStringLiteral("x");
+}
+
+void tst_DisplayText::multiLine()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shown);
+    QCOMPARE(multiLineText(text), shown);
+}
+
+QTEST_APPLESS_MAIN(tst_DisplayText)
+#include "tst_displaytext.moc"

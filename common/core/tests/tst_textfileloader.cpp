@@ -1,0 +1,427 @@
+#include "testing/fakechooser.h"
+#include "testing/hostilefiles.h"
+#include "testing/icudecoding.h"
+#include "testing/limitedchild.h"
+#include "testing/memory.h"
+#include "testing/tempfiles.h"
+#include "text/textfileloader.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTest>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <optional>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+class tst_TextFileLoader : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void readsFiles_data();
+    void readsFiles();
+    void refuses_data();
+    void refuses();
+    void refusesUnreadableFile();
+    void fifoWithoutWriterDoesNotBlock();
+    void growingFileIsReadAsItWasOpened();
+    void fileWithoutItsSizeLoadsItsContent_data();
+    void fileWithoutItsSizeLoadsItsContent();
+    void endlessFileWithoutSizeIsRefusedForMemory();
+    void changedBetweenChoosingAndOpening_data();
+    void changedBetweenChoosingAndOpening();
+    void setsChooserInOrder();
+    void cancelTouchesNoFile();
+    void chosenPathIsRead();
+    void missingPathIsNotCreated();
+};
+
+void tst_TextFileLoader::readsFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("empty file is an empty text, not a failure")
+        << "empty.txt" << QByteArray() << QString();
+    QTest::newRow("one byte") << "one.txt" << QByteArray("x") << QStringLiteral("x");
+    QTest::newRow("rich text comes as its raw characters")
+        << "doc.rtf" << QByteArray("{\\rtf1\\ansi Hi}") << QStringLiteral("{\\rtf1\\ansi Hi}");
+    QTest::newRow("no length prefix: the bytes are the text")
+        << "short.txt" << QByteArray("\x05\x00hello", 7)
+        << QStringView(u"\x05\0hello", 7).toString();
+    QTest::newRow("path with spaces and non-ASCII letters") << QStringLiteral(
+        "Gr\u00FC\u00DFe an alle.txt") << QByteArray("hi") << QStringLiteral("hi");
+    QTest::newRow("binary bytes lose nothing") << "blob.bin" << QByteArray("\x00\xFF\x80\x01", 4)
+                                               << QStringLiteral("\0\u00FF\u20AC\u0001");
+    QTest::newRow("only a UTF-8 mark") << "mark8.txt" << QByteArray("\xEF\xBB\xBF") << QString();
+    QTest::newRow("only a UTF-16 mark") << "mark16.txt" << QByteArray("\xFE\xFF") << QString();
+    QTest::newRow("bytes of no UTF-8 character are Windows-1252")
+        << "invalid.txt" << QByteArray("\x93ok\x94 \xC0\xAF")
+        << QStringLiteral("\u201Cok\u201D \u00C0\u00AF");
+    QTest::newRow("UTF-8 cut short at the end: only the cut character changes")
+        << "cut.txt"
+        << QByteArray("Gr\xC3\xBC\xC3\x9F"
+                      "e \xE2\x80\x93 \xE2\x80\x9Cq\xE2\x80\x9D\n\xE2\x82")
+        << QStringLiteral("Gr\u00FC\u00DFe \u2013 \u201Cq\u201D\n\u00E2\u201A");
+    QTest::newRow("UTF-16 with lone surrogates and NUL")
+        << "lone.txt" << QByteArray("\xFF\xFE\x00\xDC\x00\x00\x00\xD8", 8)
+        << QString(QChar(0xDC00)) + QChar(0) + QChar(0xD800);
+    const QByteArray binary = hostile::binaryBytes(1 << 20);
+    QTest::newRow("a megabyte of binary, as ICU reads it byte by byte")
+        << "blob.dat" << binary << referenceDecoding(binary);
+}
+
+void tst_TextFileLoader::readsFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+
+    TempFiles files;
+    const LoadResult result = readTextFile(files.write(name, bytes));
+    QVERIFY2(result.isLoaded(), qPrintable(result.message()));
+    QCOMPARE(result.text(), text);
+}
+
+void tst_TextFileLoader::refuses_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+
+    const auto cannotOpen = [](const QString &name, const char *why) {
+        return QStringLiteral("Cannot open \u201c%1\u201d: %2.").arg(name, QLatin1String(why));
+    };
+    QTest::newRow("missing file") << "missing"
+                                  << cannotOpen("none.txt", "No such file or directory");
+    QTest::newRow("missing folder")
+        << "missing folder" << cannotOpen("none.txt", "No such file or directory");
+    QTest::newRow("folder") << "folder" << cannotOpen("docs", "it is a folder, not a file");
+    QTest::newRow("broken symbolic link")
+        << "broken link" << cannotOpen("link.txt", "No such file or directory");
+    QTest::newRow("character device") << "device" << cannotOpen("zero", "it is not a regular file");
+    QTest::newRow("socket") << "socket" << cannotOpen("sock", "it is not a regular file");
+    QTest::newRow("wildcard name left by a cancel")
+        << "wildcard" << cannotOpen("*.Txt", "No such file or directory");
+    QTest::newRow("symbolic link to a FIFO, which must not block")
+        << "link to FIFO" << cannotOpen("fifo-link.txt", "it is not a regular file");
+    QTest::newRow("symbolic link to itself")
+        << "link loop" << cannotOpen("loop.txt", "Too many levels of symbolic links");
+    QTest::newRow("a file taken for a folder")
+        << "through a file" << cannotOpen("inside.txt", "Not a directory");
+    QTest::newRow("a name too long for the file system")
+        << "name too long"
+        << cannotOpen(QString(300, QLatin1Char('n')) + ".txt", "File name too long");
+    QTest::newRow("no name at all") << "empty" << QStringLiteral("No file was chosen.");
+}
+
+void tst_TextFileLoader::refuses()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+
+    TempFiles files;
+    QString path;
+    int socketFd = -1;
+    if (kind == QLatin1String("missing")) {
+        path = files.path(QStringLiteral("none.txt"));
+    } else if (kind == QLatin1String("missing folder")) {
+        path = files.path(QStringLiteral("nowhere/none.txt"));
+    } else if (kind == QLatin1String("socket")) {
+        path = files.path(QStringLiteral("sock"));
+        socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        const QByteArray native = QFile::encodeName(path);
+        QVERIFY(size_t(native.size()) < sizeof(address.sun_path));
+        memcpy(address.sun_path, native.constData(), size_t(native.size()));
+        QVERIFY(::bind(socketFd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0);
+    } else if (kind == QLatin1String("wildcard")) {
+        path = files.path(QStringLiteral("*.Txt"));
+    } else if (kind != QLatin1String("empty")) {
+        path = hostile::makeSpecial(files, kind);
+    }
+    const bool existed = QFileInfo(path).exists() || QFileInfo(path).isSymLink();
+
+    const LoadResult result = readTextFile(path);
+    if (socketFd >= 0)
+        ::close(socketFd);
+    QCOMPARE(result.status(), LoadResult::Status::Failed);
+    QCOMPARE(result.message(), message);
+    QVERIFY(result.text().isEmpty());
+    QVERIFY2(existed || !QFileInfo(path).exists(), "a refused path must not be created");
+}
+
+void tst_TextFileLoader::refusesUnreadableFile()
+{
+    TempFiles files;
+    const QString path = files.write(QStringLiteral("secret.txt"), "hidden");
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0) == 0);
+    const QString expected
+        = QStringLiteral("Cannot open \u201csecret.txt\u201d: Permission denied.");
+
+    if (::geteuid() != 0) {
+        const LoadResult result = readTextFile(path);
+        QCOMPARE(result.status(), LoadResult::Status::Failed);
+        QCOMPARE(result.message(), expected);
+        return;
+    }
+    // Root reads everything: try as an unprivileged user in a child process, who may pass
+    // through the folder but not read the file.
+    QVERIFY(::chmod(QFile::encodeName(files.path(QString())).constData(), 0711) == 0);
+    int channel[2];
+    QVERIFY(::pipe(channel) == 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::close(channel[0]);
+        int ok = 0;
+        if (::setgid(65534) == 0 && ::setuid(65534) == 0) {
+            const LoadResult result = readTextFile(path);
+            ok = result.status() == LoadResult::Status::Failed && result.message() == expected ? 1
+                                                                                               : 2;
+        }
+        [[maybe_unused]] const auto written = ::write(channel[1], &ok, sizeof ok);
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    int ok = 0;
+    QCOMPARE(::read(channel[0], &ok, sizeof ok), ssize_t(sizeof ok));
+    ::close(channel[0]);
+    ::waitpid(child, nullptr, 0);
+    if (ok == 0)
+        QSKIP("cannot switch to an unprivileged user here");
+    QCOMPARE(ok, 1);
+}
+
+void tst_TextFileLoader::fifoWithoutWriterDoesNotBlock()
+{
+    TempFiles files;
+    const QString path = files.path(QStringLiteral("pipe.txt"));
+    QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    // Opening a FIFO with no writer blocks forever; the loader must come back at once.
+    const pid_t watchdog = ::fork();
+    if (watchdog == 0) {
+        ::sleep(20);
+        // Still here: the loader hangs. Open the FIFO for writing to release it, and fail.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY);
+        if (fd >= 0)
+            ::close(fd);
+        ::_exit(0);
+    }
+    const LoadResult result = readTextFile(path);
+    ::kill(watchdog, SIGKILL);
+    ::waitpid(watchdog, nullptr, 0);
+    QCOMPARE(result.status(), LoadResult::Status::Failed);
+    QCOMPARE(result.message(),
+        QStringLiteral("Cannot open \u201cpipe.txt\u201d: it is not a regular file."));
+}
+
+void tst_TextFileLoader::growingFileIsReadAsItWasOpened()
+{
+    // Once the loader has the file open, a writer appends to it as fast as it can, up to sixteen
+    // times what it held; the loader reads what the file held when it was opened.
+    TempFiles files;
+    constexpr qsizetype kHeld = qsizetype(16) << 20;
+    constexpr qsizetype kChunk = qsizetype(1) << 20;
+    const QString path = files.write(QStringLiteral("growing.txt"), QByteArray(kHeld, 'a'));
+    // The writer's own descriptor is open before it watches, so the first opening it is told
+    // of is the loader's.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    QVERIFY(fd >= 0 && watch >= 0);
+    QVERIFY(::inotify_add_watch(watch, QFile::encodeName(path).constData(), IN_OPEN) >= 0);
+    std::atomic<bool> done = false;
+    std::atomic<qsizetype> appended = 0;
+    std::thread writer([&] {
+        pollfd opened { watch, POLLIN, 0 };
+        // Woken now and then to see whether the load is over, which it is not before it opens.
+        while (!done && ::poll(&opened, 1, 100) == 0) { }
+        const QByteArray chunk(kChunk, 'b');
+        while (!done && appended < 16 * kHeld) {
+            if (::write(fd, chunk.constData(), std::size_t(chunk.size())) != chunk.size())
+                break;
+            appended += kChunk;
+        }
+    });
+    const LoadResult result = readTextFile(path);
+    done = true;
+    writer.join();
+    ::close(watch);
+    ::close(fd);
+    QVERIFY2(result.isLoaded(), qPrintable(result.message()));
+    const QString &text = result.text();
+    qInfo("%lld MiB appended while the file was open, %lld MiB read", qint64(appended >> 20),
+        qint64(text.size() >> 20));
+    QVERIFY(text.size() >= kHeld);
+    QVERIFY(QStringView(text).first(kHeld) == QString(kHeld, u'a'));
+    // At most the one chunk that may land between the opening and the look at the file's size.
+    QVERIFY(text.size() <= kHeld + kChunk);
+}
+
+void tst_TextFileLoader::fileWithoutItsSizeLoadsItsContent_data()
+{
+    QTest::addColumn<QString>("path");
+    // Files of the kernel's: their size is given as none, or as a page whatever they hold.
+    QTest::newRow("size 0: /proc/self/status") << QStringLiteral("/proc/self/status");
+    QTest::newRow("size 0: /proc/cpuinfo") << QStringLiteral("/proc/cpuinfo");
+    QTest::newRow("a page, for a few bytes: /sys/devices/system/cpu/online")
+        << QStringLiteral("/sys/devices/system/cpu/online");
+}
+
+void tst_TextFileLoader::fileWithoutItsSizeLoadsItsContent()
+{
+    QFETCH(QString, path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        QSKIP("this machine does not have the file");
+    // Some of the numbers change from one read to the next; the names before them do not.
+    const auto names = [](const QString &text) {
+        QStringList names;
+        for (const QString &line : text.split(u'\n'))
+            names.append(line.section(u':', 0, 0));
+        return names;
+    };
+    const QString content = QString::fromUtf8(file.readAll());
+    QVERIFY(!content.isEmpty());
+    const LoadResult result = readTextFile(path);
+    QVERIFY2(result.isLoaded(), qPrintable(result.message()));
+    QCOMPARE(names(result.text()), names(content));
+}
+
+void tst_TextFileLoader::endlessFileWithoutSizeIsRefusedForMemory()
+{
+    // /proc/self/pagemap gives no size and eight bytes for every page the process could map:
+    // hundreds of gigabytes. Read to its end, it runs out of memory, and is refused as a file too
+    // large is.
+    if (memory::kSanitized)
+        QSKIP("the sanitizer's shadow memory cannot be held under a limit, and its allocator "
+              "ends the program rather than fail; the plain build runs this");
+    if (!QFile::exists(QStringLiteral("/proc/self/pagemap")))
+        QSKIP("this machine has no /proc/self/pagemap");
+    const limitedchild::Result child = limitedchild::run(qint64(256) << 20,
+        [] { return readTextFile(QStringLiteral("/proc/self/pagemap")).message().toUtf8(); });
+    QVERIFY2(WIFEXITED(child.status),
+        qPrintable(QStringLiteral("the child ended by signal %1").arg(WTERMSIG(child.status))));
+    QVERIFY2(!child.report.isEmpty(), "the child could not limit its memory");
+    QCOMPARE(QString::fromUtf8(child.report),
+        QStringLiteral("Cannot load \u201cpagemap\u201d: there is not enough memory for a file "
+                       "this large."));
+}
+
+void tst_TextFileLoader::changedBetweenChoosingAndOpening_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("loads");
+    QTest::addColumn<QString>("message");
+
+    const auto cannotOpen = [](const char *why) {
+        return QStringLiteral("Cannot open \u201cstory.txt\u201d: %1.").arg(QLatin1String(why));
+    };
+    QTest::newRow("removed") << "removed" << false << cannotOpen("No such file or directory");
+    QTest::newRow("made unreadable")
+        << "made unreadable" << false << cannotOpen("Permission denied");
+    QTest::newRow("emptied: an empty text") << "emptied" << true << QString();
+    QTest::newRow("replaced by a folder")
+        << "replaced by a folder" << false << cannotOpen("it is a folder, not a file");
+    QTest::newRow("replaced by a FIFO, which must not block")
+        << "replaced by a FIFO" << false << cannotOpen("it is not a regular file");
+    QTest::newRow("replaced by a link to a device")
+        << "replaced by a link to a device" << false << cannotOpen("it is not a regular file");
+}
+
+void tst_TextFileLoader::changedBetweenChoosingAndOpening()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, loads);
+    QFETCH(QString, message);
+
+    // The file is opened as an unprivileged user would, who may pass through its folder.
+    TempFiles files;
+    QVERIFY(::chmod(QFile::encodeName(files.path(QString())).constData(), 0711) == 0);
+    FakeChooser chooser;
+    chooser.choose(files.write(QStringLiteral("story.txt"), "Once upon a time"));
+    std::optional<hostile::AccessAsNobody> unprivileged;
+    chooser.onChoose = [&](const QString &path) {
+        hostile::change(path, how);
+        unprivileged.emplace();
+    };
+    const LoadResult result = loadTextFile(chooser);
+    unprivileged.reset();
+    QCOMPARE(result.status(), loads ? LoadResult::Status::Loaded : LoadResult::Status::Failed);
+    QCOMPARE(result.message(), message);
+    QVERIFY(result.text().isEmpty());
+}
+
+void tst_TextFileLoader::setsChooserInOrder()
+{
+    FakeChooser chooser;
+    chooser.cancelNext();
+    loadTextFile(chooser);
+    const QStringList expected = {
+        QStringLiteral("DialogTitle=File Open"),
+        QStringLiteral("DefaultExt=*.Txt"),
+        QStringLiteral(
+            "Filter=Text Files(*.txt)|*.txt|Richtext Files(*.rtf)|*.rtf|All Files(*.*)|*.*"),
+        QStringLiteral("FileName=*.Txt"),
+        QStringLiteral("showOpen"),
+    };
+    QCOMPARE(chooser.calls, expected);
+}
+
+void tst_TextFileLoader::cancelTouchesNoFile()
+{
+    // A file that is really named "*.Txt" sits in the working folder: a cancel must not
+    // read it as if it had been chosen.
+    TempFiles files;
+    files.write(QStringLiteral("*.Txt"), "must not be read");
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(files.path(QString())));
+
+    FakeChooser chooser;
+    chooser.cancelNext();
+    const LoadResult result = loadTextFile(chooser);
+    QDir::setCurrent(previous);
+
+    QCOMPARE(result.status(), LoadResult::Status::Cancelled);
+    QVERIFY(result.text().isEmpty());
+    QVERIFY(result.message().isEmpty());
+}
+
+void tst_TextFileLoader::chosenPathIsRead()
+{
+    TempFiles files;
+    FakeChooser chooser;
+    chooser.choose(files.write(QStringLiteral("notes.txt"), "one two  three"));
+    const LoadResult result = loadTextFile(chooser);
+    QVERIFY(result.isLoaded());
+    QCOMPARE(result.text(), QStringLiteral("one two  three"));
+}
+
+void tst_TextFileLoader::missingPathIsNotCreated()
+{
+    TempFiles files;
+    FakeChooser chooser;
+    const QString path = files.path(QStringLiteral("new.txt"));
+    chooser.choose(path);
+    const LoadResult result = loadTextFile(chooser);
+    QCOMPARE(result.status(), LoadResult::Status::Failed);
+    QVERIFY(result.message().contains(QStringLiteral("\u201cnew.txt\u201d")));
+    QVERIFY(!QFile::exists(path));
+}
+
+QTEST_APPLESS_MAIN(tst_TextFileLoader)
+#include "tst_textfileloader.moc"

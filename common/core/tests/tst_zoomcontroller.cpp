@@ -1,0 +1,246 @@
+#include "testing/fakestore.h"
+#include "zoom/zoomcontroller.h"
+#include "zoom/zoomview.h"
+
+#include <QTest>
+
+namespace {
+
+// Remembers every step the zoom controller showed, and offers a preset room on the screen.
+class FakeZoomView final : public ZoomView
+{
+public:
+    QList<int> applied; // every applyZoom, in order
+    QSize room { 1280, 760 };
+
+    void applyZoom(int percent) override { applied.append(percent); }
+    QSize availableArea() const override { return room; }
+};
+
+// The two windows' designs at 100 %.
+const QSize kMarquo(945, 305);
+const QSize kPagrando(921, 569);
+
+// A controller with its fakes, opened on a stored value.
+struct Zoom
+{
+    explicit Zoom(const QString &stored = {}, QSize design = kMarquo)
+        : controller(view, store, design)
+    {
+        if (!stored.isNull())
+            store.stored.insert(QStringLiteral("zoom"), stored);
+        controller.onOpen();
+        view.applied.clear();
+    }
+
+    // Runs the keys in `keys`: + in, - out, 0 back to 100 %, f fit.
+    void press(const QString &keys)
+    {
+        for (const QChar key : keys) {
+            switch (key.unicode()) {
+            case u'+':
+                controller.onZoomIn();
+                break;
+            case u'-':
+                controller.onZoomOut();
+                break;
+            case u'0':
+                controller.onReset();
+                break;
+            case u'f':
+                controller.onFit();
+                break;
+            default:
+                QFAIL("unknown key");
+            }
+        }
+    }
+
+    // The steps written, in order.
+    QList<int> written() const
+    {
+        QList<int> steps;
+        for (const auto &[key, value] : store.written) {
+            if (key == QLatin1String("zoom"))
+                steps.append(value.toInt());
+        }
+        return steps;
+    }
+
+    FakeZoomView view;
+    FakeStore store;
+    ZoomController controller;
+};
+
+} // namespace
+
+class tst_ZoomController : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void opensAtTheStoredStep_data();
+    void opensAtTheStoredStep();
+    void keys_data();
+    void keys();
+    void fit_data();
+    void fit();
+    void wheel_data();
+    void wheel();
+};
+
+void tst_ZoomController::opensAtTheStoredStep_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("percent");
+
+    QTest::newRow("nothing stored") << QString() << 100;
+    QTest::newRow("a step, as the settings file gives it") << QStringLiteral("150") << 150;
+    QTest::newRow("the largest step") << QStringLiteral("400") << 400;
+    QTest::newRow("blanks around a step") << QStringLiteral(" 175 ") << 175;
+    QTest::newRow("between two steps") << QStringLiteral("140") << 100;
+    QTest::newRow("below the first step") << QStringLiteral("50") << 100;
+    QTest::newRow("above the last step") << QStringLiteral("500") << 100;
+    QTest::newRow("zero") << QStringLiteral("0") << 100;
+    QTest::newRow("a step made negative") << QStringLiteral("-150") << 100;
+    QTest::newRow("a fraction") << QStringLiteral("150.5") << 100;
+    QTest::newRow("as a factor") << QStringLiteral("1.5") << 100;
+    QTest::newRow("with a percent sign") << QStringLiteral("150%") << 100;
+    QTest::newRow("not a number") << QStringLiteral("big") << 100;
+    QTest::newRow("empty") << QStringLiteral("") << 100;
+    QTest::newRow("far too large for a number") << QStringLiteral("99999999999999999999") << 100;
+}
+
+void tst_ZoomController::opensAtTheStoredStep()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, percent);
+
+    FakeZoomView view;
+    FakeStore store;
+    if (!stored.isNull())
+        store.stored.insert(QStringLiteral("zoom"), stored);
+    ZoomController controller(view, store, kMarquo);
+    controller.onOpen();
+    QCOMPARE(controller.percent(), percent);
+    // The window is already at 100 %: it is told only of another step.
+    QCOMPARE(view.applied, percent == 100 ? QList<int>() : QList<int> { percent });
+    // Opening never writes, not even over a broken value.
+    QVERIFY(store.written.isEmpty());
+    QCOMPARE(store.stored.value(QStringLiteral("zoom")), stored);
+}
+
+void tst_ZoomController::keys_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QList<int>>("steps"); // applied to the view, and written, in order
+
+    QTest::newRow("in through every step")
+        << QString() << "+++++++" << QList<int> { 125, 150, 175, 200, 250, 300, 400 };
+    QTest::newRow("no further in than the last step")
+        << QStringLiteral("400") << "++" << QList<int>();
+    QTest::newRow("no further out than 100 %") << QString() << "--" << QList<int>();
+    QTest::newRow("out through every step")
+        << QStringLiteral("400") << "-------" << QList<int> { 300, 250, 200, 175, 150, 125, 100 };
+    QTest::newRow("in and out") << QStringLiteral("150") << "+-" << QList<int> { 175, 150 };
+    QTest::newRow("back to 100 %") << QStringLiteral("300") << "0" << QList<int> { 100 };
+    QTest::newRow("back to 100 % at 100 % changes nothing") << QString() << "0" << QList<int>();
+    QTest::newRow("a broken setting stays until the zoom changes")
+        << QStringLiteral("big") << "0-" << QList<int>();
+    QTest::newRow("a broken setting is replaced by a change")
+        << QStringLiteral("big") << "+" << QList<int> { 125 };
+    QTest::newRow("fit, and fit again") << QString() << "ff" << QList<int> { 125 };
+    QTest::newRow("fit from above") << QStringLiteral("400") << "f" << QList<int> { 125 };
+    QTest::newRow("fit where it is already") << QStringLiteral("125") << "f" << QList<int>();
+}
+
+void tst_ZoomController::keys()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, keys);
+    QFETCH(QList<int>, steps);
+
+    Zoom zoom(stored);
+    zoom.press(keys);
+    QCOMPARE(zoom.view.applied, steps);
+    // Written exactly when the user changed the step.
+    QCOMPARE(zoom.written(), steps);
+    if (!steps.isEmpty())
+        QCOMPARE(zoom.controller.percent(), steps.last());
+}
+
+void tst_ZoomController::fit_data()
+{
+    QTest::addColumn<QSize>("design");
+    QTest::addColumn<QSize>("room");
+    QTest::addColumn<int>("percent");
+
+    // 945 x 305 at 125 % is 1181 x 381 (1181.25 rounded), at 150 % 1418 x 458.
+    QTest::newRow("Marquo on 1280 x 800") << kMarquo << QSize(1280, 776) << 125;
+    QTest::newRow("exactly as wide as 125 %") << kMarquo << QSize(1181, 381) << 125;
+    QTest::newRow("a pixel short of 125 %") << kMarquo << QSize(1180, 381) << 100;
+    QTest::newRow("Marquo on 1920 x 1080") << kMarquo << QSize(1920, 1056) << 200;
+    QTest::newRow("Marquo on 3840 x 2160") << kMarquo << QSize(3840, 2136) << 400;
+    QTest::newRow("the height decides") << kMarquo << QSize(3840, 600) << 175;
+    QTest::newRow("Pagrando on 1920 x 1080") << kPagrando << QSize(1920, 1030) << 175;
+    QTest::newRow("Pagrando on 2560 x 1600") << kPagrando << QSize(2560, 1550) << 250;
+    QTest::newRow("too small even for 100 %") << kMarquo << QSize(800, 600) << 100;
+    QTest::newRow("no screen") << kMarquo << QSize() << 100;
+}
+
+void tst_ZoomController::fit()
+{
+    QFETCH(QSize, design);
+    QFETCH(QSize, room);
+    QFETCH(int, percent);
+
+    QCOMPARE(ZoomController::fitStep(design, room), percent);
+    // Fit asks the view for the room at the moment of the key, from any step.
+    for (const char *from : { "100", "400" }) {
+        Zoom zoom(QLatin1String(from), design);
+        zoom.view.room = room;
+        zoom.controller.onFit();
+        QCOMPARE(zoom.controller.percent(), percent);
+    }
+}
+
+void tst_ZoomController::wheel_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QList<int>>("turns"); // in eighths of a degree
+    QTest::addColumn<QList<int>>("steps");
+
+    QTest::newRow("a notch away: bigger") << QString() << QList<int> { 120 } << QList<int> { 125 };
+    QTest::newRow("a notch back: smaller")
+        << QStringLiteral("150") << QList<int> { -120 } << QList<int> { 125 };
+    QTest::newRow("three notches at once")
+        << QString() << QList<int> { 360 } << QList<int> { 125, 150, 175 };
+    QTest::newRow("a fine wheel adds up")
+        << QString() << QList<int> { 30, 30, 30, 30, 30 } << QList<int> { 125 };
+    QTest::newRow("less than a notch does nothing")
+        << QString() << QList<int> { 60, 59 } << QList<int>();
+    QTest::newRow("a turn back starts afresh")
+        << QStringLiteral("150") << QList<int> { 90, -60, -60 } << QList<int> { 125 };
+    QTest::newRow("turning on past the last step is not kept")
+        << QStringLiteral("300") << QList<int> { 360, -120 } << QList<int> { 400, 300 };
+    QTest::newRow("turning on past 100 % is not kept")
+        << QString() << QList<int> { -480, 120 } << QList<int> { 125 };
+    QTest::newRow("no vertical turn") << QString() << QList<int> { 0, 0 } << QList<int>();
+}
+
+void tst_ZoomController::wheel()
+{
+    QFETCH(QString, stored);
+    QFETCH(QList<int>, turns);
+    QFETCH(QList<int>, steps);
+
+    Zoom zoom(stored);
+    for (const int turn : turns)
+        zoom.controller.onWheel(turn);
+    QCOMPARE(zoom.view.applied, steps);
+    QCOMPARE(zoom.written(), steps);
+}
+
+QTEST_APPLESS_MAIN(tst_ZoomController)
+#include "tst_zoomcontroller.moc"

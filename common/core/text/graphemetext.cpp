@@ -1,0 +1,277 @@
+#include "text/graphemetext.h"
+
+#include <unicode/brkiter.h>
+#include <unicode/uchar.h>
+#include <unicode/utext.h>
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <cstdint>
+
+namespace {
+
+constexpr qsizetype kStrideBits = 6; // a checkpoint every 64 characters
+constexpr qsizetype kStride = qsizetype(1) << kStrideBits;
+
+// ICU addresses text with 32-bit offsets, so a longer text is handed to the iterator a window
+// at a time; every window begins on a known boundary.
+constexpr qsizetype kWindow = qsizetype(1) << 30;
+constexpr qsizetype kMaxRoom = INT32_MAX;
+
+// Code units whose grapheme-cluster-break class is Other, Control, CR or LF. Between two such
+// units there is always a boundary, except inside CR LF: no rule of UAX #29 joins them. That
+// covers Latin, Greek, Cyrillic, CJK and most other text without asking ICU.
+class SimpleUnits
+{
+public:
+    SimpleUnits()
+    {
+        for (UChar32 c = 0; c <= 0xFFFF; ++c) {
+            if (U_IS_SURROGATE(c))
+                continue;
+            switch (u_getIntPropertyValue(c, UCHAR_GRAPHEME_CLUSTER_BREAK)) {
+            case U_GCB_OTHER:
+            case U_GCB_CONTROL:
+            case U_GCB_CR:
+            case U_GCB_LF:
+                bits[std::size_t(c) >> 6] |= std::uint64_t(1) << (c & 63);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+    bool contains(char16_t u) const { return (bits[u >> 6] >> (u & 63)) & 1; }
+
+private:
+    std::array<std::uint64_t, 1024> bits {};
+};
+
+// QChar::isSpace for the ASCII range, as a table the build loop reads without a branch.
+constexpr std::array<bool, 128> kAsciiSpace = [] {
+    std::array<bool, 128> table {};
+    for (char16_t c : { u' ', u'\t', u'\n', u'\v', u'\f', u'\r' })
+        table[c] = true;
+    return table;
+}();
+
+const SimpleUnits &simpleUnits()
+{
+    static const SimpleUnits table;
+    return table;
+}
+
+// The boundary after `at` in the `n` code units at `s` where the two units there decide it
+// alone: the end of the text, CR LF, or two simple units in a row; -1 where ICU must be asked.
+// Both the walk that builds the index and every later look-up take this path first, inlined.
+inline qsizetype simpleNext(const char16_t *s, qsizetype n, qsizetype at, const SimpleUnits &simple)
+{
+    if (at + 1 >= n)
+        return n;
+    const char16_t a = s[at];
+    const char16_t b = s[at + 1];
+    if (a == u'\r' && b == u'\n')
+        return at + 2;
+    if (simple.contains(a) && simple.contains(b))
+        return at + 1;
+    return -1;
+}
+
+} // namespace
+
+struct GraphemeText::Index
+{
+    Index(QString s, qsizetype windowUnits)
+        : text(std::move(s)), simple(simpleUnits()), window(windowUnits)
+    {
+    }
+    ~Index()
+    {
+        if (utext)
+            utext_close(utext);
+    }
+
+    qsizetype next(qsizetype at) const
+    {
+        const qsizetype known = simpleNext(units(), text.size(), at, simple);
+        return known >= 0 ? known : following(at);
+    }
+
+    const char16_t *units() const { return reinterpret_cast<const char16_t *>(text.constData()); }
+
+    // One walk finds every character, keeps every 64th offset and, with `countWords`, counts
+    // the words: the text is read once whatever it is wanted for.
+    template<bool countWords> void build()
+    {
+        const char16_t *s = units();
+        const qsizetype n = text.size();
+        checkpoints.reserve(std::size_t(n / kStride + 1));
+        qsizetype count = 0;
+        qsizetype wordsSeen = 0;
+        bool inWord = false;
+        for (qsizetype at = 0; at < n; ++count) {
+            if ((count & (kStride - 1)) == 0)
+                checkpoints.push_back(at);
+            if constexpr (countWords) {
+                // A character is white space when its first unit is; none of those lies outside
+                // the BMP.
+                const char16_t a = s[at];
+                const bool space = a < 0x80 ? kAsciiSpace[a] : QChar::isSpace(a);
+                wordsSeen += !space && !inWord;
+                inWord = !space;
+            }
+            const qsizetype known = simpleNext(s, n, at, simple);
+            at = known >= 0 ? known : following(at);
+        }
+        length = count;
+        words = countWords ? wordsSeen : -1;
+    }
+
+    qsizetype following(qsizetype at) const
+    {
+        const qsizetype n = text.size();
+        if (!ensureBreaker())
+            return at
+                + (QChar::isHighSurrogate(text.at(at).unicode()) && at + 1 < n
+                            && QChar::isLowSurrogate(text.at(at + 1).unicode())
+                        ? 2
+                        : 1);
+        // ICU answers at once where its last answer left off. Anywhere else it first walks back
+        // to a point it can start from, which in a long run of flags is the run's beginning:
+        // that would make every lookup cost as much as the text before it. `at` is a boundary
+        // itself, so a window that begins there needs no walk back.
+        if (at != icuAt || at < windowBase || at >= windowEnd)
+            rebase(at, window);
+        qsizetype next = found(breaker->following(std::int32_t(at - windowBase)));
+        // The window's end may have cut a character short: look again from here, with more
+        // room each time, up to all that ICU can address.
+        for (qsizetype room = window; next == windowEnd && windowEnd < n && room < kMaxRoom;) {
+            room = windowBase == at ? std::min(2 * room, kMaxRoom) : room;
+            rebase(at, room);
+            next = found(breaker->following(0));
+        }
+        icuAt = next;
+        return next;
+    }
+
+    qsizetype found(std::int32_t r) const
+    {
+        return r == icu::BreakIterator::DONE ? windowEnd : windowBase + r;
+    }
+
+    bool ensureBreaker() const
+    {
+        if (breaker)
+            return true;
+        if (breakerFailed)
+            return false;
+        UErrorCode status = U_ZERO_ERROR;
+        breaker.reset(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        if (U_FAILURE(status) || !breaker) {
+            breaker.reset();
+            breakerFailed = true;
+            return false;
+        }
+        rebase(0, window);
+        return true;
+    }
+
+    void rebase(qsizetype at, qsizetype room) const
+    {
+        windowBase = at;
+        windowEnd = std::min(text.size(), at + room);
+        // A window ends between code points: half a surrogate pair at its end would read as a
+        // control character and move the boundary before it.
+        if (windowEnd < text.size() && windowEnd - at > 1
+            && QChar::isHighSurrogate(text.at(windowEnd - 1).unicode()))
+            --windowEnd;
+        UErrorCode status = U_ZERO_ERROR;
+        utext = utext_openUChars(
+            utext, reinterpret_cast<const UChar *>(text.utf16()) + at, windowEnd - at, &status);
+        breaker->setText(utext, status);
+    }
+
+    const QString text;
+    const SimpleUnits &simple;
+    const qsizetype window;
+    std::vector<qsizetype> checkpoints; // offset of characters 0, 64, 128, ...
+    qsizetype length = 0;
+    qsizetype words = 0;
+
+    mutable std::unique_ptr<icu::BreakIterator> breaker;
+    mutable bool breakerFailed = false;
+    mutable UText *utext = nullptr;
+    mutable qsizetype windowBase = 0;
+    mutable qsizetype windowEnd = 0;
+    mutable qsizetype icuAt = -1; // where ICU's last answer left it
+};
+
+GraphemeText::GraphemeText() : GraphemeText(QString()) { }
+
+GraphemeText::GraphemeText(QString text, Words words)
+    : GraphemeText(std::move(text), kWindow, words)
+{
+}
+
+GraphemeText GraphemeText::withIcuWindow(QString text, qsizetype windowUnits, Words words)
+{
+    return GraphemeText(std::move(text), std::clamp<qsizetype>(windowUnits, 1, kWindow), words);
+}
+
+GraphemeText::GraphemeText(QString text, qsizetype windowUnits, Words words)
+    : d(std::make_unique<Index>(std::move(text), windowUnits))
+{
+    if (words == Words::Counted)
+        d->build<true>();
+    else
+        d->build<false>();
+}
+
+GraphemeText::GraphemeText(GraphemeText &&) noexcept = default;
+GraphemeText &GraphemeText::operator=(GraphemeText &&) noexcept = default;
+GraphemeText::~GraphemeText() = default;
+
+// A moved-from text has no index and reads as empty.
+
+const QString &GraphemeText::string() const
+{
+    static const QString empty;
+    return d ? d->text : empty;
+}
+
+qsizetype GraphemeText::length() const
+{
+    return d ? d->length : 0;
+}
+
+qsizetype GraphemeText::wordCount() const
+{
+    return d && d->length > 0 ? d->words : 0;
+}
+
+qsizetype GraphemeText::offsetOf(qsizetype index) const
+{
+    if (!d || index <= 0)
+        return 0;
+    if (index >= d->length)
+        return d->text.size();
+    qsizetype at = d->checkpoints[std::size_t(index >> kStrideBits)];
+    for (qsizetype left = index & (kStride - 1); left > 0; --left)
+        at = d->next(at);
+    return at;
+}
+
+QStringView GraphemeText::slice(qsizetype first, qsizetype count) const
+{
+    if (!d || first < 0 || first >= d->length || count <= 0)
+        return {};
+    const qsizetype begin = offsetOf(first);
+    const qsizetype end = count >= d->length - first ? d->text.size() : offsetOf(first + count);
+    return QStringView(d->text).sliced(begin, end - begin);
+}
+
+qsizetype GraphemeText::nextBoundary(qsizetype offset) const
+{
+    return d ? d->next(offset) : 0;
+}

@@ -1,0 +1,243 @@
+#include "text/textdecoding.h"
+
+#include "text/prefault.h"
+
+#include <QStringDecoder>
+
+#include <unicode/ucnv.h>
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+bool startsWith(QByteArrayView bytes, QByteArrayView prefix)
+{
+    return bytes.size() >= prefix.size() && bytes.first(prefix.size()) == prefix;
+}
+
+// UTF-8 is checked and decoded a piece at a time, so that a file in another encoding is taken
+// from Qt's decoder at its first invalid bytes instead of after decoding all of it.
+constexpr qsizetype kUtf8Piece = qsizetype(1) << 16;
+
+} // namespace
+
+// From ICU's converter, which reads the five bytes Windows-1252 leaves unassigned as in Latin-1.
+const std::array<char16_t, 256> &windows1252Characters()
+{
+    static const std::array<char16_t, 256> table = [] {
+        std::array<char, 256> bytes {};
+        for (std::size_t b = 0; b < bytes.size(); ++b)
+            bytes[b] = char(b);
+        std::array<char16_t, 256> characters {};
+        UErrorCode status = U_ZERO_ERROR;
+        UConverter *converter = ucnv_open("windows-1252", &status);
+        status = U_ZERO_ERROR; // the name has several aliases, which ICU warns of
+        const std::int32_t length = ucnv_toUChars(converter, characters.data(),
+            std::int32_t(characters.size()), bytes.data(), std::int32_t(bytes.size()), &status);
+        ucnv_close(converter);
+        if (U_FAILURE(status) || length != 256)
+            qFatal("ICU has no Windows-1252 converter: %s", u_errorName(status));
+        return characters;
+    }();
+    return table;
+}
+
+namespace {
+
+// The length of the UTF-8 character that starts at `in`, or 0 when none does: the well-formed
+// sequences of the Unicode standard (its table 3-7), so no overlong forms, no surrogates and
+// nothing past U+10FFFF.
+int utf8Length(const unsigned char *in, qsizetype left)
+{
+    const unsigned b0 = in[0];
+    const auto within = [](unsigned b, unsigned low, unsigned high) {
+        return b >= low && b <= high;
+    };
+    if (b0 < 0x80)
+        return 1;
+    if (b0 < 0xC2)
+        return 0;
+    if (b0 < 0xE0)
+        return left >= 2 && within(in[1], 0x80, 0xBF) ? 2 : 0;
+    if (b0 < 0xF0) {
+        const unsigned low = b0 == 0xE0 ? 0xA0 : 0x80;
+        const unsigned high = b0 == 0xED ? 0x9F : 0xBF;
+        return left >= 3 && within(in[1], low, high) && within(in[2], 0x80, 0xBF) ? 3 : 0;
+    }
+    if (b0 < 0xF5) {
+        const unsigned low = b0 == 0xF0 ? 0x90 : 0x80;
+        const unsigned high = b0 == 0xF4 ? 0x8F : 0xBF;
+        const bool whole = left >= 4 && within(in[1], low, high) && within(in[2], 0x80, 0xBF)
+            && within(in[3], 0x80, 0xBF);
+        return whole ? 4 : 0;
+    }
+    return 0;
+}
+
+// How many of the sixteen bytes at `in` come before the first one above 0x7F.
+int asciiPrefix(const unsigned char *in)
+{
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    std::uint64_t first, second;
+    std::memcpy(&first, in, sizeof first);
+    std::memcpy(&second, in + 8, sizeof second);
+    first &= kHighBits;
+    second &= kHighBits;
+    if constexpr (std::endian::native == std::endian::little) {
+        if (first)
+            return std::countr_zero(first) / 8;
+        return second ? 8 + std::countr_zero(second) / 8 : 16;
+    } else {
+        int i = 0;
+        while (i < 16 && in[i] < 0x80)
+            ++i;
+        return i;
+    }
+}
+
+// Decodes `bytes` into `to`, every UTF-8 character as UTF-8 and every other byte as its
+// Windows-1252 character, and returns the end of what it wrote. `to` must have room for as
+// many units as `bytes` has bytes; the room is faulted in a MiB of bytes ahead.
+//
+// Hand-written because no library decoder does this within the load's goal (1.5 times a read and
+// QString::fromUtf8). Qt's decoders turn stray bytes into replacement characters. ICU's UTF-8
+// converter, given a callback that writes each stray byte's Windows-1252 character, does it, but
+// on 1 MB of Windows-1252 text already in memory it takes 2.8 times QString::fromUtf8 of the same
+// bytes (1.17 ms against 0.42 ms), and 2.6 times on UTF-8 text; this loop takes 1.05 times
+// (0.44 ms). At 100 MB, where faulting the text in costs most, ICU's takes 1.23 times and this
+// loop 0.78 times. Measured in bench_load's decode rows; see bench/RESULTS.md.
+QChar *decodeUtf8AndStrayBytes(QByteArrayView bytes, QChar *to)
+{
+    const std::array<char16_t, 256> &cp1252 = windows1252Characters();
+    auto *out = reinterpret_cast<char16_t *>(to);
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *const end = in + bytes.size();
+    constexpr qsizetype kFaultStep = qsizetype(1) << 20;
+    const unsigned char *faulted = in;
+    while (in < end) {
+        if (in >= faulted) {
+            faulted = in + std::min<qsizetype>(end - in, kFaultStep);
+            prefault(out, (faulted - in) * qsizetype(sizeof(char16_t)));
+        }
+        // Plain ASCII sixteen bytes at a time, widened in a loop the compiler does in a few
+        // instructions (from a copy, which it knows the output cannot overlap); of sixteen bytes
+        // with a higher one among them, those before it. The room holds sixteen units more
+        // wherever sixteen bytes are left.
+        if (end - in >= 16) {
+            unsigned char block[16];
+            std::memcpy(block, in, sizeof block);
+            for (int i = 0; i < 16; ++i)
+                out[i] = block[i];
+            const int ascii = asciiPrefix(in);
+            in += ascii;
+            out += ascii;
+            if (ascii == 16)
+                continue;
+        }
+        const unsigned b0 = in[0];
+        const int length = utf8Length(in, end - in);
+        switch (length) {
+        case 0:
+            *out++ = cp1252[b0];
+            ++in;
+            continue;
+        case 1:
+            *out++ = char16_t(b0);
+            break;
+        case 2:
+            *out++ = char16_t(((b0 & 0x1F) << 6) | (in[1] & 0x3F));
+            break;
+        case 3:
+            *out++ = char16_t(((b0 & 0x0F) << 12) | ((in[1] & 0x3F) << 6) | (in[2] & 0x3F));
+            break;
+        default: {
+            const char32_t c = ((b0 & 0x07) << 18) | ((in[1] & 0x3F) << 12) | ((in[2] & 0x3F) << 6)
+                | (in[3] & 0x3F);
+            *out++ = QChar::highSurrogate(c);
+            *out++ = QChar::lowSurrogate(c);
+            break;
+        }
+        }
+        in += length;
+    }
+    return reinterpret_cast<QChar *>(out);
+}
+
+bool isContinuation(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
+
+// Valid UTF-8, the common case, goes through Qt's decoder a piece at a time, which finds the
+// first invalid bytes in the same pass that decodes (1 MB in 1.19 times QString::fromUtf8; Qt's
+// separate check, QUtf8StringView::isValidUtf8, and then QString::fromUtf8 take 1.67 times). From
+// the first piece with anything else in it on, the rest goes through decodeUtf8AndStrayBytes.
+QString decodeUtf8(QByteArrayView bytes, qsizetype pieceBytes)
+{
+    // Each piece is decoded on its own, so each must end where a character ends: a piece is
+    // carried on over the continuation bytes that follow it, of which a valid character has at
+    // most three. More than three in a row are stray bytes however they are cut. Stateless, so
+    // a character cut short at the end of a piece is an error; a mark is a character of the
+    // text.
+    QStringDecoder decoder(QStringConverter::Utf8,
+        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    const qsizetype n = bytes.size();
+    // No text has more UTF-16 units than bytes, but most have fewer: the room that Qt's decoder
+    // fills is not faulted in ahead, so what stays unused never becomes resident.
+    QString text(n, Qt::Uninitialized);
+    QChar *out = text.data();
+    for (qsizetype start = 0; start < n;) {
+        qsizetype end = std::min(n - start, pieceBytes) + start;
+        for (int carried = 0; carried < 3 && end < n && isContinuation(bytes[end]); ++carried)
+            ++end;
+        QChar *const pieceOut = out;
+        out = decoder.appendToBuffer(out, bytes.sliced(start, end - start));
+        if (decoder.hasError()) {
+            out = decodeUtf8AndStrayBytes(bytes.sliced(start), pieceOut);
+            break;
+        }
+        start = end;
+    }
+    text.truncate(out - text.constData());
+    return text;
+}
+
+QString decodeUtf16(QByteArrayView body, QStringConverter::Encoding encoding)
+{
+    // The mark itself is already gone: a second one is a character of the text.
+    QStringDecoder decoder(
+        encoding, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    // An odd last byte is half a code unit: it becomes a replacement character here, because
+    // Qt's decoder drops it without a trace when it is the only byte after the mark.
+    const QByteArrayView whole = body.first(body.size() & ~qsizetype(1));
+    const qsizetype room = decoder.requiredSpace(whole.size()) + 1;
+    QString text(room, Qt::Uninitialized);
+    prefault(text.data(), room * qsizetype(sizeof(QChar)));
+    QChar *end = decoder.appendToBuffer(text.data(), whole);
+    if (body.size() % 2)
+        *end++ = QChar::ReplacementCharacter;
+    text.truncate(end - text.constData());
+    return text;
+}
+
+} // namespace
+
+QString decodeText(QByteArrayView bytes)
+{
+    return decodeTextInPieces(bytes, kUtf8Piece);
+}
+
+QString decodeTextInPieces(QByteArrayView bytes, qsizetype pieceBytes)
+{
+    if (startsWith(bytes, "\xFF\xFE"))
+        return decodeUtf16(bytes.sliced(2), QStringConverter::Utf16LE);
+    if (startsWith(bytes, "\xFE\xFF"))
+        return decodeUtf16(bytes.sliced(2), QStringConverter::Utf16BE);
+    if (startsWith(bytes, "\xEF\xBB\xBF"))
+        bytes = bytes.sliced(3);
+    return decodeUtf8(bytes, std::max<qsizetype>(pieceBytes, 1));
+}

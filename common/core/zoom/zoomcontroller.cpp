@@ -1,0 +1,102 @@
+#include "zoom/zoomcontroller.h"
+
+#include "store/keyvaluestore.h"
+#include "zoom/zoomview.h"
+
+#include <algorithm>
+
+namespace {
+
+// `length` at `percent`, rounded as the window rounds a control's edges.
+int scaled(int length, int percent)
+{
+    return (length * percent + 50) / 100;
+}
+
+} // namespace
+
+ZoomController::ZoomController(ZoomView &view, KeyValueStore &settings, QSize design)
+    : m_view(view), m_settings(settings), m_design(design)
+{
+}
+
+void ZoomController::onOpen()
+{
+    m_percent = stepFromSetting(m_settings.value(QLatin1String(KEY)));
+    if (m_percent != 100)
+        m_view.applyZoom(m_percent);
+}
+
+void ZoomController::onZoomIn()
+{
+    const auto next = std::upper_bound(STEPS.begin(), STEPS.end(), m_percent);
+    if (next != STEPS.end())
+        zoomTo(*next);
+}
+
+void ZoomController::onZoomOut()
+{
+    const auto at = std::lower_bound(STEPS.begin(), STEPS.end(), m_percent);
+    if (at != STEPS.begin())
+        zoomTo(*(at - 1));
+}
+
+void ZoomController::onReset()
+{
+    zoomTo(100);
+}
+
+void ZoomController::onFit()
+{
+    zoomTo(fitStep(m_design, m_view.availableArea()));
+}
+
+void ZoomController::onWheel(int angleDelta)
+{
+    // A turn the other way starts afresh rather than first undoing what was left over.
+    if ((angleDelta > 0 && m_wheel < 0) || (angleDelta < 0 && m_wheel > 0))
+        m_wheel = 0;
+    m_wheel += angleDelta;
+    while (m_wheel >= WHEEL_NOTCH || m_wheel <= -WHEEL_NOTCH) {
+        const int before = m_percent;
+        if (m_wheel > 0) {
+            m_wheel -= WHEEL_NOTCH;
+            onZoomIn();
+        } else {
+            m_wheel += WHEEL_NOTCH;
+            onZoomOut();
+        }
+        // At the first or last step, turning on further is not kept for later.
+        if (m_percent == before)
+            m_wheel = 0;
+    }
+}
+
+int ZoomController::stepFromSetting(const QString &value)
+{
+    bool ok = false;
+    const int percent = value.trimmed().toInt(&ok);
+    if (ok && std::find(STEPS.begin(), STEPS.end(), percent) != STEPS.end())
+        return percent;
+    return 100;
+}
+
+int ZoomController::fitStep(QSize design, QSize available)
+{
+    int best = STEPS.front();
+    for (const int step : STEPS) {
+        if (scaled(design.width(), step) <= available.width()
+            && scaled(design.height(), step) <= available.height())
+            best = step;
+    }
+    return best;
+}
+
+void ZoomController::zoomTo(int percent)
+{
+    if (percent == m_percent)
+        return;
+    m_percent = percent;
+    m_view.applyZoom(percent);
+    m_settings.setValue(QLatin1String(KEY), QString::number(percent));
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+#include <array>
+
+class KeyValueStore;
+class ZoomView;
+
+// The whole behaviour of a window's zoom. The window's design (its controls' places and sizes
+// and its fonts) is shown at one of STEPS percent of its size; the user moves a step up or
+// down, back to 100 % or to the largest step that fits the screen. The step is read from the
+// program's settings (under KEY) when the window opens and written there whenever the user
+// changes it, and only then.
+class ZoomController
+{
+public:
+    static constexpr std::array<int, 8> STEPS = { 100, 125, 150, 175, 200, 250, 300, 400 };
+    // One notch of a mouse wheel, in eighths of a degree: one step.
+    static constexpr int WHEEL_NOTCH = 120;
+    static constexpr char KEY[] = "zoom";
+
+    // `design` is the extent of the window's controls at 100 %, in device-independent pixels.
+    ZoomController(ZoomView &view, KeyValueStore &settings, QSize design);
+
+    // The window opens at the stored step; at 100 % the view is not called.
+    void onOpen();
+    void onZoomIn();
+    void onZoomOut();
+    void onReset();
+    // The largest step at which the whole design fits the room the view's screen offers.
+    void onFit();
+    // A turn of the wheel with the zoom modifier held, in eighths of a degree, positive away
+    // from the user (bigger). Fine-grained wheels send parts of a notch: they add up.
+    void onWheel(int angleDelta);
+
+    int percent() const { return m_percent; }
+
+    // The step a stored value stands for: its whole number of percent when that is one of
+    // STEPS, else (missing, unreadable, out of range) 100.
+    static int stepFromSetting(const QString &value);
+    // The largest step at which `design` fits `available`, edge for edge as the window rounds
+    // them; the smallest step when none fits.
+    static int fitStep(QSize design, QSize available);
+
+private:
+    void zoomTo(int percent);
+
+    ZoomView &m_view;
+    KeyValueStore &m_settings;
+    QSize m_design;
+    int m_percent = 100;
+    int m_wheel = 0; // the part of a notch turned so far
+};

@@ -1,0 +1,136 @@
+#include "controls/graphicalbutton.h"
+
+#include "controls/colours.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPen>
+
+namespace {
+
+// The classic two-line bevel around `r`: outer lines `outerLight` (top, left) and `outerDark`
+// (bottom, right), inner lines `innerLight` and `innerDark`, the face `face` inside. The outer
+// lines are `outer` pixels thick and the inner ones reach `inner` pixels in from the edge: one
+// and two device-independent pixels at 100 %, each a zoom's multiple of that, rounded. Each line
+// is filled as a rectangle, so that on a scaled screen it keeps its share of the button; Qt's
+// qDrawWinButton draws it in screen pixels, as thin at 2x as at 1x.
+void drawBevel(QPainter &painter, QRect r, int outer, int inner, const QColor &outerLight,
+    const QColor &outerDark, const QColor &innerLight, const QColor &innerDark, const QColor &face)
+{
+    const int x = r.x(), y = r.y(), w = r.width(), h = r.height();
+    const int a = outer, b = inner;
+    if (w < 2 * a || h < 2 * a)
+        return;
+    painter.fillRect(QRect(x, y, a, h - a), outerLight);
+    painter.fillRect(QRect(x, y, w - a, a), outerLight);
+    painter.fillRect(QRect(x, y + h - a, w, a), outerDark);
+    painter.fillRect(QRect(x + w - a, y, a, h), outerDark);
+    if (w <= 2 * b || h <= 2 * b)
+        return;
+    painter.fillRect(QRect(x + a, y + a, b - a, h - a - b), innerLight);
+    painter.fillRect(QRect(x + a, y + a, w - a - b, b - a), innerLight);
+    painter.fillRect(QRect(x + a, y + h - b, w - 2 * a, b - a), innerDark);
+    painter.fillRect(QRect(x + w - b, y + a, b - a, h - 2 * a), innerDark);
+    painter.fillRect(QRect(x + b, y + b, w - 2 * b, h - 2 * b), face);
+}
+
+// Enter on the keypad or Return, without Ctrl, Alt or Shift.
+bool isEnter(const QKeyEvent *event)
+{
+    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// The same key event as if Space had been pressed or let go.
+QKeyEvent asSpace(const QKeyEvent *event)
+{
+    return QKeyEvent(event->type(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "),
+        event->isAutoRepeat(), ushort(event->count()));
+}
+
+} // namespace
+
+GraphicalButton::GraphicalButton(
+    const QString &caption, const QColor &face, const QFont &font, QWidget *parent)
+    : QPushButton(caption, parent), m_face(face), m_designPoints(font.pointSizeF())
+{
+    setFont(font);
+    setAutoDefault(false);
+    setDefault(false);
+    setAccessibleName(caption);
+    paintControl(this, face, QPalette::ButtonText);
+}
+
+void GraphicalButton::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange && m_designPoints > 0)
+        m_zoom = font().pointSizeF() / m_designPoints;
+    QPushButton::changeEvent(event);
+}
+
+void GraphicalButton::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const bool sunken = isDown() || isChecked();
+    // `n` device-independent pixels of the design at 100 %, at this zoom.
+    const auto px = [this](int n) {
+        return qRound(n * m_zoom);
+    };
+
+    const QColor light(Qt::white), dark(128, 128, 128), shadow(Qt::black);
+    if (sunken)
+        drawBevel(painter, rect(), px(1), px(2), shadow, light, dark, m_face, m_face);
+    else
+        drawBevel(painter, rect(), px(1), px(2), light, shadow, m_face, dark, m_face);
+
+    QRect caption = rect().adjusted(px(2), px(2), -px(2), -px(2));
+    if (sunken)
+        caption.translate(px(1), px(1));
+    painter.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    painter.setFont(font());
+    painter.drawText(caption, Qt::AlignCenter | Qt::TextWordWrap, text());
+
+    if (hasFocus()) {
+        // A dotted frame 4 pixels in at 100 %; its line and dots grow with the zoom.
+        const int line = px(1);
+        QPen dotted(palette().color(QPalette::ButtonText), line, Qt::DotLine);
+        painter.setPen(dotted);
+        painter.setBrush(Qt::NoBrush);
+        QRect frame = rect().adjusted(px(4), px(4), -px(4) - line, -px(4) - line);
+        if (sunken)
+            frame.translate(px(1), px(1));
+        if (line == 1) {
+            painter.drawRect(frame);
+        } else {
+            // A wide pen is centred on the outline: move it in by half its width, so that the
+            // frame covers the pixels a 1-pixel frame would cover at this size.
+            const qreal half = line / 2.0;
+            painter.drawRect(QRectF(frame).adjusted(half, half, half, half));
+        }
+    }
+}
+
+void GraphicalButton::keyPressEvent(QKeyEvent *event)
+{
+    // A push button that is not a default button leaves Enter to its dialog; here it presses
+    // the button down, and letting go clicks it, exactly as Space does.
+    if (!isEnter(event)) {
+        QPushButton::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent space = asSpace(event);
+    QPushButton::keyPressEvent(&space);
+    event->setAccepted(space.isAccepted());
+}
+
+void GraphicalButton::keyReleaseEvent(QKeyEvent *event)
+{
+    if (!isEnter(event)) {
+        QPushButton::keyReleaseEvent(event);
+        return;
+    }
+    QKeyEvent space = asSpace(event);
+    QPushButton::keyReleaseEvent(&space);
+    event->setAccepted(space.isAccepted());
+}

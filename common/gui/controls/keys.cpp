@@ -1,0 +1,96 @@
+#include "controls/keys.h"
+
+#include <QAbstractButton>
+#include <QStringList>
+
+#include <cstring>
+
+namespace {
+
+constexpr QKeyCombination ctrl(Qt::Key key)
+{
+    return QKeyCombination(Qt::ControlModifier, key);
+}
+constexpr QKeyCombination alt(Qt::Key key)
+{
+    return QKeyCombination(Qt::AltModifier, key);
+}
+
+} // namespace
+
+const QList<KeyUse> &keyTable()
+{
+    using enum Program;
+    static const QList<KeyUse> table = {
+        { Pagrando, "pageBack", alt(Qt::Key_Left), "the page before" },
+        { Pagrando, "pageOn", alt(Qt::Key_Right), "the next page" },
+        { Pagrando, "speed1", alt(Qt::Key_1), "Speed (1)" },
+        { Pagrando, "speed2", alt(Qt::Key_2), "Speed (2)" },
+        { Pagrando, "speed3", alt(Qt::Key_3), "Speed (3)" },
+        { Pagrando, "speed4", alt(Qt::Key_4), "Speed (4)" },
+        { Pagrando, "speed5", alt(Qt::Key_5), "Speed (5)" },
+        { Pagrando, "speed6", alt(Qt::Key_6), "Speed (6)" },
+        { Marquo, "load", ctrl(Qt::Key_O), "Load" },
+        { Marquo, "start", Qt::Key_F5, "Start" },
+        { Marquo, "pause", Qt::Key_F6, "Pause" },
+        { Marquo, "slower", Qt::Key_F7, "Slower" },
+        { Marquo, "faster", Qt::Key_F8, "Faster" },
+        { Pagrando, "start", Qt::Key_F5, "Start Reading" },
+        { Pagrando, "pause", Qt::Key_F6, "Pause Reading" },
+        { Pagrando, "stop", Qt::Key_F7, "Stop Reading" },
+        { Pagrando, "load", ctrl(Qt::Key_O), "Load Text File" },
+        { Both, "zoomIn", ctrl(Qt::Key_Plus), "zoom in" },
+        { Both, "zoomIn", ctrl(Qt::Key_Equal), "zoom in" },
+        { Both, "zoomOut", ctrl(Qt::Key_Minus), "zoom out" },
+        { Both, "zoomReset", ctrl(Qt::Key_0), "normal size" },
+        { Both, "zoomFit", ctrl(Qt::Key_9), "fit the screen" },
+        { Both, "quit", ctrl(Qt::Key_Q), "quit" },
+    };
+    return table;
+}
+
+QList<KeyUse> keysOf(Program program)
+{
+    QList<KeyUse> keys;
+    for (const KeyUse &use : keyTable()) {
+        if (int(use.program) & int(program))
+            keys.append(use);
+    }
+    return keys;
+}
+
+QKeyCombination keyOf(Program program, const char *action)
+{
+    for (const KeyUse &use : keysOf(program)) {
+        if (std::strcmp(use.action, action) == 0)
+            return use.key;
+    }
+    qFatal("no key for %s", action);
+    return {};
+}
+
+QString keyName(QKeyCombination key)
+{
+    QString name = QKeySequence(key).toString(QKeySequence::PortableText);
+    // Qt writes "Ctrl++" and "Ctrl+-"; the documents name the keys.
+    if (key.key() == Qt::Key_Plus)
+        name.replace(name.size() - 1, 1, QStringLiteral("Plus"));
+    else if (key.key() == Qt::Key_Minus)
+        name.replace(name.size() - 1, 1, QStringLiteral("Minus"));
+    return name;
+}
+
+QString keysDescription(Program program)
+{
+    QStringList told;
+    for (const KeyUse &use : keysOf(program))
+        told.append(keyName(use.key) + QLatin1Char(' ') + QLatin1String(use.words));
+    return QLatin1String("Keys: ") + told.join(QLatin1String(", ")) + QLatin1Char('.');
+}
+
+void giveKey(QAbstractButton *button, QKeyCombination key)
+{
+    button->setShortcut(QKeySequence(key));
+    button->setToolTip(QStringLiteral("%1 (%2)").arg(
+        button->text().trimmed(), QKeySequence(key).toString(QKeySequence::NativeText)));
+}

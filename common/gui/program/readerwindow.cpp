@@ -1,0 +1,85 @@
+#include "program/readerwindow.h"
+
+#include "controls/colours.h"
+#include "controls/graphicalbutton.h"
+#include "controls/keys.h"
+#include "controls/loadfailure.h"
+#include "controls/twips.h"
+#include "opening/filedrops.h"
+#include "opening/qtfilechooser.h"
+#include "opening/windowedreading.h"
+#include "zoom/windowzoom.h"
+
+#include <QMenuBar>
+#include <QShortcut>
+#include <QTimer>
+
+ReaderWindow::ReaderWindow(const WindowNames &names, QWidget *parent)
+    : QMainWindow(parent), m_program(names.program)
+{
+    setObjectName(QLatin1String(names.window));
+    setWindowTitle(names.caption);
+    paintControl(this, kLightBlue, QPalette::WindowText);
+
+    m_canvas = new QWidget(this);
+    m_canvas->setObjectName(QStringLiteral("canvas"));
+    setCentralWidget(m_canvas);
+
+    m_timer = new QTimer(this);
+    m_timer->setObjectName(QLatin1String(names.timer));
+    m_timer->setTimerType(Qt::PreciseTimer);
+    m_timer->setInterval(names.timerInterval);
+
+    readFilesOffTheMainThread();
+    m_chooser = new QtFileChooser(this);
+    m_chooser->setObjectName(QLatin1String(names.chooser));
+
+    auto *quit
+        = new QShortcut(QKeySequence(keyOf(Program::Both, "quit")), this, this, &QWidget::close);
+    quit->setObjectName(QStringLiteral("keyQuit"));
+}
+
+ReaderWindow::~ReaderWindow() = default;
+
+GraphicalButton *ReaderWindow::addButton(
+    const char *name, const QString &caption, const QColor &face, QRect geometry, const QFont &font)
+{
+    auto *button = new GraphicalButton(caption, face, font, m_canvas);
+    button->setObjectName(QLatin1String(name));
+    button->setGeometry(geometry);
+    return button;
+}
+
+ZoomController &ReaderWindow::zoom()
+{
+    return m_zoom->controller();
+}
+
+void ReaderWindow::setTimerRunning(bool on)
+{
+    if (on)
+        m_timer->start();
+    else
+        m_timer->stop();
+}
+
+void ReaderWindow::tellLoadFailure(const QString &message)
+{
+    showLoadFailure(this, message);
+}
+
+void ReaderWindow::finishDesign(std::initializer_list<QWidget *> tabOrder, QList<QWidget *> boxes,
+    std::function<void(const QList<QUrl> &)> drop)
+{
+    for (auto at = tabOrder.begin(); at + 1 < tabOrder.end(); ++at)
+        setTabOrder(*at, *(at + 1));
+    if (tabOrder.size() > 0)
+        (*tabOrder.begin())->setFocus();
+    acceptFileDrops(this, boxes, std::move(drop));
+
+    // The restored client area of the design, below the menu bar when there is one.
+    const QWidget *menu = menuWidget();
+    resize(fromTwips(4680), fromTwips(3135) + (menu ? menu->sizeHint().height() : 0));
+    // Last, so that it finds every control in its place.
+    m_zoom = new WindowZoom(this, m_program);
+}

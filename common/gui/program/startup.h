@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QWidget;
+class ReaderWindow;
+
+// Who a program is, for its command line and for the desktop.
+struct ProgramInfo
+{
+    QString name; // the binary's, e.g. "Marquo"
+    QString summary; // one line on what it does, for --help
+    QString desktopId; // the name of its desktop entry
+};
+
+// The command line both programs take: PROGRAM [options] [FILE]. Options are words: "-h" and
+// "--help" are one option, and "-hv" is none. Qt's own options (-platform, -display, -style and
+// the rest) are the QApplication's, which takes them out of the arguments before they come here.
+class CommandLine
+{
+public:
+    enum class Request {
+        Run, // open the window, and load file() in it when there is one
+        Help, // text() goes to standard output, and the program ends with exitCode()
+        Version, // the same
+        Wrong, // text() goes to standard error, and the program ends with exitCode()
+    };
+
+    // `arguments` as QCoreApplication::arguments() gives them: the program's path first.
+    CommandLine(const QStringList &arguments, const ProgramInfo &program);
+
+    Request request() const { return m_request; }
+    // The FILE argument as given; empty when there is none.
+    const QString &file() const { return m_file; }
+    const QString &text() const { return m_text; }
+    int exitCode() const { return m_request == Request::Wrong ? 1 : 0; }
+
+    // Prints text() where it goes and returns exitCode(); for a request other than Run.
+    int answer() const;
+
+private:
+    Request m_request = Request::Run;
+    QString m_file;
+    QString m_text;
+};
+
+// Answers --help and --version from the raw arguments, before there is an application: they need
+// no display. Returns the exit code when the program has nothing more to do. Anything else waits
+// for CommandLine, once the QApplication has taken out its own options.
+std::optional<int> answerBeforeStart(int argc, char *argv[], const ProgramInfo &program);
+
+// Names the application after `program`, with the project's version, and tells the desktop which
+// entry its windows belong to.
+void startApplication(const ProgramInfo &program);
+
+// Calls `then` once, as soon as `window` has painted itself for the first time: a file named on
+// the command line is loaded in a window that is up, and a failure is told over it.
+void whenFirstShown(QWidget *window, std::function<void()> then);
+
+// Shows `window` maximized and, once it is up, opens the file `commandLine` names, if any.
+void showProgramWindow(ReaderWindow &window, const CommandLine &commandLine);
+
+// The whole of a program's main(): answers --help and --version, says so when there is no
+// display, makes the application, reads the command line, and shows the window `makeWindow`
+// makes until it is closed. Returns the exit status.
+int runProgram(int argc, char *argv[], const ProgramInfo &program,
+    const std::function<std::unique_ptr<ReaderWindow>()> &makeWindow);

@@ -1,0 +1,480 @@
+#include "opening/qtfilechooser.h"
+#include "testing/tempfiles.h"
+#include "testing/widgetchecks.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <utility>
+
+namespace {
+
+const QString kFilter
+    = QStringLiteral("Text Files(*.txt)|*.txt|Richtext Files(*.rtf)|*.rtf|All Files(*.*)|*.*");
+
+QLineEdit *nameBox(QFileDialog *dialog)
+{
+    return dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+}
+
+// The names the dialog's list shows, once its folder has been read.
+QStringList listed(QFileDialog *dialog)
+{
+    auto *view = dialog->findChild<QAbstractItemView *>(QStringLiteral("listView"));
+    QStringList names;
+    if (!view)
+        return names;
+    QAbstractItemModel *model = view->model();
+    const QModelIndex root = view->rootIndex();
+    for (int row = 0; row < model->rowCount(root); ++row)
+        names.append(model->index(row, 0, root).data().toString());
+    names.sort();
+    return names;
+}
+
+void configure(QtFileChooser &chooser)
+{
+    chooser.setDialogTitle(QStringLiteral("File Open"));
+    chooser.setDefaultExt(QStringLiteral("*.Txt"));
+    chooser.setFilter(kFilter);
+    chooser.setFileName(QStringLiteral("*.Txt"));
+}
+
+} // namespace
+
+using namespace widgetchecks;
+
+class tst_QtFileChooser : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void nameFilters_data();
+    void nameFilters();
+    void showsItsSettings();
+    void typedPathIsChosen();
+    void cancelKeepsFileName();
+    void patternsMatchAsOnWindows();
+    void returnWithNamesListedLeavesNoPopup();
+    void typedName_data();
+    void typedName();
+    void reopensInTheLastFolder();
+    void dialogChangesNoFile();
+    void listingOpensNoFile_data();
+    void listingOpensNoFile();
+
+private:
+    std::unique_ptr<TempFiles> m_files;
+    QString m_previousFolder;
+    QWidget m_window;
+    std::unique_ptr<ModalWatchdog> m_watchdog;
+};
+
+void tst_QtFileChooser::init()
+{
+    m_watchdog = std::make_unique<ModalWatchdog>();
+
+    // The dialog opens in the working folder: make that a fresh one.
+    m_files = std::make_unique<TempFiles>();
+    m_previousFolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_files->path(QString())));
+}
+
+void tst_QtFileChooser::cleanup()
+{
+    m_watchdog.reset();
+    QDir::setCurrent(m_previousFolder);
+    m_files.reset();
+}
+
+void tst_QtFileChooser::nameFilters_data()
+{
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("qtFilters");
+
+    QTest::newRow("the programs' filter")
+        << kFilter
+        << QStringList { "Text Files(*.txt) (*.txt)", "Richtext Files(*.rtf) (*.rtf)",
+               "All Files(*.*) (*)" };
+    QTest::newRow("several patterns in one entry")
+        << "Pictures|*.png;*.JPG" << QStringList { "Pictures (*.png *.JPG)" };
+    QTest::newRow("a description without its pattern is dropped")
+        << "Text|*.txt|Lonely" << QStringList { "Text (*.txt)" };
+}
+
+void tst_QtFileChooser::nameFilters()
+{
+    QFETCH(QString, filter);
+    QFETCH(QStringList, qtFilters);
+    QCOMPARE(QtFileChooser::nameFilters(filter), qtFilters);
+}
+
+void tst_QtFileChooser::showsItsSettings()
+{
+    QtFileChooser chooser(&m_window);
+    configure(chooser);
+    QString title, typed;
+    QStringList entries;
+    whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
+        title = dialog->windowTitle();
+        typed = nameBox(dialog)->text();
+        auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        for (int i = 0; types && i < types->count(); ++i)
+            entries.append(types->itemText(i));
+        dialog->reject();
+    });
+    QVERIFY(!chooser.showOpen());
+    QCOMPARE(title, QStringLiteral("File Open"));
+    QCOMPARE(typed, QStringLiteral("*.Txt"));
+    QCOMPARE(
+        entries, (QStringList { "Text Files(*.txt)", "Richtext Files(*.rtf)", "All Files(*.*)" }));
+    QVERIFY(chooser.dialog()->testOption(QFileDialog::DontUseNativeDialog));
+}
+
+void tst_QtFileChooser::typedPathIsChosen()
+{
+    const QString path = m_files->write(QStringLiteral("chosen file.txt"), "x");
+    QtFileChooser chooser(&m_window);
+    configure(chooser);
+    whenModalOpens<QFileDialog>([&](QFileDialog *dialog) { typeIntoDialog(dialog, path); });
+    QVERIFY(chooser.showOpen());
+    QCOMPARE(chooser.fileName(), path);
+}
+
+void tst_QtFileChooser::cancelKeepsFileName()
+{
+    QtFileChooser chooser(&m_window);
+    configure(chooser);
+    whenModalOpens<QFileDialog>(
+        [](QFileDialog *dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    QVERIFY(!chooser.showOpen());
+    QCOMPARE(chooser.fileName(), QStringLiteral("*.Txt"));
+}
+
+void tst_QtFileChooser::patternsMatchAsOnWindows()
+{
+    for (const char *name : { "NOTES.TXT", "a.txt", "README", "page.rtf", "b.txt.bak" })
+        m_files->write(QLatin1String(name), "x");
+    QtFileChooser chooser(&m_window);
+    configure(chooser);
+    QStringList asText, asAll;
+    whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
+        // A dialog opens where the last one was left: bring it here.
+        dialog->setDirectory(m_files->path(QString()));
+        QTRY_COMPARE(listed(dialog).size(), 2);
+        asText = listed(dialog);
+        dialog->selectNameFilter(dialog->nameFilters().at(2));
+        QTRY_COMPARE(listed(dialog).size(), 5);
+        asAll = listed(dialog);
+        dialog->reject();
+    });
+    chooser.showOpen();
+    QCOMPARE(asText, (QStringList { "NOTES.TXT", "a.txt" }));
+    QCOMPARE(asAll, (QStringList { "NOTES.TXT", "README", "a.txt", "b.txt.bak", "page.rtf" }));
+}
+
+void tst_QtFileChooser::returnWithNamesListedLeavesNoPopup()
+{
+    // Return while the completer lists matching names: the dialog closes, and nothing of it may
+    // stay behind holding the pointer.
+    m_files->write(QStringLiteral("notes.Txt"), "x");
+    m_files->write(QStringLiteral("notes.Txt.old"), "x");
+    QtFileChooser chooser(&m_window);
+    configure(chooser);
+    bool listed = false;
+    whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
+        dialog->setDirectory(m_files->path(QString()));
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        edit->setFocus();
+        edit->clear();
+        QTest::keyClicks(edit, QStringLiteral("notes.Txt"));
+        QTRY_VERIFY(QApplication::activePopupWidget());
+        listed = true;
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
+        if (dialog->isVisible())
+            QTest::keyClick(edit, Qt::Key_Return);
+    });
+    QVERIFY(chooser.showOpen());
+    QVERIFY(listed);
+    QCOMPARE(chooser.fileName(), m_files->path(QStringLiteral("notes.Txt")));
+    QVERIFY(!QApplication::activePopupWidget());
+}
+
+void tst_QtFileChooser::typedName_data()
+{
+    // How the dialog acts on what chooseTypedName decides (tst_typedname has the decisions).
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("chosen"); // empty when the dialog refuses the name and stays
+    QTest::addColumn<QString>("told"); // the message box the dialog shows, if any
+
+    QTest::newRow("a name that is there is opened as it is") << "README"
+                                                             << "README" << QString();
+    QTest::newRow("a name that finds nothing gets the default extension, in any case")
+        << "report"
+        << "REPORT.TXT" << QString();
+    QTest::newRow("a missing name is refused and told")
+        << "absent.txt" << QString()
+        << QStringLiteral("absent.txt\nFile not found.\nCheck the file name and try again.");
+    QTest::newRow("a link to itself is refused with the system's reason")
+        << "loop.txt" << QString()
+        << QStringLiteral("Cannot open \u201cloop.txt\u201d: Too many levels of symbolic links.");
+    QTest::newRow("a pattern is refused without a word") << "*.Txt" << QString() << QString();
+}
+
+void tst_QtFileChooser::typedName()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, chosen);
+    QFETCH(QString, told);
+    for (const char *name : { "README", "notes.Txt", "REPORT.TXT" })
+        m_files->write(QLatin1String(name), "x");
+    QFile::link(
+        m_files->path(QStringLiteral("loop.txt")), m_files->path(QStringLiteral("loop.txt")));
+    QtFileChooser chooser(&m_window);
+    configure(chooser);
+    bool refused = false;
+    QString shown;
+    whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
+        dialog->setDirectory(m_files->path(QString()));
+        if (!told.isEmpty()) {
+            whenModalOpens<QMessageBox>([&shown](QMessageBox *box) {
+                shown = box->text();
+                box->accept();
+            });
+        }
+        typeIntoDialog(dialog, typed);
+        // Open has done what it does by the time the click returns, a message box included.
+        refused = dialog->isVisible();
+        if (refused)
+            dialog->reject();
+    });
+    const bool opened = chooser.showOpen();
+    QCOMPARE(shown, told);
+    if (chosen.isEmpty()) {
+        QVERIFY(!opened);
+        QVERIFY(refused);
+        QVERIFY(!QFile::exists(m_files->path(typed)));
+        return;
+    }
+    QVERIFY(opened);
+    QCOMPARE(chooser.fileName(), m_files->path(chosen));
+}
+
+void tst_QtFileChooser::reopensInTheLastFolder()
+{
+    // The chooser keeps its dialog, which opens again where the last file was chosen, though the
+    // loader gives it the same settings every time.
+    QVERIFY(QDir().mkdir(m_files->path(QStringLiteral("letters"))));
+    m_files->write(QStringLiteral("letters/first.txt"), "x");
+    QtFileChooser chooser(&m_window);
+    configure(chooser);
+    whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
+        dialog->setDirectory(m_files->path(QStringLiteral("letters")));
+        typeIntoDialog(dialog, QStringLiteral("first.txt"));
+    });
+    QVERIFY(chooser.showOpen());
+    QCOMPARE(chooser.fileName(), m_files->path(QStringLiteral("letters/first.txt")));
+    QFileDialog *const first = chooser.dialog();
+
+    configure(chooser);
+    QString reopenedIn;
+    whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
+        reopenedIn = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    QVERIFY(!chooser.showOpen());
+    QCOMPARE(chooser.dialog(), first);
+    QCOMPARE(reopenedIn, m_files->path(QStringLiteral("letters")));
+}
+
+namespace {
+
+QModelIndex entry(QAbstractItemView *view, const QString &name)
+{
+    QAbstractItemModel *model = view->model();
+    const QModelIndex root = view->rootIndex();
+    for (int row = 0; row < model->rowCount(root); ++row) {
+        if (model->index(row, 0, root).data().toString() == name)
+            return model->index(row, 0, root);
+    }
+    return {};
+}
+
+} // namespace
+
+void tst_QtFileChooser::dialogChangesNoFile()
+{
+    // Whatever a user does in the dialog, it deletes, renames and creates nothing: its context
+    // menu offers none of that, its New Folder button does nothing, and a file and a folder
+    // survive every key it has, in both its views.
+    m_files->write(QStringLiteral("keep.txt"), "kept");
+    QVERIFY(QDir().mkdir(m_files->path(QStringLiteral("folder"))));
+    const auto entries = [this] {
+        return QDir(m_files->path(QString()))
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    };
+    const QStringList before = entries();
+
+    // Should the dialog ask whether to delete, the answer is yes.
+    QTimer yes;
+    yes.setInterval(10);
+    connect(&yes, &QTimer::timeout, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+            if (QAbstractButton *button = box->button(QMessageBox::Yes))
+                button->click();
+    });
+    yes.start();
+
+    QtFileChooser chooser(&m_window);
+    configure(chooser);
+    QStringList offered;
+    QStringList changeable; // entries that may be renamed or dropped on
+    bool newFolderWorks = true;
+    whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
+        dialog->setDirectory(m_files->path(QString()));
+        dialog->selectNameFilter(dialog->nameFilters().constLast());
+        auto *newFolder = dialog->findChild<QAbstractButton *>(QStringLiteral("newFolderButton"));
+        newFolderWorks = newFolder && newFolder->isVisible() && newFolder->isEnabled();
+        for (const auto &[mode, name] : { std::pair { QFileDialog::List, "listView" },
+                 std::pair { QFileDialog::Detail, "treeView" } }) {
+            dialog->setViewMode(mode);
+            auto *view = dialog->findChild<QAbstractItemView *>(QLatin1String(name));
+            QVERIFY(view);
+            QTRY_VERIFY(entry(view, QStringLiteral("keep.txt")).isValid()
+                && entry(view, QStringLiteral("folder")).isValid());
+            for (const QString &target : { QStringLiteral("keep.txt"), QStringLiteral("folder") }) {
+                const QModelIndex index = entry(view, target);
+                if (index.flags() & (Qt::ItemIsEditable | Qt::ItemIsDropEnabled))
+                    changeable.append(target);
+                whenPopupOpens<QMenu>([&offered](QMenu *menu) {
+                    for (const QAction *action : menu->actions())
+                        if (action->isVisible() && !action->isSeparator())
+                            offered.append(action->objectName());
+                    menu->close();
+                });
+                Q_EMIT view->customContextMenuRequested(view->visualRect(index).center());
+                view->setFocus();
+                view->setCurrentIndex(index);
+                QTest::keyClick(view, Qt::Key_Delete);
+                QTest::keyClick(view, Qt::Key_F2);
+                // Only an editor that opened takes a new name; the dialog itself would take
+                // Return as Open.
+                if (auto *editor = view->viewport()->findChild<QLineEdit *>()) {
+                    QTest::keyClicks(editor, QStringLiteral("renamed"));
+                    QTest::keyClick(editor, Qt::Key_Return);
+                }
+            }
+        }
+        dialog->reject();
+    });
+    chooser.showOpen();
+    QVERIFY(!newFolderWorks);
+    QVERIFY2(changeable.isEmpty(), qPrintable(changeable.join(QLatin1Char(' '))));
+    // Each of the four menus offers to show hidden files, and nothing else.
+    QCOMPARE(offered, QStringList(4, QStringLiteral("qt_show_hidden_action")));
+    QCOMPARE(entries(), before);
+    QFile kept(m_files->path(QStringLiteral("keep.txt")));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("kept"));
+}
+
+void tst_QtFileChooser::listingOpensNoFile_data()
+{
+    QTest::addColumn<QString>("folder"); // empty: a folder of 2,000 files made here
+    QTest::addColumn<QStringList>("entries"); // listed once the listing is done
+
+    // As root, reading /proc/kmsg waits for the kernel's next message, for ever.
+    QStringList proc { "cpuinfo", "self", "uptime" };
+    if (QFile::exists(QStringLiteral("/proc/kmsg")))
+        proc.append(QStringLiteral("kmsg"));
+    QTest::newRow("/proc") << QStringLiteral("/proc") << proc;
+    QTest::newRow("a folder of 2,000 files, half without an extension")
+        << QString() << QStringList { "note-0000", "note-1999.txt" };
+}
+
+void tst_QtFileChooser::listingOpensNoFile()
+{
+    // The dialog tells a file's type by its name alone: listing a folder opens none of its files.
+    QFETCH(QString, folder);
+    QFETCH(QStringList, entries);
+    const QString strace = QStandardPaths::findExecutable(QStringLiteral("strace"));
+    QVERIFY2(!strace.isEmpty(), "strace is missing (./dev test installs it)");
+    TempFiles files;
+    if (folder.isEmpty()) {
+        QVERIFY(QDir().mkdir(files.path(QStringLiteral("notes"))));
+        folder = files.path(QStringLiteral("notes"));
+        for (int i = 0; i < 2000; ++i) {
+            const QString name = QStringLiteral("notes/note-%1%2")
+                                     .arg(i, 4, 10, QLatin1Char('0'))
+                                     .arg(i % 2 ? QStringLiteral(".txt") : QString());
+            files.write(name, "Once upon a time");
+        }
+    }
+
+    const QString log = files.path(QStringLiteral("strace.log"));
+    QProcess lister;
+    // LeakSanitizer cannot look for leaks in a process that strace follows.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+        environment.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    lister.setProcessEnvironment(environment);
+    lister.setWorkingDirectory(files.path(QString()));
+    lister.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    lister.start(strace,
+        QStringList {
+            "-f", "-qq", "-e", "trace=open,openat,openat2", "-o", log, DIALOG_LISTER, folder }
+            + entries);
+    // A dialog that reads a file that never ends never finishes its listing.
+    if (!lister.waitForFinished(120'000)) {
+        lister.kill();
+        lister.waitForFinished();
+        QFAIL("the dialog did not finish listing the folder");
+    }
+    QCOMPARE(lister.exitCode(), 0);
+
+    QFile trace(log);
+    QVERIFY(trace.open(QIODevice::ReadOnly));
+    // open("path", FLAGS..., openat(AT_FDCWD, "path", FLAGS..., openat2(..., {flags=FLAGS...
+    static const QRegularExpression opened(
+        QStringLiteral("open(?:at2?)?\\((?:AT_FDCWD, |\\d+, )?\"((?:[^\"\\\\]|\\\\.)*)\", "
+                       "\\{?(?:flags=)?([A-Z0-9_|]+)"));
+    bool listing = false;
+    bool done = false;
+    QStringList read;
+    for (const QByteArray &line : trace.readAll().split('\n')) {
+        const QRegularExpressionMatch match = opened.match(QString::fromUtf8(line));
+        if (!match.hasMatch())
+            continue;
+        const QString path = match.captured(1);
+        if (path == QLatin1String("/nonexistent/dialog-lister/listing"))
+            listing = true;
+        else if (path == QLatin1String("/nonexistent/dialog-lister/listed"))
+            done = true;
+        else if (listing && !done && QFileInfo(path).absolutePath() == folder
+            && !match.captured(2).contains(QLatin1String("O_DIRECTORY")))
+            read.append(path);
+    }
+    QVERIFY2(listing && done, "the trace lacks the lister's marks");
+    QVERIFY2(read.isEmpty(), qPrintable(read.join(QLatin1Char(' '))));
+}
+
+QTEST_MAIN(tst_QtFileChooser)
+#include "tst_qtfilechooser.moc"

@@ -1,0 +1,179 @@
+#include "controls/colours.h"
+#include "controls/fonts.h"
+#include "controls/graphicalbutton.h"
+#include "controls/quietaccessibility.h"
+#include "controls/twips.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QTest>
+
+class tst_WindowServices : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void twips();
+    void contrast_data();
+    void contrast();
+    void readableText_data();
+    void readableText();
+    void sansSerifIsAMetricMatch();
+    void buttonFaceIsExactlyItsColour();
+    void buttonBevelKeepsItsShareWhenScaled_data();
+    void buttonBevelKeepsItsShareWhenScaled();
+    void quietBoxSendsNoTextUpdates();
+};
+
+void tst_WindowServices::twips()
+{
+    QCOMPARE(fromTwips(15), 1);
+    QCOMPARE(fromTwips(4680), 312);
+    QCOMPARE(twipsRect(2040, 1920, 12135, 675), QRect(136, 128, 809, 45));
+}
+
+void tst_WindowServices::contrast_data()
+{
+    QTest::addColumn<QColor>("a");
+    QTest::addColumn<QColor>("b");
+    QTest::addColumn<double>("ratio");
+
+    QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+    QTest::newRow("same colour") << QColor(128, 128, 255) << QColor(128, 128, 255) << 1.0;
+    QTest::newRow("order does not matter") << QColor(Qt::white) << QColor(Qt::black) << 21.0;
+    QTest::newRow("black on the window blue") << QColor(Qt::black) << QColor(128, 128, 255) << 6.45;
+    QTest::newRow("white on pale yellow") << QColor(Qt::white) << QColor(255, 255, 128) << 1.06;
+}
+
+void tst_WindowServices::contrast()
+{
+    QFETCH(QColor, a);
+    QFETCH(QColor, b);
+    QFETCH(double, ratio);
+    QVERIFY2(
+        qAbs(contrastRatio(a, b) - ratio) < 0.01, qPrintable(QString::number(contrastRatio(a, b))));
+}
+
+void tst_WindowServices::readableText_data()
+{
+    QTest::addColumn<QColor>("background");
+    QTest::addColumn<QColor>("preferred");
+    QTest::addColumn<QColor>("used");
+
+    QTest::newRow("light theme's black stays")
+        << QColor(255, 255, 128) << QColor(Qt::black) << QColor(Qt::black);
+    QTest::newRow("dark theme's white gives way")
+        << QColor(255, 255, 128) << QColor(Qt::white) << QColor(Qt::black);
+    QTest::newRow("near-black with enough contrast stays")
+        << QColor(255, 255, 128) << QColor(0x20, 0x20, 0x20) << QColor(0x20, 0x20, 0x20);
+    QTest::newRow("grey below 7:1 gives way")
+        << QColor(128, 255, 128) << QColor(90, 90, 90) << QColor(Qt::black);
+}
+
+void tst_WindowServices::readableText()
+{
+    QFETCH(QColor, background);
+    QFETCH(QColor, preferred);
+    QFETCH(QColor, used);
+    QCOMPARE(readableTextColor(background, preferred), used);
+}
+
+void tst_WindowServices::sansSerifIsAMetricMatch()
+{
+    // Without the original face, one of the sans faces that Debian ships must be picked.
+    const QFont font = sansSerifFont(9.75, true, true);
+    QCOMPARE(font.pointSizeF(), 9.75);
+    QVERIFY(font.bold());
+    QVERIFY(font.italic());
+    const QString used = QFontInfo(font).family();
+    QVERIFY2(sansSerifFamilies().contains(used), qPrintable(used));
+}
+
+void tst_WindowServices::buttonFaceIsExactlyItsColour()
+{
+    GraphicalButton button(QStringLiteral("Go"), QColor(255, 128, 128), sansSerifFont(9.75, true));
+    button.resize(81, 33);
+    const QImage image = button.grab().toImage();
+    // Inside the bevel and away from the caption, the face shows its own colour.
+    QCOMPARE(image.pixelColor(6, 6), QColor(255, 128, 128));
+    QCOMPARE(image.pixelColor(74, 26), QColor(255, 128, 128));
+    QCOMPARE(image.pixelColor(0, 0), QColor(Qt::white));
+    QCOMPARE(image.pixelColor(80, 32), QColor(Qt::black));
+}
+
+void tst_WindowServices::buttonBevelKeepsItsShareWhenScaled_data()
+{
+    QTest::addColumn<bool>("sunken");
+    QTest::addColumn<QColor>("outerTopLeft");
+    QTest::addColumn<QColor>("innerTopLeft");
+    QTest::addColumn<QColor>("innerBottomRight");
+    QTest::addColumn<QColor>("outerBottomRight");
+
+    const QColor face(255, 128, 128), grey(128, 128, 128);
+    QTest::newRow("raised") << false << QColor(Qt::white) << face << grey << QColor(Qt::black);
+    QTest::newRow("pressed") << true << QColor(Qt::black) << grey << face << QColor(Qt::white);
+}
+
+void tst_WindowServices::buttonBevelKeepsItsShareWhenScaled()
+{
+    QFETCH(bool, sunken);
+    QFETCH(QColor, outerTopLeft);
+    QFETCH(QColor, innerTopLeft);
+    QFETCH(QColor, innerBottomRight);
+    QFETCH(QColor, outerBottomRight);
+
+    // Painted on a surface of two screen pixels to one device-independent pixel, as on a screen
+    // scaled twice over: each of the bevel's lines is two pixels wide.
+    GraphicalButton button(QStringLiteral("Go"), QColor(255, 128, 128), sansSerifFont(9.75, true));
+    button.resize(81, 33);
+    button.setDown(sunken);
+    QPixmap surface(button.size() * 2);
+    surface.setDevicePixelRatio(2);
+    surface.fill(Qt::transparent);
+    button.render(&surface);
+    const QImage image = surface.toImage();
+    const int right = image.width() - 1;
+    const int bottom = image.height() - 1;
+    for (const int d : { 0, 1 }) {
+        QCOMPARE(image.pixelColor(d, 40), outerTopLeft);
+        QCOMPARE(image.pixelColor(80, d), outerTopLeft);
+        QCOMPARE(image.pixelColor(2 + d, 40), innerTopLeft);
+        QCOMPARE(image.pixelColor(right - d, 40), outerBottomRight);
+        QCOMPARE(image.pixelColor(80, bottom - d), outerBottomRight);
+        QCOMPARE(image.pixelColor(right - 2 - d, 40), innerBottomRight);
+    }
+    QCOMPARE(image.pixelColor(12, 12), QColor(255, 128, 128));
+}
+
+static QList<QAccessible::Event> seen;
+static void record(QAccessibleEvent *event)
+{
+    seen.append(event->type());
+}
+
+void tst_WindowServices::quietBoxSendsNoTextUpdates()
+{
+    // The filter sits in front of whatever handled updates before it; take it out again to
+    // feed it events directly, as Qt does only while a screen reader listens.
+    QAccessible::installUpdateHandler(record);
+    QLineEdit quiet;
+    QLineEdit loud;
+    quietTextUpdates(&quiet);
+    const QAccessible::UpdateHandler filter = QAccessible::installUpdateHandler(nullptr);
+    QVERIFY(filter && filter != record);
+
+    QAccessibleTextUpdateEvent quietText(&quiet, 0, QString(), QStringLiteral("tick"));
+    QAccessibleValueChangeEvent quietValue(&quiet, QStringLiteral("tick"));
+    QAccessibleTextUpdateEvent loudText(&loud, 0, QString(), QStringLiteral("tick"));
+    QAccessibleEvent quietFocus(&quiet, QAccessible::Focus);
+    for (QAccessibleEvent *event : std::initializer_list<QAccessibleEvent *> {
+             &quietText, &quietValue, &loudText, &quietFocus })
+        filter(event);
+    QCOMPARE(seen, (QList<QAccessible::Event> { QAccessible::TextUpdated, QAccessible::Focus }));
+    QAccessible::installUpdateHandler(nullptr);
+}
+
+QTEST_MAIN(tst_WindowServices)
+#include "tst_windowservices.moc"

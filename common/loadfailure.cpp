@@ -1,9 +1,0 @@
-#include "loadfailure.h"
-
-#include <QMessageBox>
-#include <QWidget>
-
-void showLoadFailure(QWidget *window, const QString &message)
-{
-    QMessageBox::warning(window, window ? window->windowTitle() : QString(), message);
-}

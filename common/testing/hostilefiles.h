@@ -1,0 +1,223 @@
+#pragma once
+
+#include "testing/icudecoding.h"
+#include "testing/tempfiles.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QString>
+#include <QStringList>
+#include <QTest>
+
+#include <sys/fsuid.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// Files a user may choose that are not plain text files, made in a TempFiles folder, and the
+// ways a chosen file can change before it is opened. Shared by the loader's tests and the
+// windows' tests, which go through the real file dialog.
+namespace hostile {
+
+// Bytes that no text editor wrote: every value, in no order, the same on every run.
+inline QByteArray binaryBytes(qsizetype size)
+{
+    QRandomGenerator random(1234);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char &b : bytes)
+        b = char(random.bounded(256));
+    return bytes;
+}
+
+// Creates the thing named by `kind` in `files` and returns its path:
+//   "folder", "FIFO" (no writer), "device" (/dev/zero), "broken link", "link loop",
+//   "link to FIFO", "through a file" (a path that treats a file as a folder),
+//   "name too long", "folder name too long" (a short name in a folder whose name is too long).
+inline QString makeSpecial(const TempFiles &files, const QString &kind)
+{
+    const auto native = [](const QString &path) {
+        return QFile::encodeName(path);
+    };
+    if (kind == QLatin1String("folder")) {
+        const QString path = files.path(QStringLiteral("docs"));
+        QDir().mkdir(path);
+        return path;
+    }
+    if (kind == QLatin1String("FIFO")) {
+        const QString path = files.path(QStringLiteral("pipe.txt"));
+        ::mkfifo(native(path).constData(), 0600);
+        return path;
+    }
+    if (kind == QLatin1String("device"))
+        return QStringLiteral("/dev/zero");
+    if (kind == QLatin1String("broken link")) {
+        const QString path = files.path(QStringLiteral("link.txt"));
+        QFile::link(files.path(QStringLiteral("gone.txt")), path);
+        return path;
+    }
+    if (kind == QLatin1String("link loop")) {
+        const QString path = files.path(QStringLiteral("loop.txt"));
+        QFile::link(path, path);
+        return path;
+    }
+    if (kind == QLatin1String("link to FIFO")) {
+        const QString path = files.path(QStringLiteral("fifo-link.txt"));
+        QFile::link(makeSpecial(files, QStringLiteral("FIFO")), path);
+        return path;
+    }
+    if (kind == QLatin1String("through a file"))
+        return files.write(QStringLiteral("plain.txt"), "x") + QStringLiteral("/inside.txt");
+    if (kind == QLatin1String("name too long"))
+        return files.path(QString(300, QLatin1Char('n')) + QStringLiteral(".txt"));
+    if (kind == QLatin1String("folder name too long"))
+        return files.path(QString(300, QLatin1Char('n')) + QStringLiteral("/notes.txt"));
+    qFatal("unknown kind of file");
+}
+
+// While it lives, this thread opens files as an unprivileged user would. A test run as root
+// reads files whatever their permissions; here the thread's file-system user and group become
+// "nobody", which also drops its privilege to pass over permissions, until the guard goes.
+// Other threads and the rest of the process are unchanged.
+class AccessAsNobody
+{
+public:
+    AccessAsNobody()
+    {
+        if (::geteuid() != 0)
+            return;
+        m_gid = ::setfsgid(kNobody);
+        m_uid = ::setfsuid(kNobody);
+        m_changed = true;
+    }
+    ~AccessAsNobody()
+    {
+        if (!m_changed)
+            return;
+        ::setfsuid(m_uid);
+        ::setfsgid(m_gid);
+    }
+    AccessAsNobody(const AccessAsNobody &) = delete;
+    AccessAsNobody &operator=(const AccessAsNobody &) = delete;
+
+private:
+    static constexpr unsigned kNobody = 65534;
+    bool m_changed = false;
+    int m_uid = 0;
+    int m_gid = 0;
+};
+
+// Changes the file at `path` as `how` says, the way a file can change between the moment it
+// was chosen and the moment it is opened:
+//   "removed", "made unreadable", "emptied", "replaced by a folder", "replaced by a FIFO",
+//   "replaced by a link to a device".
+// "made unreadable" also lets other users through the file's folder, so that opening it is
+// refused for the file's own sake; to mean anything to a test run as root, the opening must
+// happen under an AccessAsNobody.
+inline void change(const QString &path, const QString &how)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (how == QLatin1String("made unreadable")) {
+        ::chmod(native.constData(), 0);
+        ::chmod(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), 0711);
+        return;
+    }
+    if (how == QLatin1String("emptied")) {
+        if (::truncate(native.constData(), 0) != 0)
+            qFatal("cannot empty a test file");
+        return;
+    }
+    ::unlink(native.constData());
+    if (how == QLatin1String("replaced by a folder"))
+        ::mkdir(native.constData(), 0700);
+    else if (how == QLatin1String("replaced by a FIFO"))
+        ::mkfifo(native.constData(), 0600);
+    else if (how == QLatin1String("replaced by a link to a device")) {
+        if (::symlink("/dev/zero", native.constData()) != 0)
+            qFatal("cannot link a test file to a device");
+    } else if (how != QLatin1String("removed"))
+        qFatal("unknown change of a file");
+}
+
+// The rows of a table of files chosen through a window's real file dialog, with the columns
+//   kind   "file" (a file holding `bytes`, named `name`), one of makeSpecial's kinds, or one
+//          of change's ways (the file holding `bytes` changes that way once it is chosen);
+//   name, bytes;
+//   text   what the window's controller then holds, a null string when nothing was loaded;
+//   told   the messages the user sees meanwhile, in order, from the dialog or the window.
+inline void addWindowRows()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("told");
+
+    const auto file = [](const char *row, const QString &name, const QByteArray &bytes,
+                          const QString &text) {
+        QTest::newRow(row) << QStringLiteral("file") << name << bytes << text << QStringList();
+    };
+    file("empty", QStringLiteral("empty.txt"), QByteArray(), QStringLiteral(""));
+    file("one byte", QStringLiteral("one.txt"), "x", QStringLiteral("x"));
+    file("only a UTF-8 mark", QStringLiteral("mark8.txt"), "\xEF\xBB\xBF", QStringLiteral(""));
+    file("only a UTF-16 mark", QStringLiteral("mark16.txt"), "\xFF\xFE", QStringLiteral(""));
+    file("invalid UTF-8", QStringLiteral("invalid.txt"), "\x93hi\x94 \xC0\xAF \xFF",
+        QStringLiteral("\u201Chi\u201D \u00C0\u00AF \u00FF"));
+    file("UTF-8 cut short: only the cut character changes", QStringLiteral("cut.txt"),
+        "Gr\xC3\xBC\xC3\x9F"
+        "e \xE2\x80\x93 \xE2\x80\x9Cq\xE2\x80\x9D\n\xE2\x82",
+        QStringLiteral("Gr\u00FC\u00DFe \u2013 \u201Cq\u201D\n\u00E2\u201A"));
+    file("UTF-16 with lone surrogates", QStringLiteral("lone.txt"),
+        QByteArray("\xFF\xFE\x00\xDC"
+                   "a\x00\x00\xD8",
+            8),
+        QString(QChar(0xDC00)) + QLatin1Char('a') + QChar(0xD800));
+    file("NUL bytes", QStringLiteral("nul.txt"), QByteArray("a\0b \0\0c", 7),
+        QString::fromLatin1("a\0b \0\0c", 7));
+    const QByteArray binary = binaryBytes(64 * 1024);
+    file("binary", QStringLiteral("blob.bin"), binary, referenceDecoding(binary));
+    // One character of 20,000 combining marks: one character a box must show in one piece.
+    const QString marks = QStringLiteral("a") + QString(20000, QChar(0x0301));
+    file("one character with 20,000 accents", QStringLiteral("accents.txt"), marks.toUtf8(), marks);
+    // A page of such characters, 190 of them, each under 10,000 accents: 3.8 MB.
+    QString page;
+    for (int i = 0; i < 190; ++i)
+        page += QLatin1Char('a') + QString(10000, QChar(0x0301));
+    file("a page of characters with 10,000 accents each", QStringLiteral("zalgo.txt"),
+        page.toUtf8(), page);
+    file("a name with spaces and non-ASCII letters",
+        QStringLiteral("Gr\u00FC\u00DFe an \u00E0 \u00E9t\u00E9 \u65E5\u672C.txt"), "hi",
+        QStringLiteral("hi"));
+
+    const auto special = [](const char *row, const char *kind, const QStringList &told) {
+        QTest::newRow(row) << QString::fromLatin1(kind) << QString() << QByteArray() << QString()
+                           << told;
+    };
+    const auto cannotOpen = [](const char *name, const char *why) {
+        return QStringLiteral("Cannot open \u201c%1\u201d: %2.")
+            .arg(QLatin1String(name), QLatin1String(why));
+    };
+    special("a folder: the dialog opens it", "folder", {});
+    special(
+        "a FIFO without a writer", "FIFO", { cannotOpen("pipe.txt", "it is not a regular file") });
+    special("a character device", "device", { cannotOpen("zero", "it is not a regular file") });
+    special("a broken link: the dialog finds no file", "broken link",
+        { QStringLiteral("link.txt\nFile not found.\nCheck the file name and try again.") });
+    special("a link to itself: the dialog gives the system's reason", "link loop",
+        { cannotOpen("loop.txt", "Too many levels of symbolic links") });
+    // Qt's dialog takes no name longer than the system does, but a folder's name in the path.
+    special("a folder's name too long: the dialog gives the system's reason",
+        "folder name too long", { cannotOpen("notes.txt", "File name too long") });
+
+    const auto changed = [](const char *row, const char *how, const QStringList &told) {
+        QTest::newRow(row) << QString::fromLatin1(how) << QStringLiteral("story.txt")
+                           << QByteArray("Once upon a time") << QString() << told;
+    };
+    changed(
+        "removed once chosen", "removed", { cannotOpen("story.txt", "No such file or directory") });
+    changed("made unreadable once chosen", "made unreadable",
+        { cannotOpen("story.txt", "Permission denied") });
+}
+
+} // namespace hostile

@@ -1,0 +1,488 @@
+#include "crawlcontroller.h"
+#include "fakecrawlview.h"
+#include "testing/fakechooser.h"
+#include "testing/fakeclock.h"
+#include "testing/openedfiles.h"
+#include "testing/tempfiles.h"
+
+#include <QSysInfo>
+#include <QTest>
+
+#include <climits>
+
+namespace {
+
+// A controller with its fakes, and a text ready to be chosen.
+struct Crawl
+{
+    FakeCrawlView view;
+    FakeChooser chooser;
+    FakeClock clock;
+    TempFiles files;
+    CrawlController controller { view, chooser, clock, QLocale::c() };
+
+    void load(const QByteArray &bytes)
+    {
+        chooser.choose(files.write(QStringLiteral("text.txt"), bytes));
+        controller.onLoad();
+    }
+    // Runs the timer: ticks while it is on, at most `limit` times; returns the texts shown.
+    QStringList run(int limit = 1000)
+    {
+        view.texts.clear();
+        for (int i = 0; i < limit && view.timerOn; ++i) {
+            clock.advanceMs(view.interval);
+            controller.onTick();
+        }
+        return view.texts;
+    }
+};
+
+} // namespace
+
+class tst_CrawlController : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void crawl_data();
+    void crawl();
+    void sliceGrowsByOneEachTick();
+    void slicesKeepCharactersWhole();
+    void wordCount_data();
+    void wordCount();
+    void wordCountOfLongText();
+    void speed_data();
+    void speed();
+    void pause_data();
+    void pause();
+    void loadDuringCrawl();
+    void failedLoad_data();
+    void failedLoad();
+    void openFileIsLoadThroughTheDialog_data();
+    void openFileIsLoadThroughTheDialog();
+    void drop_data();
+    void drop();
+    void oneLoadAtATime();
+    void startRestartsWithoutClearing();
+    void elapsed_data();
+    void elapsed();
+    void elapsedUsesLocaleSeparator();
+};
+
+void tst_CrawlController::crawl_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QStringList>("shown");
+
+    QTest::newRow("two characters: ab, b, then empty")
+        << QByteArray("ab") << QStringList { "ab", "b", "" };
+    QTest::newRow("empty text: one empty tick") << QByteArray() << QStringList { "" };
+    QTest::newRow("a combining accent moves as one character")
+        << QByteArray("e\xCC\x81x") << QStringList { "e\u0301x", "x", "" };
+}
+
+void tst_CrawlController::crawl()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, shown);
+
+    Crawl c;
+    c.load(text);
+    c.controller.onStart();
+    QVERIFY(c.view.timerOn);
+    QCOMPARE(c.run(), shown);
+    QVERIFY2(!c.view.timerOn, "the crawl stops itself after the empty slice");
+    QCOMPARE(c.controller.tickCount(), c.controller.fileText().length() + 1);
+    QCOMPARE(c.controller.state(), CrawlController::State::Finished);
+
+    // A stray tick after the end moves nothing.
+    c.controller.onTick();
+    QCOMPARE(c.controller.tickCount(), c.controller.fileText().length() + 1);
+}
+
+void tst_CrawlController::sliceGrowsByOneEachTick()
+{
+    Crawl c;
+    QByteArray text;
+    for (int i = 0; i < 300; ++i)
+        text.append(char('a' + i % 26));
+    c.load(text);
+    c.controller.onStart();
+    const QStringList shown = c.run(3);
+    QCOMPARE(shown.size(), 3);
+    // Tick k shows 42 + k characters from character k + 1.
+    for (int k = 0; k < 3; ++k)
+        QCOMPARE(shown[k], QString::fromLatin1(text.mid(k, 42 + k)));
+    QCOMPARE(c.controller.shownText().toString(), shown.last());
+}
+
+void tst_CrawlController::slicesKeepCharactersWhole()
+{
+    // A flag, a family and an accented letter, each one character wide in the crawl.
+    Crawl c;
+    c.load("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA" // flag
+           "\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9" // man ZWJ woman
+           "a\xCC\x88");
+    QCOMPARE(c.controller.fileText().length(), 3);
+    c.controller.onStart();
+    QCOMPARE(c.run(),
+        (QStringList { "\U0001F1E9\U0001F1EA\U0001F468\u200D\U0001F469a\u0308",
+            "\U0001F468\u200D\U0001F469a\u0308", "a\u0308", "" }));
+}
+
+void tst_CrawlController::wordCount_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("count");
+
+    QTest::newRow("three words") << QByteArray("one two three") << "3";
+    QTest::newRow("two spaces count once") << QByteArray("one two  three") << "3";
+    QTest::newRow("blanks only") << QByteArray("  \t \r\n ") << "0";
+    QTest::newRow("empty") << QByteArray() << "0";
+    QTest::newRow("lines and tabs separate words") << QByteArray("a\tb\nc\r\nd") << "4";
+    QTest::newRow("leading and trailing blanks") << QByteArray("  word  ") << "1";
+    QTest::newRow("no-break space separates") << QByteArray("a\xC2\xA0"
+                                                            "b")
+                                              << "2";
+    QTest::newRow("punctuation is part of a word") << QByteArray("well, -- yes!") << "3";
+}
+
+void tst_CrawlController::wordCount()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, count);
+    Crawl c;
+    c.load(text);
+    QCOMPARE(c.view.wordCount, count);
+}
+
+void tst_CrawlController::wordCountOfLongText()
+{
+    // Well past 32,767 characters: counted all the same.
+    QByteArray text;
+    for (int i = 0; i < 20000; ++i)
+        text.append("ab ");
+    Crawl c;
+    c.load(text);
+    QCOMPARE(c.controller.fileText().length(), 60000);
+    QCOMPARE(c.view.wordCount, QStringLiteral("20000"));
+}
+
+void tst_CrawlController::speed_data()
+{
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<QString>("presses"); // F = Faster, S = Slower
+    QTest::addColumn<int>("result");
+
+    QTest::newRow("Faster at 50 stays 50") << 50 << "F" << 50;
+    QTest::newRow("Faster at 100 gives 50") << 100 << "F" << 50;
+    QTest::newRow("Slower at 50 gives 100") << 50 << "S" << 100;
+    QTest::newRow("three Faster from 200 reach the floor") << 200 << "FFF" << 50;
+    QTest::newRow("a fourth Faster stays at the floor") << 200 << "FFFF" << 50;
+    QTest::newRow("Faster never goes below the floor") << 75 << "F" << 50;
+    QTest::newRow("Slower has no bound of its own") << 200 << "SSSSSSSSSS" << 700;
+    QTest::newRow("Slower stops at the timer's largest period")
+        << INT_MAX - 40 << "S" << INT_MAX - 40;
+    QTest::newRow("Slower just below the largest period") << INT_MAX - 50 << "S" << INT_MAX;
+}
+
+void tst_CrawlController::speed()
+{
+    QFETCH(int, interval);
+    QFETCH(QString, presses);
+    QFETCH(int, result);
+
+    Crawl c;
+    c.view.interval = interval;
+    for (const QChar p : presses)
+        p == QLatin1Char('F') ? c.controller.onFaster() : c.controller.onSlower();
+    QCOMPARE(c.view.interval, result);
+    QVERIFY2(!c.view.timerOn, "the speed buttons never start the timer");
+}
+
+void tst_CrawlController::pause_data()
+{
+    QTest::addColumn<QString>("presses"); // L = Load, S = Start, P = Pause, T = tick
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<int>("ticks");
+
+    QTest::newRow("Pause stops a crawl") << "STP" << false << 1;
+    QTest::newRow("Pause again resumes it") << "STPPT" << true << 2;
+    QTest::newRow("Pause, Start, Pause: the crawl stops") << "SPSP" << false << 0;
+    QTest::newRow("Start ends a pause and restarts") << "STTPST" << true << 1;
+    QTest::newRow("Pause before any Start does nothing") << "PP" << false << 0;
+    QTest::newRow("Pause after a Load does nothing") << "STLP" << false << 0;
+    QTest::newRow("Load ends a pause") << "STPLPP" << false << 0;
+}
+
+void tst_CrawlController::pause()
+{
+    QFETCH(QString, presses);
+    QFETCH(bool, running);
+    QFETCH(int, ticks);
+
+    Crawl c;
+    c.load("abcdefgh");
+    for (const QChar p : presses) {
+        switch (p.unicode()) {
+        case u'L':
+            c.load("abcdefgh");
+            break;
+        case u'S':
+            c.controller.onStart();
+            break;
+        case u'P':
+            c.controller.onPause();
+            break;
+        case u'T':
+            c.controller.onTick();
+            break;
+        }
+    }
+    QCOMPARE(c.view.timerOn, running);
+    QCOMPARE(c.controller.tickCount(), qsizetype(ticks));
+}
+
+void tst_CrawlController::loadDuringCrawl()
+{
+    Crawl c;
+    c.load("first text here");
+    c.controller.onStart();
+    c.run(3);
+    c.view.texts.clear();
+    c.load("second one");
+
+    QCOMPARE(c.view.texts, QStringList { "" });
+    QVERIFY(!c.view.timerOn);
+    QCOMPARE(c.view.wordCount, QStringLiteral("2"));
+    QCOMPARE(c.controller.tickCount(), 0);
+    QCOMPARE(c.controller.state(), CrawlController::State::Idle);
+
+    c.controller.onStart();
+    QCOMPARE(c.run(1), QStringList { "second one" });
+}
+
+void tst_CrawlController::failedLoad_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<int>("messages");
+
+    QTest::newRow("cancel is silent") << true << 0;
+    QTest::newRow("a missing file is told") << false << 1;
+}
+
+void tst_CrawlController::failedLoad()
+{
+    QFETCH(bool, cancel);
+    QFETCH(int, messages);
+
+    Crawl c;
+    c.load("three little words");
+    c.controller.onStart();
+    c.run(2);
+    QCOMPARE(c.view.wordCount, QStringLiteral("3"));
+
+    if (cancel)
+        c.chooser.cancelNext();
+    else
+        c.chooser.choose(c.files.path(QStringLiteral("gone.txt")));
+    c.controller.onLoad();
+
+    QCOMPARE(c.view.text(), QString());
+    QVERIFY(!c.view.timerOn);
+    QCOMPARE(c.controller.fileText().length(), 0);
+    QCOMPARE(c.view.wordCount, QStringLiteral("0"));
+    QCOMPARE(c.view.failures.size(), messages);
+    if (messages)
+        QCOMPARE(c.view.failures.first(),
+            QStringLiteral("Cannot open \u201cgone.txt\u201d: No such file or directory."));
+}
+
+void tst_CrawlController::openFileIsLoadThroughTheDialog_data()
+{
+    openedfiles::addRows(QStringLiteral("story.txt"), QByteArray("Once upon a time"));
+    QTest::newRow("UTF-16 with its mark") << "wide.txt" << QByteArray("\xFF\xFEh\0i\0", 6);
+}
+
+void tst_CrawlController::openFileIsLoadThroughTheDialog()
+{
+    // A file named on the command line ends in the very state the same file chosen in the dialog
+    // does, from a crawl under way: the same text, count, box, timer and message.
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+
+    const TempFiles files;
+    const QString path = openedfiles::pathOf(files, name, bytes);
+    Crawl chosen, given;
+    for (Crawl *c : { &chosen, &given }) {
+        c->load("words before the new file");
+        c->controller.onStart();
+        c->run(3);
+        c->view.texts.clear();
+    }
+    openedfiles::openBothWays(chosen, given, path);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(given.controller.fileText().string(), chosen.controller.fileText().string());
+    QCOMPARE(given.view.wordCount, chosen.view.wordCount);
+    QCOMPARE(given.view.texts, chosen.view.texts);
+    QCOMPARE(given.view.timerOn, chosen.view.timerOn);
+    QCOMPARE(given.controller.state(), chosen.controller.state());
+    QCOMPARE(given.controller.state(), CrawlController::State::Idle);
+    QCOMPARE(given.view.failures, chosen.view.failures);
+    QCOMPARE(given.view.failures.isEmpty(), !name.startsWith(QLatin1Char('(')));
+
+    // Loaded and waiting for Start.
+    given.controller.onStart();
+    chosen.controller.onStart();
+    QCOMPARE(given.run(), chosen.run());
+}
+
+void tst_CrawlController::drop_data()
+{
+    // FILE stands for a file made by the test, HOSTFILE for the same under this computer's name
+    QTest::addColumn<QStringList>("urls");
+    QTest::addColumn<QString>("outcome"); // "loaded", "load failed" or "nothing opened"
+    QTest::addColumn<QString>("told");
+
+    const QString none;
+    QTest::newRow("a file, its name with a blank") << QStringList { "FILE" } << "loaded" << none;
+    QTest::newRow("a file under this computer's name")
+        << QStringList { "HOSTFILE" } << "loaded" << none;
+    QTest::newRow("several files: the first")
+        << QStringList { "FILE", "file:///no/such.txt" } << "loaded" << none;
+    QTest::newRow("a missing file first: that one, which fails as a load")
+        << QStringList { "file:///no/such.txt", "FILE" } << "load failed"
+        << "Cannot open \u201csuch.txt\u201d: No such file or directory.";
+    QTest::newRow("a web address, then a file: the file")
+        << QStringList { "https://example.org/a.txt", "FILE" } << "loaded" << none;
+    QTest::newRow("only a web address: told")
+        << QStringList { "https://example.org/a.txt" } << "nothing opened"
+        << "Cannot open \u201chttps://example.org/a.txt\u201d: only a file on this computer can "
+           "be opened.";
+    QTest::newRow("another computer's file: told")
+        << QStringList { "file://elsewhere.example/tmp/a.txt" } << "nothing opened"
+        << "Cannot open \u201cfile://elsewhere.example/tmp/a.txt\u201d: only a file on this "
+           "computer can be opened.";
+    QTest::newRow("no address at all: told") << QStringList {} << "nothing opened"
+                                             << "Nothing that was dropped names a file.";
+}
+
+void tst_CrawlController::drop()
+{
+    QFETCH(QStringList, urls);
+    QFETCH(QString, outcome);
+    QFETCH(QString, told);
+
+    Crawl c;
+    c.load("three little words");
+    c.controller.onStart();
+    c.run(2);
+    const QString file = c.files.write(QStringLiteral("dropped text.txt"), "one two");
+    QList<QUrl> dropped;
+    for (const QString &url : std::as_const(urls)) {
+        dropped.append(url.endsWith(QLatin1String("FILE")) ? QUrl::fromLocalFile(file) : QUrl(url));
+        if (url == QLatin1String("HOSTFILE"))
+            dropped.last().setHost(QSysInfo::machineHostName());
+    }
+    c.chooser.calls.clear();
+    c.controller.onDrop(dropped);
+
+    QVERIFY2(c.chooser.calls.isEmpty(), "the dialog is not shown");
+    QCOMPARE(c.view.failures, told.isEmpty() ? QStringList() : QStringList { told });
+    if (outcome == QLatin1String("nothing opened")) {
+        // Not a load: the crawl goes on.
+        QCOMPARE(c.controller.fileText().string(), QStringLiteral("three little words"));
+        QCOMPARE(c.controller.state(), CrawlController::State::Crawling);
+        QVERIFY(c.view.timerOn);
+        return;
+    }
+    const bool loaded = outcome == QLatin1String("loaded");
+    QCOMPARE(c.controller.fileText().string(), loaded ? QStringLiteral("one two") : QString());
+    QCOMPARE(c.view.wordCount, loaded ? QStringLiteral("2") : QStringLiteral("0"));
+    QCOMPARE(c.controller.state(), CrawlController::State::Idle);
+    QVERIFY(!c.view.timerOn);
+}
+
+void tst_CrawlController::oneLoadAtATime()
+{
+    // While a load is under way the window goes on with its events: a file dropped or given
+    // then is let go, and the load that was under way ends as it would have alone.
+    Crawl c;
+    const QString first = c.files.write(QStringLiteral("first.txt"), "one two three");
+    const QString second = c.files.write(QStringLiteral("second.txt"), "four five");
+    c.chooser.onChoose = [&](const QString &) {
+        c.controller.onDrop({ QUrl::fromLocalFile(second) });
+        c.controller.onDrop({ QUrl(QStringLiteral("https://example.org/a.txt")) });
+        c.controller.onOpenFile(second);
+        c.controller.onLoad();
+    };
+    c.chooser.choose(first);
+    c.controller.onLoad();
+
+    QCOMPARE(c.chooser.calls.count(QStringLiteral("showOpen")), 1);
+    QCOMPARE(c.controller.fileText().string(), QStringLiteral("one two three"));
+    QCOMPARE(c.view.wordCount, QStringLiteral("3"));
+    QCOMPARE(c.view.failures, QStringList());
+
+    // Once it is over, the next one is taken.
+    c.chooser.onChoose = nullptr;
+    c.controller.onDrop({ QUrl::fromLocalFile(second) });
+    QCOMPARE(c.controller.fileText().string(), QStringLiteral("four five"));
+}
+
+void tst_CrawlController::startRestartsWithoutClearing()
+{
+    Crawl c;
+    c.load("abcdef");
+    c.controller.onStart();
+    c.run(3);
+    const QString elapsed = c.view.elapsed;
+    c.view.texts.clear();
+    c.controller.onStart();
+    QVERIFY(c.view.texts.isEmpty()); // the box keeps its slice until the next tick
+    QCOMPARE(c.view.elapsed, elapsed);
+    QCOMPARE(c.controller.tickCount(), 0);
+    QCOMPARE(c.run(1), QStringList { "abcdef" });
+}
+
+void tst_CrawlController::elapsed_data()
+{
+    QTest::addColumn<QList<int>>("gaps"); // milliseconds before each tick
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("whole seconds have no separator") << QList<int> { 1000, 1000 } << "2";
+    QTest::newRow("no trailing zeros") << QList<int> { 200, 300 } << "0.5";
+    QTest::newRow("milliseconds") << QList<int> { 1234 } << "1.234";
+    QTest::newRow("no group separators") << QList<int> { 12'345'600 } << "12345.6";
+    QTest::newRow("a crawl past midnight still counts up") << QList<int> { 90'000'000 } << "90000";
+}
+
+void tst_CrawlController::elapsed()
+{
+    QFETCH(QList<int>, gaps);
+    QFETCH(QString, shown);
+
+    Crawl c;
+    c.load(QByteArray(100, 'x'));
+    c.clock.advanceMs(100'600); // Start at 100.6 s: nothing is rounded to a whole second
+    c.controller.onStart();
+    for (const int gap : gaps) {
+        c.clock.advanceMs(gap);
+        c.controller.onTick();
+    }
+    QCOMPARE(c.view.elapsed, shown);
+}
+
+void tst_CrawlController::elapsedUsesLocaleSeparator()
+{
+    QCOMPARE(CrawlController::formatSeconds(1'500'000'000, QLocale(QLocale::German)),
+        QStringLiteral("1,5"));
+    QCOMPARE(CrawlController::formatSeconds(12'345'000'000'000, QLocale(QLocale::German)),
+        QStringLiteral("12345"));
+    QCOMPARE(CrawlController::formatSeconds(-5, QLocale::c()), QStringLiteral("0"));
+}
+
+QTEST_APPLESS_MAIN(tst_CrawlController)
+#include "tst_crawlcontroller.moc"

@@ -1,0 +1,848 @@
+#include "controls/fonts.h"
+#include "controls/twips.h"
+#include "frmmarquo.h"
+#include "program/startup.h"
+#include "testing/gatedreading.h"
+#include "testing/hostilewindows.h"
+#include "testing/icofile.h"
+#include "testing/tempfiles.h"
+#include "testing/widgetchecks.h"
+#include "zoom/zoomcontroller.h"
+
+#include <QDir>
+#include <QIcon>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sys/stat.h>
+
+using namespace widgetchecks;
+
+namespace {
+
+const QColor kWindowColour(128, 128, 255);
+
+} // namespace
+
+class tst_frmmarquo : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void window();
+    void controls_data();
+    void controls();
+    void textIsReadableOnEveryTheme_data();
+    void textIsReadableOnEveryTheme();
+    void tabOrderAndFocus();
+    void startsIdle();
+    void buttonsReachTheController();
+    void loadThroughTheRealDialog();
+    void failedLoadIsTold();
+    void windowAnswersWhileReading();
+    void hostileFiles_data();
+    void hostileFiles();
+    void crawlBoxShowsTheBeginningOnly();
+    void crawlBoxIsNeverShortOfText_data();
+    void crawlBoxIsNeverShortOfText();
+    void nothingMovesOnResize();
+    void zoomGrowsTheWholeDesign_data();
+    void zoomGrowsTheWholeDesign();
+    void zoomKeys_data();
+    void zoomKeys();
+    void zoomWheel_data();
+    void zoomWheel();
+    void crawlGoesOnAcrossZoom();
+    void zoomNeverStartsTheCrawl();
+    void zoomIsRemembered();
+    void brokenSettingMeans100();
+    void restoredWindowKeepsTheZoomedClientArea();
+    void nothingMovesOnResizeWhenZoomed();
+    void keysPressTheirButtons_data();
+    void keysPressTheirButtons();
+    void ctrlQCloses();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
+    void drops_data();
+    void drops();
+    void fileGivenAtStartUp_data();
+    void fileGivenAtStartUp();
+
+private:
+    QWidget *child(const char *name) { return m_window->findChild<QWidget *>(QLatin1String(name)); }
+    QTimer *timer() { return m_window->findChild<QTimer *>(QStringLiteral("tmrtimer")); }
+    QLineEdit *box() { return m_window->findChild<QLineEdit *>(QStringLiteral("txttext")); }
+    QString labelText(const char *name) { return static_cast<QLabel *>(child(name))->text(); }
+    void click(const char *name) { QTest::mouseClick(child(name), Qt::LeftButton); }
+    // One tick of the window's own timer, now: no test waits for the real one.
+    void tick() { QMetaObject::invokeMethod(timer(), "timeout"); }
+    void zoomTo(int percent) { widgetchecks::zoomTo(m_window->zoom(), percent); }
+    QString settingsFile() const
+    {
+        return m_config.filePath(QStringLiteral("readingaids/Marquo.conf"));
+    }
+    void loadStory();
+
+    QTemporaryDir m_config;
+    std::unique_ptr<frmmarquo> m_window;
+    std::unique_ptr<TempFiles> m_files;
+    std::unique_ptr<ModalWatchdog> m_watchdog;
+};
+
+void tst_frmmarquo::initTestCase()
+{
+    // The zoom is kept in a configuration folder of the test's own, taken before the first
+    // window reads it.
+    QVERIFY(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+}
+
+void tst_frmmarquo::init()
+{
+    // Every window opens at 100 % unless a test stores another zoom.
+    QDir(m_config.path()).removeRecursively();
+    QVERIFY(QDir().mkpath(m_config.path()));
+    m_watchdog = std::make_unique<ModalWatchdog>();
+    m_files = std::make_unique<TempFiles>();
+    m_window = std::make_unique<frmmarquo>();
+    m_window->showMaximized();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void tst_frmmarquo::cleanup()
+{
+    m_window.reset();
+    m_files.reset();
+    m_watchdog.reset();
+    QApplication::setPalette(QPalette());
+}
+
+void tst_frmmarquo::window()
+{
+    QCOMPARE(m_window->objectName(), QStringLiteral("frmmarquo"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Glidetape Reader"));
+    QVERIFY(!m_window->menuWidget());
+    QCOMPARE(paintedAt(m_window.get(), QPoint(m_window->width() - 10, m_window->height() - 10)),
+        kWindowColour);
+
+    // Nine pictures: three sizes, each in 16 colours, 256 colours and 32-bit colour.
+    QList<IcoImage> expected;
+    for (const int size : { 48, 32, 16 })
+        for (const int bits : { 4, 8, 32 })
+            expected.append({ size, size, bits });
+    QCOMPARE(icoImages(QStringLiteral(":/icons/marquo.ico")), expected);
+    const QIcon icon = m_window->windowIcon();
+    QVERIFY(!icon.isNull());
+    for (const int size : { 16, 32, 48 })
+        QVERIFY2(
+            icon.availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
+
+    // Restored, the window is 4680 x 3135 twips inside.
+    const frmmarquo restored;
+    QCOMPARE(restored.size(), QSize(312, 209));
+}
+
+void tst_frmmarquo::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<bool>("italic");
+    QTest::addColumn<qreal>("points");
+    QTest::addColumn<QColor>("background");
+
+    const QColor red(255, 128, 128), green(128, 255, 128), yellow(255, 255, 128);
+    // Geometry in twips, 15 to a pixel.
+    QTest::newRow("lblwords") << "lblwords"
+                              << "QLabel"
+                              << "Number of Words =" << twipsRect(240, 120, 2055, 375) << false
+                              << 9.75 << kWindowColour;
+    QTest::newRow("lblTotal") << "lblTotal"
+                              << "QLabel"
+                              << "0" << twipsRect(2280, 120, 855, 375) << false << 9.75
+                              << kWindowColour;
+    QTest::newRow("lblelapsed") << "lblelapsed"
+                                << "QLabel"
+                                << "Elapsed Time in Seconds =" << twipsRect(4080, 360, 2895, 375)
+                                << false << 9.75 << kWindowColour;
+    QTest::newRow("lblET") << "lblET"
+                           << "QLabel"
+                           << "" << twipsRect(6960, 360, 1215, 375) << false << 9.75
+                           << kWindowColour;
+    QTest::newRow("cmdLoad") << "cmdLoad"
+                             << "QPushButton"
+                             << "Load" << twipsRect(360, 1200, 1215, 495) << false << 9.75 << red;
+    QTest::newRow("cmdStart") << "cmdStart"
+                              << "QPushButton"
+                              << "Start" << twipsRect(360, 1920, 1215, 495) << false << 9.75
+                              << green;
+    QTest::newRow("cmdFaster") << "cmdFaster"
+                               << "QPushButton"
+                               << "Faster" << twipsRect(360, 2640, 1215, 495) << true << 9.75
+                               << red;
+    QTest::newRow("cmdSlow") << "cmdSlow"
+                             << "QPushButton"
+                             << "Slower" << twipsRect(360, 3360, 1215, 495) << true << 9.75
+                             << yellow;
+    QTest::newRow("cmdpause") << "cmdpause"
+                              << "QPushButton"
+                              << "Pause " << twipsRect(360, 4080, 1215, 495) << false << 9.75
+                              << green;
+    QTest::newRow("txttext") << "txttext"
+                             << "QLineEdit"
+                             << "" << twipsRect(2040, 1920, 12135, 675) << false << 24.0 << yellow;
+}
+
+void tst_frmmarquo::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, className);
+    QFETCH(QString, caption);
+    QFETCH(QRect, geometry);
+    QFETCH(bool, italic);
+    QFETCH(qreal, points);
+    QFETCH(QColor, background);
+
+    QWidget *w = m_window->findChild<QWidget *>(name);
+    QVERIFY(w);
+    QVERIFY(w->inherits(className.toLatin1().constData()));
+    QCOMPARE(w->geometry(), geometry);
+    QCOMPARE(w->font().pointSizeF(), points);
+    QVERIFY(w->font().bold());
+    QCOMPARE(w->font().italic(), italic);
+    QVERIFY(sansSerifFamilies().contains(QFontInfo(w->font()).family()));
+
+    // Well inside the control, away from its text, it shows exactly its colour.
+    const QPoint inside(geometry.width() - 4, geometry.height() - 4);
+    QCOMPARE(paintedAt(w, inside), background);
+
+    if (auto *button = qobject_cast<QPushButton *>(w)) {
+        QCOMPARE(button->text(), caption);
+        QCOMPARE(button->accessibleName(), caption);
+        QVERIFY(!button->isDefault() && !button->autoDefault());
+        QVERIFY(!caption.contains(QLatin1Char('&')));
+        QVERIFY2(captionFits(button, caption, true), "caption too wide for its button");
+    } else if (auto *label = qobject_cast<QLabel *>(w)) {
+        QCOMPARE(label->text(), caption);
+        QVERIFY2(captionFits(label, caption, false), "caption too wide for its label");
+        QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+        QVERIFY(!label->accessibleName().isEmpty());
+    } else {
+        QVERIFY(!w->accessibleName().isEmpty());
+    }
+}
+
+void tst_frmmarquo::textIsReadableOnEveryTheme_data()
+{
+    addThemeRows();
+}
+
+void tst_frmmarquo::textIsReadableOnEveryTheme()
+{
+    QFETCH(QPalette, theme);
+    QFETCH(TextOnFill, textOn);
+    QApplication::setPalette(theme);
+    m_window = std::make_unique<frmmarquo>();
+    verifyTextColours(m_window.get(), textOn,
+        { { "lblwords", QPalette::WindowText, QPalette::Window },
+            { "lblTotal", QPalette::WindowText, QPalette::Window },
+            { "lblelapsed", QPalette::WindowText, QPalette::Window },
+            { "lblET", QPalette::WindowText, QPalette::Window },
+            { "cmdLoad", QPalette::ButtonText, QPalette::Button },
+            { "cmdStart", QPalette::ButtonText, QPalette::Button },
+            { "cmdFaster", QPalette::ButtonText, QPalette::Button },
+            { "cmdSlow", QPalette::ButtonText, QPalette::Button },
+            { "cmdpause", QPalette::ButtonText, QPalette::Button },
+            { "txttext", QPalette::Text, QPalette::Base } });
+}
+
+void tst_frmmarquo::tabOrderAndFocus()
+{
+    QCOMPARE(tabOrder(child("txttext")),
+        (QStringList { "txttext", "cmdStart", "cmdLoad", "cmdSlow", "cmdFaster", "cmdpause" }));
+    QCOMPARE(QApplication::focusWidget(), child("txttext"));
+}
+
+void tst_frmmarquo::startsIdle()
+{
+    QCOMPARE(labelText("lblTotal"), QStringLiteral("0"));
+    QCOMPARE(labelText("lblET"), QString());
+    QCOMPARE(box()->text(), QString());
+    QVERIFY(!timer()->isActive());
+    QCOMPARE(timer()->interval(), 200);
+    QCOMPARE(timer()->timerType(), Qt::PreciseTimer);
+    QVERIFY(m_window->findChild<QObject *>(QStringLiteral("cdbdialog")));
+}
+
+void tst_frmmarquo::buttonsReachTheController()
+{
+    click("cmdStart");
+    // The real timer runs, at the first pace.
+    QVERIFY(timer()->isActive());
+    QCOMPARE(timer()->interval(), 200);
+    QCOMPARE(m_window->controller().state(), CrawlController::State::Crawling);
+    click("cmdFaster");
+    QCOMPARE(timer()->interval(), 150);
+    click("cmdSlow");
+    click("cmdSlow");
+    QCOMPARE(timer()->interval(), 250);
+    click("cmdpause");
+    QVERIFY(!timer()->isActive());
+    click("cmdpause");
+    QVERIFY(timer()->isActive());
+    // An empty text ends after its one empty tick.
+    tick();
+    QVERIFY(!timer()->isActive());
+    QCOMPARE(m_window->controller().state(), CrawlController::State::Finished);
+    QVERIFY(!labelText("lblET").isEmpty());
+}
+
+void tst_frmmarquo::loadThroughTheRealDialog()
+{
+    const QString path = m_files->write(QStringLiteral("story.txt"), "Once upon a time");
+    whenModalOpens<QFileDialog>([&](QFileDialog *dialog) { typeIntoDialog(dialog, path); });
+    click("cmdLoad");
+    QCOMPARE(labelText("lblTotal"), QStringLiteral("4"));
+    QCOMPARE(child("lblTotal")->accessibleName(), QStringLiteral("Number of words: 4"));
+
+    click("cmdStart");
+    tick();
+    QCOMPARE(box()->text(), QStringLiteral("Once upon a time"));
+    tick();
+    QCOMPARE(box()->text(), QStringLiteral("nce upon a time"));
+    QVERIFY(!labelText("lblET").isEmpty());
+
+    // Cancel: the box is emptied, the crawl stopped, the count of the text held (none) shown.
+    whenModalOpens<QFileDialog>([](QFileDialog *dialog) { dialog->reject(); });
+    click("cmdLoad");
+    QCOMPARE(box()->text(), QString());
+    QVERIFY(!timer()->isActive());
+    QCOMPARE(labelText("lblTotal"), QStringLiteral("0"));
+}
+
+void tst_frmmarquo::failedLoadIsTold()
+{
+    // A folder passes the dialog (it has a name) only as a path typed into it; use one that the
+    // loader refuses: a FIFO, which must not hang the window either.
+    const QString path = m_files->path(QStringLiteral("pipe.txt"));
+    QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    QString told;
+    whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
+        whenModalOpens<QMessageBox>([&](QMessageBox *box) {
+            told = box->text();
+            box->accept();
+        });
+        typeIntoDialog(dialog, path);
+    });
+    click("cmdLoad");
+    QCOMPARE(told, QStringLiteral("Cannot open \u201cpipe.txt\u201d: it is not a regular file."));
+    QCOMPARE(labelText("lblTotal"), QStringLiteral("0"));
+}
+
+void tst_frmmarquo::windowAnswersWhileReading()
+{
+    // From the dialog's closing until the text is in place the pointer is busy; while the file
+    // is read the dialog is gone and the window paints. Back in its event loop, with the text in
+    // place, the window has its own pointer again.
+    const QString path = m_files->write(QStringLiteral("story.txt"), "Once upon a time");
+    const SeenWhileReading seen = loadWatchingTheWindow(m_window.get(), child("cmdLoad"), path);
+    QVERIFY(seen.looked);
+    QVERIFY(seen.dialogGone);
+    QVERIFY(seen.repainted);
+    QCOMPARE(seen.pointer, Qt::WaitCursor);
+    QCOMPARE(labelText("lblTotal"), QStringLiteral("4"));
+    QTRY_VERIFY(!QApplication::overrideCursor());
+}
+
+void tst_frmmarquo::hostileFiles_data()
+{
+    hostile::addWindowRows();
+}
+
+void tst_frmmarquo::hostileFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(QStringList, told);
+
+    QCOMPARE(hostile::loadThroughDialog(child("cmdLoad"), *m_files, kind, name, bytes), told);
+    const CrawlController &c = m_window->controller();
+    QCOMPARE(c.fileText().string(), text);
+    QCOMPARE(labelText("lblTotal"), QString::number(c.wordCount()));
+    QVERIFY(staysResponsive());
+
+    // Whatever was loaded crawls, and the window paints it.
+    click("cmdStart");
+    tick();
+    QCOMPARE(c.tickCount(), 1);
+    QVERIFY(!m_window->grab().isNull());
+    QVERIFY(staysResponsive());
+}
+
+void tst_frmmarquo::crawlBoxShowsTheBeginningOnly()
+{
+    m_window->showText(QStringLiteral("first\tline\r\nsecond"));
+    QCOMPARE(box()->text(), QStringLiteral("first line second"));
+    QCOMPARE(box()->cursorPosition(), 0);
+
+    // However long the slice, the box gets only what it can show, from its beginning.
+    const QString huge(100'000, QLatin1Char('w'));
+    m_window->showText(huge);
+    QCOMPARE(box()->text().size(), m_window->crawlBoxCapacity());
+    QVERIFY(m_window->crawlBoxCapacity() < 32'767);
+    QCOMPARE(box()->cursorPosition(), 0);
+    QVERIFY(m_window->crawlBoxCapacity() * QFontMetrics(box()->font()).averageCharWidth()
+        > 4 * box()->width());
+}
+
+void tst_frmmarquo::crawlBoxIsNeverShortOfText_data()
+{
+    QTest::addColumn<QString>("unit");
+
+    QTest::newRow("narrow letters") << "il";
+    QTest::newRow("apostrophes") << "'";
+    QTest::newRow("full stops and blanks") << ". ";
+    QTest::newRow("letters with a combining accent") << "e\u0301i\u0301";
+    QTest::newRow("wide letters") << "WM";
+}
+
+void tst_frmmarquo::crawlBoxIsNeverShortOfText()
+{
+    // The box gets only part of a long slice, but always more than it can show: what it is
+    // given runs on past its right edge.
+    QFETCH(QString, unit);
+    m_window->showText(unit.repeated(5000));
+    QVERIFY(box()->text().size() <= m_window->crawlBoxCapacity());
+    QVERIFY(box()->text().size() < 1000);
+    QVERIFY2(QFontMetrics(box()->font()).horizontalAdvance(box()->text()) > box()->width(),
+        qPrintable(QStringLiteral("%1 units given").arg(box()->text().size())));
+}
+
+void tst_frmmarquo::nothingMovesOnResize()
+{
+    const QRect before = child("txttext")->geometry();
+    const QRect button = child("cmdpause")->geometry();
+    m_window->showNormal();
+    m_window->resize(400, 300);
+    QCOMPARE(child("txttext")->geometry(), before);
+    m_window->showMaximized();
+    QCOMPARE(child("cmdpause")->geometry(), button);
+}
+
+void tst_frmmarquo::zoomGrowsTheWholeDesign_data()
+{
+    QTest::addColumn<int>("percent");
+    for (const int percent : { 100, 150, 200, 300 })
+        QTest::addRow("%d %%", percent) << percent;
+}
+
+void tst_frmmarquo::zoomGrowsTheWholeDesign()
+{
+    QFETCH(int, percent);
+    const qreal f = percent / 100.0;
+    const frmmarquo design; // at 100 %, as the tests above check it
+    m_window->showText(QStringLiteral("measured at 100 %"));
+    zoomTo(percent);
+
+    verifyZoomedDesign(design, *m_window, percent, 10, [f](const QWidget *d, QWidget *w) {
+        // Its colours as at 100 %, well inside it.
+        QCOMPARE(paintedAt(w, QPoint(w->width() - qRound(4 * f), w->height() - qRound(4 * f))),
+            paintedAt(const_cast<QWidget *>(d), QPoint(d->width() - 4, d->height() - 4)));
+    });
+    if (QTest::currentTestFailed())
+        return;
+    // The crawl box is given what fills it at its new size, and no more.
+    QCOMPARE(m_window->crawlBoxCapacity(), oneLineCapacity(box()->font(), box()->width()));
+    for (const QString &unit : { QStringLiteral("il"), QStringLiteral("WM") }) {
+        m_window->showText(unit.repeated(5000));
+        QCOMPARE(box()->text().size(), m_window->crawlBoxCapacity());
+        QVERIFY(QFontMetrics(box()->font()).horizontalAdvance(box()->text()) > box()->width());
+    }
+}
+
+void tst_frmmarquo::zoomKeys_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("percent"); // from 150 %
+
+    const int ctrl = Qt::ControlModifier, keypad = Qt::ControlModifier | Qt::KeypadModifier;
+    QTest::newRow("Ctrl+Plus") << "txttext" << int(Qt::Key_Plus) << ctrl << 175;
+    QTest::newRow("Ctrl+=") << "txttext" << int(Qt::Key_Equal) << ctrl << 175;
+    QTest::newRow("Ctrl+Minus") << "txttext" << int(Qt::Key_Minus) << ctrl << 125;
+    QTest::newRow("Ctrl+0") << "txttext" << int(Qt::Key_0) << ctrl << 100;
+    QTest::newRow("Ctrl+keypad Plus") << "txttext" << int(Qt::Key_Plus) << keypad << 175;
+    QTest::newRow("Ctrl+keypad Minus") << "txttext" << int(Qt::Key_Minus) << keypad << 125;
+    QTest::newRow("Ctrl+Plus on a button") << "cmdStart" << int(Qt::Key_Plus) << ctrl << 175;
+    QTest::newRow("Ctrl+0 on a button") << "cmdpause" << int(Qt::Key_0) << ctrl << 100;
+    // The box's own keys stay the box's.
+    QTest::newRow("Plus types") << "txttext" << int(Qt::Key_Plus) << 0 << 150;
+    QTest::newRow("0 types") << "txttext" << int(Qt::Key_0) << 0 << 150;
+    QTest::newRow("Ctrl+8") << "txttext" << int(Qt::Key_8) << ctrl << 150;
+}
+
+void tst_frmmarquo::zoomKeys()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, percent);
+
+    zoomTo(150);
+    QWidget *target = child(focus.toLatin1().constData());
+    target->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+    const char typed = key == Qt::Key_Plus ? '+' : key == Qt::Key_0 ? '0' : 0;
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers), typed);
+    QCOMPARE(m_window->zoom().percent(), percent);
+    if (modifiers == 0)
+        QCOMPARE(box()->text(), QString(QLatin1Char(typed)));
+    else
+        QCOMPARE(box()->text(), QString());
+}
+
+void tst_frmmarquo::zoomWheel_data()
+{
+    QTest::addColumn<QString>("over");
+    QTest::addColumn<int>("angleDelta");
+    QTest::addColumn<bool>("ctrl");
+    QTest::addColumn<int>("percent"); // from 150 %
+
+    QTest::newRow("away, over the crawl box") << "txttext" << 120 << true << 175;
+    QTest::newRow("back, over the crawl box") << "txttext" << -120 << true << 125;
+    QTest::newRow("away, over a button") << "cmdLoad" << 120 << true << 175;
+    QTest::newRow("away, over a label") << "lblwords" << 120 << true << 175;
+    QTest::newRow("away, over the window") << "canvas" << 240 << true << 200;
+    QTest::newRow("without Ctrl") << "txttext" << 120 << false << 150;
+}
+
+void tst_frmmarquo::zoomWheel()
+{
+    QFETCH(QString, over);
+    QFETCH(int, angleDelta);
+    QFETCH(bool, ctrl);
+    QFETCH(int, percent);
+
+    zoomTo(150);
+    turnWheel(child(over.toLatin1().constData()), angleDelta,
+        ctrl ? Qt::ControlModifier : Qt::NoModifier);
+    QCOMPARE(m_window->zoom().percent(), percent);
+}
+
+void tst_frmmarquo::loadStory()
+{
+    const QString path
+        = m_files->write(QStringLiteral("story.txt"), QByteArray("Once upon a time ").repeated(40));
+    whenModalOpens<QFileDialog>([&](QFileDialog *dialog) { typeIntoDialog(dialog, path); });
+    click("cmdLoad");
+    QCOMPARE(labelText("lblTotal"), QStringLiteral("160"));
+    // The window's keys work once it is the active window again, as a window manager makes it
+    // when the dialog closes.
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void tst_frmmarquo::crawlGoesOnAcrossZoom()
+{
+    loadStory();
+    click("cmdStart");
+    for (int i = 0; i < 5; ++i)
+        tick();
+    const CrawlController &c = m_window->controller();
+    QCOMPARE(c.tickCount(), 5);
+    const QString shown = c.shownText().toString();
+    const int timerId = timer()->timerId();
+
+    // Up, Fit, down and back: the crawl is where it was, its timer running on untouched.
+    zoomTo(300);
+    ctrl(Qt::Key_9);
+    ctrl(Qt::Key_Minus);
+    turnWheel(box(), 120, Qt::ControlModifier);
+    QCOMPARE(c.tickCount(), 5);
+    QCOMPARE(c.shownText().toString(), shown);
+    QCOMPARE(c.state(), CrawlController::State::Crawling);
+    QVERIFY(timer()->isActive());
+    QCOMPARE(timer()->timerId(), timerId);
+    QCOMPARE(timer()->interval(), 200);
+
+    // The next tick goes on from there, at the box's new size.
+    zoomTo(200);
+    tick();
+    QCOMPARE(c.tickCount(), 6);
+    QVERIFY(c.shownText().startsWith(QStringLiteral("upon a time")));
+    QCOMPARE(box()->text(), c.shownText().toString());
+
+    // Paused, it stays paused.
+    click("cmdpause");
+    zoomTo(150);
+    QVERIFY(!timer()->isActive());
+    QCOMPARE(c.state(), CrawlController::State::Paused);
+    QCOMPARE(c.tickCount(), 6);
+}
+
+void tst_frmmarquo::zoomNeverStartsTheCrawl()
+{
+    loadStory();
+    zoomTo(400);
+    ctrl(Qt::Key_0);
+    QVERIFY(!timer()->isActive());
+    QCOMPARE(m_window->controller().state(), CrawlController::State::Idle);
+    QCOMPARE(box()->text(), QString());
+    QCOMPARE(labelText("lblET"), QString());
+}
+
+void tst_frmmarquo::zoomIsRemembered()
+{
+    // Opening and closing a window stores nothing.
+    QVERIFY(!QFile::exists(settingsFile()));
+    ctrl(Qt::Key_Plus);
+    ctrl(Qt::Key_Plus);
+    QFile stored(settingsFile());
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QCOMPARE(stored.readAll(), QByteArray("[General]\nzoom=150\n"));
+    stored.close();
+
+    // The next window, as in the next run, opens at 150 %, before it is shown.
+    m_window = std::make_unique<frmmarquo>();
+    QCOMPARE(m_window->zoom().percent(), 150);
+    QCOMPARE(box()->geometry(), QRect(204, 192, 1214, 68));
+    QCOMPARE(box()->font().pointSizeF(), 36.0);
+    m_window->showMaximized();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    ctrl(Qt::Key_0);
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QCOMPARE(stored.readAll(), QByteArray("[General]\nzoom=100\n"));
+}
+
+void tst_frmmarquo::brokenSettingMeans100()
+{
+    // What a setting means is the zoom controller's to say, and its tests try every kind; this
+    // is the way from the file to the window.
+    const QByteArray contents("[General]\nzoom=huge\n");
+    QVERIFY(QDir().mkpath(m_config.filePath(QStringLiteral("readingaids"))));
+    QFile broken(settingsFile());
+    QVERIFY(broken.open(QIODevice::WriteOnly));
+    broken.write(contents);
+    broken.close();
+
+    m_window = std::make_unique<frmmarquo>();
+    QCOMPARE(m_window->zoom().percent(), 100);
+    QCOMPARE(box()->geometry(), twipsRect(2040, 1920, 12135, 675));
+    QCOMPARE(box()->font().pointSizeF(), 24.0);
+    m_window.reset();
+    // Left as it was: only a change of zoom writes.
+    QVERIFY(broken.open(QIODevice::ReadOnly));
+    QCOMPARE(broken.readAll(), contents);
+}
+
+void tst_frmmarquo::restoredWindowKeepsTheZoomedClientArea()
+{
+    // Zoomed while maximized: the window stays maximized, and restored it has the zoomed
+    // client area.
+    const QSize maximized = m_window->size();
+    zoomTo(150);
+    QCOMPARE(m_window->size(), maximized);
+    m_window->showNormal();
+    QTRY_COMPARE(m_window->size(), QSize(468, 314));
+    // Zoomed while restored: at once.
+    ctrl(Qt::Key_Plus);
+    QCOMPARE(m_window->size(), QSize(546, 366));
+    ctrl(Qt::Key_0);
+    QCOMPARE(m_window->size(), QSize(312, 209));
+}
+
+void tst_frmmarquo::nothingMovesOnResizeWhenZoomed()
+{
+    zoomTo(200);
+    const QRect before = box()->geometry();
+    const QRect button = child("cmdpause")->geometry();
+    m_window->showNormal();
+    m_window->resize(400, 300);
+    QCOMPARE(box()->geometry(), before);
+    m_window->showMaximized();
+    QCOMPARE(child("cmdpause")->geometry(), button);
+    QCOMPARE(box()->font().pointSizeF(), 48.0);
+}
+
+void tst_frmmarquo::keysPressTheirButtons_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("tooltip");
+
+    QTest::newRow("Ctrl+O: Load") << "cmdLoad" << QKeySequence(Qt::CTRL | Qt::Key_O)
+                                  << "Load (Ctrl+O)";
+    QTest::newRow("F5: Start") << "cmdStart" << QKeySequence(Qt::Key_F5) << "Start (F5)";
+    QTest::newRow("F6: Pause") << "cmdpause" << QKeySequence(Qt::Key_F6) << "Pause (F6)";
+    QTest::newRow("F7: Slower") << "cmdSlow" << QKeySequence(Qt::Key_F7) << "Slower (F7)";
+    QTest::newRow("F8: Faster") << "cmdFaster" << QKeySequence(Qt::Key_F8) << "Faster (F8)";
+}
+
+void tst_frmmarquo::keysPressTheirButtons()
+{
+    QFETCH(QString, button);
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, tooltip);
+
+    // From the crawl box, which has the focus and keeps it; the key types nothing there.
+    box()->setText(QStringLiteral("typed"));
+    verifyKeyClicks(m_window->findChild<QPushButton *>(button), key, tooltip, box(),
+        button == QLatin1String("cmdLoad"));
+    if (QTest::currentTestFailed())
+        return;
+    if (button != QLatin1String("cmdLoad")) {
+        QCOMPARE(box()->text(), QStringLiteral("typed"));
+        QCOMPARE(QApplication::focusWidget(), box());
+    }
+}
+
+void tst_frmmarquo::ctrlQCloses()
+{
+    QTest::keyClick(box(), Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(!m_window->isVisible());
+}
+
+void tst_frmmarquo::enterPressesTheFocusedButton_data()
+{
+    addPressKeyRows();
+}
+
+void tst_frmmarquo::enterPressesTheFocusedButton()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+
+    // The first button in the tab order after the box.
+    QTest::keyClick(box(), Qt::Key_Tab);
+    auto *start = m_window->findChild<QPushButton *>(QStringLiteral("cmdStart"));
+    verifyKeyPresses(start, Qt::Key(key), modifiers);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(m_window->controller().state(), CrawlController::State::Crawling);
+    QVERIFY(!start->isDefault());
+}
+
+void tst_frmmarquo::drops_data()
+{
+    QTest::addColumn<QString>("on"); // "box", or "window" for what a button or label hands on
+    QTest::addColumn<QStringList>("files"); // dropped as a file manager drags them; FILE is ours
+    QTest::addColumn<QString>("text"); // dropped as plain text, when there are no files
+    QTest::addColumn<int>("offered");
+    QTest::addColumn<int>("taken");
+    QTest::addColumn<QString>("boxText");
+    QTest::addColumn<QString>("told");
+
+    const int copyOrMove = Qt::CopyAction | Qt::MoveAction;
+    QTest::newRow("a file on the crawl box: loaded, not typed")
+        << "box" << QStringList { "FILE" } << "" << copyOrMove << int(Qt::CopyAction) << ""
+        << "";
+    QTest::newRow("a file on a button: loaded")
+        << "window" << QStringList { "FILE" } << "" << copyOrMove << int(Qt::CopyAction) << ""
+        << "";
+    QTest::newRow("several, a web address first: the first file")
+        << "box" << QStringList { "https://example.org/", "FILE", "/etc/hostname" } << ""
+        << copyOrMove << int(Qt::CopyAction) << ""
+        << "";
+    QTest::newRow("a web address alone: told, not typed")
+        << "box" << QStringList { "https://example.org/" } << "" << copyOrMove
+        << int(Qt::CopyAction) << ""
+        << "Cannot open \u201chttps://example.org/\u201d: only a file on this computer can be "
+           "opened.";
+    QTest::newRow("a file that may only be moved: refused, as a move would delete it")
+        << "box" << QStringList { "FILE" } << "" << int(Qt::MoveAction) << int(Qt::IgnoreAction)
+        << ""
+        << "";
+    QTest::newRow("plain text on the box: typed as usual")
+        << "box" << QStringList {} << "some words" << copyOrMove << int(Qt::CopyAction)
+        << "some words"
+        << "";
+    QTest::newRow("plain text elsewhere: refused")
+        << "window" << QStringList {} << "some words" << copyOrMove << int(Qt::IgnoreAction) << ""
+        << "";
+}
+
+void tst_frmmarquo::drops()
+{
+    QFETCH(QString, on);
+    QFETCH(QStringList, files);
+    QFETCH(QString, text);
+    QFETCH(int, offered);
+    QFETCH(int, taken);
+    QFETCH(QString, boxText);
+    QFETCH(QString, told);
+
+    const QString file = m_files->write(QStringLiteral("dropped.txt"), "one two three");
+    QMimeData data;
+    if (files.isEmpty())
+        data.setText(text);
+    else
+        addFiles(data, files.replaceInStrings(QStringLiteral("FILE"), file));
+    QStringList messages;
+    if (!told.isEmpty())
+        whenModalOpens<QMessageBox>([&messages](QMessageBox *box) {
+            messages.append(box->text());
+            box->accept();
+        });
+    QWidget *target = on == QLatin1String("box") ? static_cast<QWidget *>(box()) : m_window.get();
+    QCOMPARE(int(dropOn(target, data, Qt::DropActions(offered))), taken);
+
+    const bool opens = taken != Qt::IgnoreAction && !files.isEmpty();
+    if (opens && told.isEmpty())
+        QTRY_COMPARE(labelText("lblTotal"), QStringLiteral("3"));
+    if (!told.isEmpty())
+        QTRY_COMPARE(messages, QStringList { told });
+    QVERIFY(staysResponsive());
+    QCOMPARE(m_window->controller().fileText().string(),
+        opens && told.isEmpty() ? QStringLiteral("one two three") : QString());
+    QCOMPARE(box()->text(), boxText);
+    QCOMPARE(messages.size(), told.isEmpty() ? 0 : 1);
+}
+
+void tst_frmmarquo::fileGivenAtStartUp_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("a file: loaded, waiting for Start") << true;
+    QTest::newRow("a missing file: told over the window") << false;
+}
+
+void tst_frmmarquo::fileGivenAtStartUp()
+{
+    QFETCH(bool, exists);
+
+    // As main() does it.
+    const QString path = exists ? m_files->write(QStringLiteral("given.txt"), "four words in it")
+                                : m_files->path(QStringLiteral("given.txt"));
+    QString told;
+    QWidget *parent = nullptr;
+    if (!exists)
+        whenModalOpens<QMessageBox>([&](QMessageBox *box) {
+            told = box->text();
+            parent = box->parentWidget();
+            box->accept();
+        });
+    frmmarquo window;
+    whenFirstShown(&window, [&window, path] { window.controller().onOpenFile(path); });
+    QCOMPARE(window.controller().fileText().length(), 0);
+    window.showMaximized();
+    if (exists) {
+        QTRY_COMPARE(
+            window.findChild<QLabel *>(QStringLiteral("lblTotal"))->text(), QStringLiteral("4"));
+        QCOMPARE(window.controller().state(), CrawlController::State::Idle);
+        QVERIFY(!window.findChild<QTimer *>(QStringLiteral("tmrtimer"))->isActive());
+    } else {
+        QTRY_COMPARE(
+            told, QStringLiteral("Cannot open \u201cgiven.txt\u201d: No such file or directory."));
+        QCOMPARE(parent, &window);
+    }
+}
+
+QTEST_MAIN(tst_frmmarquo)
+#include "tst_frmmarquo.moc"

@@ -1,0 +1,505 @@
+#include "fakepagerview.h"
+#include "pagercontroller.h"
+#include "testing/fakechooser.h"
+#include "testing/openedfiles.h"
+#include "testing/tempfiles.h"
+
+#include <QTest>
+
+namespace {
+
+struct Pager
+{
+    explicit Pager(QLocale locale = QLocale::c()) : controller(view, chooser, locale)
+    {
+        controller.onOpen();
+    }
+
+    FakePagerView view;
+    FakeChooser chooser;
+    TempFiles files;
+    PagerController controller;
+
+    void load(const QByteArray &bytes)
+    {
+        chooser.choose(files.write(QStringLiteral("text.txt"), bytes));
+        controller.onLoad();
+    }
+    QStringList ticks(int count)
+    {
+        view.texts.clear();
+        for (int i = 0; i < count; ++i)
+            controller.onTick();
+        return view.texts;
+    }
+};
+
+// Characters that tell their own positions: "0000000001000000000200..." in blocks of ten, so
+// that a page beginning at character 190k + 1 begins with block 19k + 1. With another `pad` the
+// blocks read "---------1", "---------2"...
+QByteArray numbered(int length, char pad = '0')
+{
+    QByteArray text;
+    for (int i = 1; text.size() < length; ++i)
+        text += QByteArray::number(i).rightJustified(10, pad);
+    return text.left(length);
+}
+
+} // namespace
+
+class tst_PagerController : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void opensStopped();
+    void pagesOf190Characters();
+    void startWithNothingLoaded();
+    void pauseAndStop_data();
+    void pauseAndStop();
+    void speeds_data();
+    void speeds();
+    void loadKeepsPosition();
+    void failedLoadChangesNothing_data();
+    void failedLoadChangesNothing();
+    void capitals_data();
+    void capitals();
+    void pagesAreCutInCapitalCharacters_data();
+    void pagesAreCutInCapitalCharacters();
+    void pagingGoesOnPastTheEnd();
+    void openFileIsLoadThroughTheDialog_data();
+    void openFileIsLoadThroughTheDialog();
+    void drop_data();
+    void drop();
+    void oneLoadAtATime();
+    void turnPage_data();
+    void turnPage();
+};
+
+void tst_PagerController::opensStopped()
+{
+    FakePagerView view;
+    view.timerOn = true;
+    FakeChooser chooser;
+    PagerController controller(view, chooser, QLocale::c());
+    controller.onOpen();
+    QVERIFY(!view.timerOn);
+    QCOMPARE(controller.position(), 1);
+    QVERIFY(view.texts.isEmpty());
+}
+
+void tst_PagerController::pagesOf190Characters()
+{
+    Pager p;
+    const QByteArray text = numbered(400);
+    p.load(text);
+    p.controller.onStart();
+    QVERIFY(p.view.timerOn);
+    const QStringList pages = p.ticks(5);
+    QCOMPARE(pages,
+        (QStringList { QString::fromLatin1(text.mid(0, 190)),
+            QString::fromLatin1(text.mid(190, 190)), QString::fromLatin1(text.mid(380, 20)),
+            QString(), QString() }));
+    QVERIFY2(p.view.timerOn, "the paging never stops by itself");
+    QCOMPARE(p.controller.position(), 1 + 5 * 190);
+}
+
+void tst_PagerController::startWithNothingLoaded()
+{
+    Pager p;
+    p.controller.onStart();
+    QVERIFY(p.view.busy);
+    QVERIFY(p.view.timerOn);
+    QCOMPARE(p.ticks(1), QStringList { QString() });
+    QVERIFY(!p.view.busy);
+}
+
+void tst_PagerController::pauseAndStop_data()
+{
+    QTest::addColumn<QString>("presses"); // S = Start, P = Pause, X = Stop, T = tick
+    QTest::addColumn<QString>("nextPage"); // the page the next tick shows: its first characters
+    QTest::addColumn<bool>("shownNow"); // the box still shows a page
+    QTest::addColumn<bool>("busy");
+
+    QTest::newRow("Pause keeps the page; Start resumes with the next")
+        << "STTPS"
+        << "0000000039" << true << true;
+    QTest::newRow("Stop empties the box; Start begins again") << "STTXS"
+                                                              << "0000000001" << false << true;
+    QTest::newRow("Pause before the first page puts the hourglass away")
+        << "SP"
+        << "0000000001" << false << false;
+    QTest::newRow("Stop before the first page puts the hourglass away")
+        << "SX"
+        << "0000000001" << false << false;
+    QTest::newRow("a tick puts the hourglass away") << "ST"
+                                                    << "0000000020" << true << false;
+}
+
+void tst_PagerController::pauseAndStop()
+{
+    QFETCH(QString, presses);
+    QFETCH(QString, nextPage);
+    QFETCH(bool, shownNow);
+    QFETCH(bool, busy);
+
+    Pager p;
+    p.load(numbered(2000));
+    for (const QChar c : presses) {
+        switch (c.unicode()) {
+        case u'S':
+            p.controller.onStart();
+            break;
+        case u'P':
+            p.controller.onPause();
+            QVERIFY(!p.view.timerOn);
+            break;
+        case u'X':
+            p.controller.onStop();
+            QVERIFY(!p.view.timerOn);
+            QVERIFY(p.controller.pageText().isEmpty());
+            break;
+        case u'T':
+            p.controller.onTick();
+            break;
+        }
+    }
+    QCOMPARE(!p.view.text().isEmpty(), shownNow);
+    QCOMPARE(p.view.busy, busy);
+    QVERIFY(p.ticks(1).first().startsWith(nextPage));
+}
+
+void tst_PagerController::speeds_data()
+{
+    QTest::addColumn<int>("speed");
+    QTest::addColumn<int>("period");
+
+    QTest::newRow("Speed (1)") << 1 << 6000;
+    QTest::newRow("Speed (2)") << 2 << 7000;
+    QTest::newRow("Speed (3)") << 3 << 8000;
+    QTest::newRow("Speed (4)") << 4 << 9000;
+    QTest::newRow("Speed (5)") << 5 << 10000;
+    QTest::newRow("Speed (6)") << 6 << 11000;
+    QTest::newRow("no speed 0") << 0 << 7777;
+    QTest::newRow("no speed 7") << 7 << 7777;
+}
+
+void tst_PagerController::speeds()
+{
+    QFETCH(int, speed);
+    QFETCH(int, period);
+
+    for (const bool running : { false, true }) {
+        Pager p;
+        p.view.interval = 7777;
+        if (running)
+            p.controller.onStart();
+        p.controller.onSpeed(speed);
+        QCOMPARE(p.view.interval, period);
+        QVERIFY2(p.view.timerOn == running, "a speed never starts or stops the paging");
+    }
+}
+
+void tst_PagerController::loadKeepsPosition()
+{
+    Pager p;
+    p.load(numbered(3000));
+    p.controller.onStart();
+    p.ticks(4);
+    const QByteArray second = QByteArray(760, 'b') + QByteArray(190, 'c');
+    p.load(second);
+    QCOMPARE(p.controller.position(), 1 + 4 * 190);
+    QVERIFY(p.view.timerOn);
+    QCOMPARE(p.ticks(1), QStringList { QString(190, QLatin1Char('C')) });
+}
+
+void tst_PagerController::failedLoadChangesNothing_data()
+{
+    QTest::addColumn<bool>("cancel");
+    QTest::newRow("cancel, silently") << true;
+    QTest::newRow("a missing file, told") << false;
+}
+
+void tst_PagerController::failedLoadChangesNothing()
+{
+    QFETCH(bool, cancel);
+
+    Pager p;
+    p.load("first text");
+    p.controller.onStart();
+    p.ticks(1);
+    const QStringList shown = p.view.texts;
+
+    if (cancel)
+        p.chooser.cancelNext();
+    else
+        p.chooser.choose(p.files.path(QStringLiteral("gone.txt")));
+    p.controller.onLoad();
+
+    QCOMPARE(p.controller.upperText().string(), QStringLiteral("FIRST TEXT"));
+    QCOMPARE(p.controller.pageText(), QStringLiteral("FIRST TEXT"));
+    QCOMPARE(p.controller.position(), 191);
+    QCOMPARE(p.view.texts, shown);
+    QVERIFY(p.view.timerOn);
+    QCOMPARE(p.view.failures.size(), cancel ? 0 : 1);
+    if (!cancel)
+        QCOMPARE(p.view.failures.first(),
+            QStringLiteral("Cannot open \u201cgone.txt\u201d: No such file or directory."));
+}
+
+void tst_PagerController::capitals_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("page");
+
+    QTest::newRow("mixed case") << "en_GB" << QByteArray("Large print, please")
+                                << "LARGE PRINT, PLEASE";
+    QTest::newRow("sharp s becomes SS") << "de_DE"
+                                        << QByteArray("Stra\xC3\x9F"
+                                                      "e")
+                                        << "STRASSE";
+    QTest::newRow("Turkish dotted i") << "tr_TR" << QByteArray("istanbul") << "\u0130STANBUL";
+    QTest::newRow("English dotless I") << "en_US" << QByteArray("istanbul") << "ISTANBUL";
+    QTest::newRow("Greek") << "el_GR" << QByteArray("\xCE\xB1\xCE\xB2\xCE\xB3")
+                           << "\u0391\u0392\u0393";
+    QTest::newRow("no capitals stay as they are")
+        << "en_US" << QByteArray("12 + \xE4\xB8\xAD!") << "12 + \u4E2D!";
+}
+
+void tst_PagerController::capitals()
+{
+    QFETCH(QString, locale);
+    QFETCH(QByteArray, text);
+    QFETCH(QString, page);
+
+    Pager p { QLocale(locale) };
+    p.load(text);
+    QCOMPARE(p.ticks(1), QStringList { page });
+}
+
+void tst_PagerController::pagesAreCutInCapitalCharacters_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+
+    const QByteArray a189(189, 'a');
+    const QString A189(189, QLatin1Char('A'));
+    QTest::newRow("sharp s grows into two characters") << a189
+            + "\xC3\x9F"
+              "b" << A189 + QStringLiteral("S") << QStringLiteral("SB");
+    QTest::newRow("an accent stays with its letter")
+        << a189 + "e\xCC\x81x" << A189 + QStringLiteral("E\u0301") << QStringLiteral("X");
+    QTest::newRow("a flag is one character") << a189
+            + "\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA"
+              "z" << A189 + QStringLiteral("\U0001F1E9\U0001F1EA")
+                                             << QStringLiteral("Z");
+}
+
+void tst_PagerController::pagesAreCutInCapitalCharacters()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+
+    Pager p { QLocale(QLocale::German) };
+    p.load(text);
+    QCOMPARE(p.ticks(2), (QStringList { first, second }));
+}
+
+void tst_PagerController::pagingGoesOnPastTheEnd()
+{
+    // Far past where a 16-bit position would overflow: empty pages, and no end.
+    Pager p;
+    p.load("short");
+    p.controller.onStart();
+    const QStringList pages = p.ticks(400);
+    QCOMPARE(pages.first(), QStringLiteral("SHORT"));
+    QCOMPARE(pages.count(QString()), 399);
+    QCOMPARE(p.controller.position(), 1 + 400 * 190);
+    QVERIFY(p.view.timerOn);
+}
+
+void tst_PagerController::openFileIsLoadThroughTheDialog_data()
+{
+    openedfiles::addRows(QStringLiteral("second.txt"), QByteArray(760, 'b') + QByteArray(190, 'c'));
+}
+
+void tst_PagerController::openFileIsLoadThroughTheDialog()
+{
+    // A file named on the command line ends in the very state the same file chosen in the dialog
+    // does, with pages turning: the same text, position, page, timer and message.
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+
+    const TempFiles files;
+    const QString path = openedfiles::pathOf(files, name, bytes);
+    Pager chosen, given;
+    for (Pager *p : { &chosen, &given }) {
+        p->load(numbered(3000));
+        p->controller.onStart();
+        p->ticks(4);
+    }
+    openedfiles::openBothWays(chosen, given, path);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(given.controller.upperText().string(), chosen.controller.upperText().string());
+    QCOMPARE(given.controller.position(), 1 + 4 * 190);
+    QCOMPARE(given.controller.pageText(), chosen.controller.pageText());
+    QCOMPARE(given.view.texts, chosen.view.texts);
+    QVERIFY(given.view.timerOn);
+    QCOMPARE(given.view.failures, chosen.view.failures);
+    QCOMPARE(given.view.failures.isEmpty(), !name.startsWith(QLatin1Char('(')));
+    QCOMPARE(given.ticks(1), chosen.ticks(1));
+}
+
+void tst_PagerController::drop_data()
+{
+    QTest::addColumn<bool>("local");
+    QTest::newRow("a file on this computer: opened") << true;
+    QTest::newRow("a web address: told, nothing changes") << false;
+}
+
+void tst_PagerController::drop()
+{
+    QFETCH(bool, local);
+
+    Pager p;
+    p.load("first text");
+    p.controller.onStart();
+    p.ticks(1);
+    const QString file = p.files.write(QStringLiteral("dropped.txt"), "dropped text");
+    p.controller.onDrop({ QUrl(QStringLiteral("https://example.org/a.txt")),
+        local ? QUrl::fromLocalFile(file) : QUrl(QStringLiteral("mailto:reader@example.org")) });
+
+    QCOMPARE(
+        p.controller.upperText().string(), local ? QStringLiteral("DROPPED TEXT") : "FIRST TEXT");
+    QCOMPARE(p.view.failures.size(), local ? 0 : 1);
+    QCOMPARE(p.controller.position(), 191);
+    QVERIFY(p.view.timerOn);
+}
+
+void tst_PagerController::oneLoadAtATime()
+{
+    // While a load is under way pages go on turning: a file dropped or given then is let go,
+    // and the load that was under way ends as it would have alone.
+    Pager p;
+    const QString first = p.files.write(QStringLiteral("first.txt"), "first text");
+    const QString second = p.files.write(QStringLiteral("second.txt"), "second text");
+    p.controller.onStart();
+    p.chooser.onChoose = [&](const QString &) {
+        p.controller.onTick();
+        p.controller.onDrop({ QUrl::fromLocalFile(second) });
+        p.controller.onDrop({ QUrl(QStringLiteral("https://example.org/a.txt")) });
+        p.controller.onOpenFile(second);
+        p.controller.onLoad();
+    };
+    p.chooser.choose(first);
+    p.controller.onLoad();
+
+    QCOMPARE(p.chooser.calls.count(QStringLiteral("showOpen")), 1);
+    QCOMPARE(p.controller.upperText().string(), QStringLiteral("FIRST TEXT"));
+    QCOMPARE(p.controller.position(), 191);
+    QCOMPARE(p.view.failures, QStringList());
+
+    p.chooser.onChoose = nullptr;
+    p.controller.onDrop({ QUrl::fromLocalFile(second) });
+    QCOMPARE(p.controller.upperText().string(), QStringLiteral("SECOND TEXT"));
+}
+
+void tst_PagerController::turnPage_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    // L = Load a second text (its blocks padded with '-'), S = Start, P = Pause, X = Stop,
+    // T = tick, B = a page back, N = the next page
+    QTest::addColumn<QString>("presses");
+    QTest::addColumn<QString>("page"); // the first characters of the page shown; "" for none
+    QTest::addColumn<bool>("timerOn");
+    QTest::addColumn<int>("starts"); // full periods started, by Start and by turns
+
+    const QByteArray long2000 = numbered(2000), short400 = numbered(400);
+    QTest::newRow("next, before anything: the first page, nothing starts")
+        << long2000 << "N"
+        << "0000000001" << false << 0;
+    QTest::newRow("next, while turning: a full period afresh") << long2000 << "STN"
+                                                               << "0000000020" << true << 2;
+    QTest::newRow("back, while turning: a full period afresh") << long2000 << "STTTB"
+                                                               << "0000000020" << true << 2;
+    QTest::newRow("back at the first page: the first page again") << long2000 << "STB"
+                                                                  << "0000000001" << true << 2;
+    QTest::newRow("next before the first tick: the first page") << long2000 << "SN"
+                                                                << "0000000001" << true << 2;
+    QTest::newRow("next while paused: shown, nothing starts") << long2000 << "STTPN"
+                                                              << "0000000039" << false << 1;
+    QTest::newRow("back while paused: shown, nothing starts") << long2000 << "STTPB"
+                                                              << "0000000001" << false << 1;
+    QTest::newRow("back after Stop: the first page, nothing starts") << long2000 << "STTXB"
+                                                                     << "0000000001" << false << 1;
+    QTest::newRow("next after Stop: the first page") << long2000 << "STTXN"
+                                                     << "0000000001" << false << 1;
+    QTest::newRow("next past the end: an empty page") << short400 << "STTTN"
+                                                      << "" << true << 2;
+    QTest::newRow("back from the last page: the one before") << short400 << "STTTB"
+                                                             << "0000000020" << true << 2;
+    QTest::newRow("back from far past the end: the last page") << short400 << "STTTTTTTB"
+                                                               << "0000000039" << true << 2;
+    QTest::newRow("next after a load: the new text, where the old one was")
+        << long2000 << "STTLN"
+        << "--------39" << true << 2;
+    QTest::newRow("back after a load: the new text's page before") << long2000 << "STTTLB"
+                                                                   << "--------20" << true << 2;
+    QTest::newRow("back over an empty text") << QByteArray() << "B"
+                                             << "" << false << 0;
+    QTest::newRow("ticks go on from the page turned to") << long2000 << "STBT"
+                                                         << "0000000020" << true << 2;
+}
+
+void tst_PagerController::turnPage()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, presses);
+    QFETCH(QString, page);
+    QFETCH(bool, timerOn);
+    QFETCH(int, starts);
+
+    Pager p;
+    p.load(text);
+    for (const QChar c : presses) {
+        switch (c.unicode()) {
+        case u'L':
+            p.load(numbered(2000, '-'));
+            break;
+        case u'S':
+            p.controller.onStart();
+            break;
+        case u'P':
+            p.controller.onPause();
+            break;
+        case u'X':
+            p.controller.onStop();
+            break;
+        case u'T':
+            p.controller.onTick();
+            break;
+        case u'B':
+            p.controller.onTurnPage(PagerController::PageTurn::Back);
+            break;
+        case u'N':
+            p.controller.onTurnPage(PagerController::PageTurn::On);
+            break;
+        }
+    }
+    QCOMPARE(p.view.text().left(10), page);
+    QCOMPARE(p.controller.pageText(), p.view.text());
+    QCOMPARE(p.view.timerOn, timerOn);
+    QCOMPARE(p.view.starts, starts);
+    QVERIFY2(!p.view.busy, "a page on screen puts the hourglass away");
+    // The page shown is the one before the next: whatever comes next follows it.
+    const qsizetype shownAt = p.controller.position() - PagerController::PAGE_LENGTH;
+    QCOMPARE(p.controller.upperText().slice(shownAt - 1, PagerController::PAGE_LENGTH).toString(),
+        p.view.text());
+}
+
+QTEST_APPLESS_MAIN(tst_PagerController)
+#include "tst_pagercontroller.moc"

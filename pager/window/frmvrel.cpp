@@ -1,0 +1,182 @@
+#include "frmvrel.h"
+
+#include "controls/colours.h"
+#include "controls/fonts.h"
+#include "controls/graphicalbutton.h"
+#include "controls/keys.h"
+#include "controls/twips.h"
+#include "opening/qtfilechooser.h"
+#include "text/displaytext.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QTimer>
+
+frmVrel::frmVrel(QWidget *parent)
+    : ReaderWindow({ "frmVrel", QStringLiteral("Lowsight Tool"), "tmrTimer", 6000, "cdbDialog",
+                       QStringLiteral("Pagrando") },
+        parent)
+{
+    // The .ico holds one 32 px picture in 16 colours. The 48 px drawing goes with it, so that a
+    // title bar on a screen scaled twice over gets a sharp picture rather than a blown-up one.
+    QIcon icon(QStringLiteral(":/icons/pagrando.ico"));
+    icon.addFile(QStringLiteral(":/icons/pagrando-48.png"));
+    setWindowIcon(icon);
+    // The window's own font is what the credit labels use; the menu keeps the desktop's.
+    setFont(sansSerifFont(9.75, false, true));
+
+    // Marked as set in every respect, so that the window's own font and colour stop here.
+    QFont menuFont = QApplication::font(menuBar());
+    menuFont.setResolveMask(QFont::AllPropertiesResolved);
+    QPalette menuPalette = QApplication::palette(menuBar());
+    menuPalette.setResolveMask(~QPalette::ResolveMask(0));
+    menuBar()->setFont(menuFont);
+    menuBar()->setPalette(menuPalette);
+    menuBar()->setAutoFillBackground(true);
+    mnuSpeed = menuBar()->addMenu(QStringLiteral("Reading Speed"));
+    mnuSpeed->setObjectName(QStringLiteral("mnuSpeed"));
+    const char *entries[]
+        = { "mnuReadingSpeed", "mnuSpeed2", "mnuSpeed3", "mnuSpeed4", "mnuSpeed5", "mnuSpeed6" };
+
+    QWidget *canvas = this->canvas();
+    cmdLOAD = addButton("cmdLOAD", QStringLiteral("Load Text File"), kYellow,
+        twipsRect(1080, 1680, 1815, 855), sansSerifFont(18, true));
+    cmdStart = addButton("cmdStart", QStringLiteral("Start Reading"), kGreen,
+        twipsRect(3120, 1680, 1695, 855), sansSerifFont(18, true));
+    cmdPause = addButton("cmdPause", QStringLiteral("Pause Reading"), kYellow,
+        twipsRect(4920, 1680, 1815, 855), sansSerifFont(18, true));
+    cmdStop = addButton("cmdStop", QStringLiteral("Stop Reading"), kLightRed,
+        twipsRect(6840, 1680, 1695, 855), sansSerifFont(18, true));
+
+    txtText = new QPlainTextEdit(canvas);
+    txtText->setObjectName(QStringLiteral("txtText"));
+    setUpPageBox(txtText);
+    txtText->setTabChangesFocus(true);
+    txtText->setAccessibleName(QStringLiteral("Page"));
+    paintControl(txtText, kLightYellow, QPalette::Text);
+
+    lblmade = makeCredit("lblmade", twipsRect(9120, 1920, 1215, 495),
+        QStringLiteral("Made for old people, by an old person who knows the small print."));
+    lblme = makeCredit("lblme", twipsRect(720, 8040, 1215, 495),
+        QStringLiteral("Lowsight Tool, written by the Lowsight Tool authors."));
+    lbloss = makeCredit("lbloss", twipsRect(11160, 7560, 1215, 495),
+        QStringLiteral("This Was Not Created By The Office Of Stratigic Stupidity!"));
+    lbltool = makeCredit(
+        "lbltool", twipsRect(12240, 840, 1215, 495), QStringLiteral("Lowsight Tool authors, 2026"));
+
+    tmrTimer = tickTimer();
+    m_controller = std::make_unique<PagerController>(*this, *fileChooser());
+    PagerController &c = *m_controller;
+    connect(cmdLOAD, &QPushButton::clicked, this, [&c] { c.onLoad(); });
+    connect(cmdStart, &QPushButton::clicked, this, [&c] { c.onStart(); });
+    connect(cmdPause, &QPushButton::clicked, this, [&c] { c.onPause(); });
+    connect(cmdStop, &QPushButton::clicked, this, [&c] { c.onStop(); });
+    for (int speed = 1; speed <= 6; ++speed) {
+        QAction *entry = mnuSpeed->addAction(QStringLiteral("Speed (%1)").arg(speed));
+        entry->setObjectName(QLatin1String(entries[speed - 1]));
+        connect(entry, &QAction::triggered, this, [&c, speed] { c.onSpeed(speed); });
+    }
+    connect(tmrTimer, &QTimer::timeout, this, [&c] { c.onTick(); });
+    bindKeys(c);
+
+    c.onOpen();
+    finishDesign({ txtText, cmdLOAD, cmdStart, cmdPause, cmdStop }, { txtText },
+        [&c](const QList<QUrl> &urls) { c.onDrop(urls); });
+}
+
+frmVrel::~frmVrel() = default;
+
+void setUpPageBox(QPlainTextEdit *box)
+{
+    box->setGeometry(twipsRect(1200, 3240, 12615, 4215));
+    box->setFont(sansSerifFont(24, true));
+    box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    box->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    box->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+}
+
+QLabel *frmVrel::makeCredit(const char *name, QRect geometry, const QString &tooltip)
+{
+    auto *label = new QLabel(QStringLiteral("."), canvas());
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(geometry);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    label->setTextFormat(Qt::PlainText);
+    label->setToolTip(tooltip);
+    label->setAccessibleName(tooltip);
+    paintControl(label, kLightBlue, QPalette::WindowText);
+    return label;
+}
+
+void frmVrel::showText(QStringView text)
+{
+    txtText->setPlainText(multiLineText(text));
+    txtText->moveCursor(QTextCursor::Start);
+    txtText->verticalScrollBar()->setValue(0);
+}
+
+void frmVrel::setTimerEnabled(bool on)
+{
+    setTimerRunning(on);
+}
+
+void frmVrel::setTimerInterval(int ms)
+{
+    tmrTimer->setInterval(ms);
+}
+
+void frmVrel::setBusyPointer(bool on)
+{
+    // The page box sets its own text pointer, so it is told as well as the window.
+    if (on) {
+        setCursor(Qt::WaitCursor);
+        txtText->viewport()->setCursor(Qt::WaitCursor);
+    } else {
+        unsetCursor();
+        txtText->viewport()->setCursor(Qt::IBeamCursor);
+    }
+}
+
+void frmVrel::showLoadFailure(const QString &message)
+{
+    tellLoadFailure(message);
+}
+
+void frmVrel::openFile(const QString &path)
+{
+    m_controller->onOpenFile(path);
+}
+
+// Keys ------------------------------------------------------------------------------------------
+
+void frmVrel::bindKeys(PagerController &c)
+{
+    // Keys of the whole window that no box types or edits with. The speed menu's entries carry
+    // none, so that the menu looks as it always has.
+    giveKey(cmdLOAD, keyOf(Program::Pagrando, "load"));
+    giveKey(cmdStart, keyOf(Program::Pagrando, "start"));
+    giveKey(cmdPause, keyOf(Program::Pagrando, "pause"));
+    giveKey(cmdStop, keyOf(Program::Pagrando, "stop"));
+    const auto bind = [this](const char *name, const char *action, auto call) {
+        auto *shortcut
+            = new QShortcut(QKeySequence(keyOf(Program::Pagrando, action)), this, this, call);
+        shortcut->setObjectName(QLatin1String(name));
+    };
+    const char *speeds[] = { "speed1", "speed2", "speed3", "speed4", "speed5", "speed6" };
+    const char *names[]
+        = { "keySpeed1", "keySpeed2", "keySpeed3", "keySpeed4", "keySpeed5", "keySpeed6" };
+    for (int speed = 1; speed <= 6; ++speed)
+        bind(names[speed - 1], speeds[speed - 1], [&c, speed] { c.onSpeed(speed); });
+    bind("keyPageBack", "pageBack", [&c] { c.onTurnPage(PagerController::PageTurn::Back); });
+    bind("keyPageOn", "pageOn", [&c] { c.onTurnPage(PagerController::PageTurn::On); });
+    // Read out when the page box takes the focus, as it does when the window opens.
+    txtText->setAccessibleDescription(keysDescription(Program::Pagrando));
+}

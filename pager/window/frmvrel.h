@@ -1,0 +1,60 @@
+#pragma once
+
+#include "pagercontroller.h"
+#include "pagerview.h"
+#include "program/readerwindow.h"
+
+#include <memory>
+
+class GraphicalButton;
+class QAction;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+
+// Gives `box` the page box's place, font, scroll bars and wrapping. The window sets its own page
+// box up with it, and the benchmarks a bare box that they measure beside it.
+void setUpPageBox(QPlainTextEdit *box);
+
+// The large-print pager's window: its controls, speed menu, tick timer and file chooser. Each
+// event calls one operation of the controller, and the controller's view operations land on
+// the controls.
+class frmVrel final : public ReaderWindow, public PagerView
+{
+    Q_OBJECT
+
+public:
+    explicit frmVrel(QWidget *parent = nullptr);
+    ~frmVrel() override;
+
+    // PagerView
+    void showText(QStringView text) override;
+    void setTimerEnabled(bool on) override;
+    void setTimerInterval(int ms) override;
+    void setBusyPointer(bool on) override;
+    void showLoadFailure(const QString &message) override;
+
+    void openFile(const QString &path) override;
+
+    PagerController &controller() { return *m_controller; }
+
+private:
+    // Keys for every action.
+    void bindKeys(PagerController &c);
+
+    QLabel *makeCredit(const char *name, QRect geometry, const QString &tooltip);
+
+    GraphicalButton *cmdLOAD;
+    GraphicalButton *cmdStart;
+    GraphicalButton *cmdPause;
+    GraphicalButton *cmdStop;
+    QPlainTextEdit *txtText;
+    QLabel *lblmade;
+    QLabel *lblme;
+    QLabel *lbloss;
+    QLabel *lbltool;
+    QMenu *mnuSpeed;
+    QTimer *tmrTimer;
+
+    std::unique_ptr<PagerController> m_controller;
+};

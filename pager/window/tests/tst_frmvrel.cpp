@@ -1,0 +1,799 @@
+#include "controls/fonts.h"
+#include "controls/twips.h"
+#include "frmvrel.h"
+#include "program/startup.h"
+#include "testing/gatedreading.h"
+#include "testing/hostilewindows.h"
+#include "testing/icofile.h"
+#include "testing/tempfiles.h"
+#include "testing/widgetchecks.h"
+#include "zoom/zoomcontroller.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QDir>
+#include <QIcon>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace widgetchecks;
+
+namespace {
+
+const QColor kWindowColour(128, 128, 255);
+
+// A page of 40 short lines, taller than the page box, with Windows line ends.
+QString tallPage()
+{
+    QString tall;
+    for (int i = 0; i < 40; ++i)
+        tall += QStringLiteral("LINE %1\r\n").arg(i);
+    return tall;
+}
+
+} // namespace
+
+class tst_frmVrel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void window();
+    void controls_data();
+    void controls();
+    void credits_data();
+    void credits();
+    void textIsReadableOnEveryTheme_data();
+    void textIsReadableOnEveryTheme();
+    void speedMenu();
+    void tabOrderAndFocus();
+    void startsStopped();
+    void buttonsReachTheController();
+    void hourglassCoversTheWholeWindow();
+    void loadAndPageThroughTheRealDialog();
+    void windowAnswersWhileReading();
+    void hostileFiles_data();
+    void hostileFiles();
+    void pageIsShownFromItsTop();
+    void nothingMovesOnResize();
+    void zoomGrowsTheWholeDesign_data();
+    void zoomGrowsTheWholeDesign();
+    void zoomKeepsTheMenuAsItIs();
+    void zoomKeys_data();
+    void zoomKeys();
+    void zoomWheel_data();
+    void zoomWheel();
+    void pagingGoesOnAcrossZoom();
+    void zoomIsRemembered();
+    void restoredWindowKeepsTheZoomedClientArea();
+    void keysPressTheirButtons_data();
+    void keysPressTheirButtons();
+    void speedKeys();
+    void pageKeys();
+    void ctrlQCloses();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
+    void drops_data();
+    void drops();
+    void fileGivenAtStartUp();
+
+private:
+    QWidget *child(const char *name) { return m_window->findChild<QWidget *>(QLatin1String(name)); }
+    QTimer *timer() { return m_window->findChild<QTimer *>(QStringLiteral("tmrTimer")); }
+    QPlainTextEdit *box()
+    {
+        return m_window->findChild<QPlainTextEdit *>(QStringLiteral("txtText"));
+    }
+    void click(const char *name) { QTest::mouseClick(child(name), Qt::LeftButton); }
+    void tick() { QMetaObject::invokeMethod(timer(), "timeout"); }
+    void zoomTo(int percent) { widgetchecks::zoomTo(m_window->zoom(), percent); }
+    QString settingsFile() const
+    {
+        return m_config.filePath(QStringLiteral("readingaids/Pagrando.conf"));
+    }
+
+    QTemporaryDir m_config;
+
+    std::unique_ptr<ModalWatchdog> m_watchdog;
+    std::unique_ptr<TempFiles> m_files;
+    std::unique_ptr<frmVrel> m_window;
+};
+
+void tst_frmVrel::initTestCase()
+{
+    // The zoom is kept in a configuration folder of the test's own, taken before the first
+    // window reads it.
+    QVERIFY(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+}
+
+void tst_frmVrel::init()
+{
+    // Every window opens at 100 % unless a test stores another zoom.
+    QDir(m_config.path()).removeRecursively();
+    QVERIFY(QDir().mkpath(m_config.path()));
+    m_watchdog = std::make_unique<ModalWatchdog>();
+    m_files = std::make_unique<TempFiles>();
+    m_window = std::make_unique<frmVrel>();
+    m_window->showMaximized();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void tst_frmVrel::cleanup()
+{
+    m_window.reset();
+    m_files.reset();
+    m_watchdog.reset();
+    QApplication::setPalette(QPalette());
+}
+
+void tst_frmVrel::window()
+{
+    QCOMPARE(m_window->objectName(), QStringLiteral("frmVrel"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Lowsight Tool"));
+    QCOMPARE(paintedAt(m_window.get(), QPoint(m_window->width() - 10, m_window->height() - 10)),
+        kWindowColour);
+    const QFont font = m_window->font();
+    QCOMPARE(font.pointSizeF(), 9.75);
+    QVERIFY(font.italic());
+    QVERIFY(!font.bold());
+    QCOMPARE(font.families().first(), QStringLiteral("MS Sans Serif"));
+    // The menu keeps the desktop's font, not the window's.
+    QCOMPARE(m_window->menuBar()->font(), QApplication::font(m_window->menuBar()));
+
+    // One picture of 32 x 32 in 16 colours, and beside it the 48 px drawing for screens scaled
+    // twice over.
+    QCOMPARE(
+        icoImages(QStringLiteral(":/icons/pagrando.ico")), (QList<IcoImage> { { 32, 32, 4 } }));
+    const QIcon icon = m_window->windowIcon();
+    QCOMPARE(icon.availableSizes(), (QList<QSize> { QSize(32, 32), QSize(48, 48) }));
+    QCOMPARE(icon.pixmap(QSize(32, 32), 1.0).toImage(),
+        QIcon(QStringLiteral(":/icons/pagrando.ico")).pixmap(QSize(32, 32), 1.0).toImage());
+    QCOMPARE(icon.pixmap(QSize(32, 32), 2.0).size(), QSize(48, 48));
+
+    // Restored, the window is 4680 x 3135 twips inside, below its menu bar.
+    const frmVrel restored;
+    QCOMPARE(restored.size().width(), 312);
+    QCOMPARE(restored.size().height() - restored.menuBar()->sizeHint().height(), 209);
+}
+
+void tst_frmVrel::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<qreal>("points");
+    QTest::addColumn<QColor>("background");
+
+    const QColor yellow(255, 255, 0), green(0, 255, 0), red(255, 128, 128), pale(255, 255, 128);
+    QTest::newRow("cmdLOAD") << "cmdLOAD"
+                             << "QPushButton"
+                             << "Load Text File" << twipsRect(1080, 1680, 1815, 855) << 18.0
+                             << yellow;
+    QTest::newRow("cmdStart") << "cmdStart"
+                              << "QPushButton"
+                              << "Start Reading" << twipsRect(3120, 1680, 1695, 855) << 18.0
+                              << green;
+    QTest::newRow("cmdPause") << "cmdPause"
+                              << "QPushButton"
+                              << "Pause Reading" << twipsRect(4920, 1680, 1815, 855) << 18.0
+                              << yellow;
+    QTest::newRow("cmdStop") << "cmdStop"
+                             << "QPushButton"
+                             << "Stop Reading" << twipsRect(6840, 1680, 1695, 855) << 18.0 << red;
+    QTest::newRow("txtText") << "txtText"
+                             << "QPlainTextEdit"
+                             << "" << twipsRect(1200, 3240, 12615, 4215) << 24.0 << pale;
+}
+
+void tst_frmVrel::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, className);
+    QFETCH(QString, caption);
+    QFETCH(QRect, geometry);
+    QFETCH(qreal, points);
+    QFETCH(QColor, background);
+
+    QWidget *w = m_window->findChild<QWidget *>(name);
+    QVERIFY(w);
+    QVERIFY(w->inherits(className.toLatin1().constData()));
+    QCOMPARE(w->geometry(), geometry);
+    QCOMPARE(w->parentWidget(), m_window->centralWidget());
+    QCOMPARE(w->font().pointSizeF(), points);
+    QVERIFY(w->font().bold());
+    QVERIFY(!w->font().italic());
+    QVERIFY(sansSerifFamilies().contains(QFontInfo(w->font()).family()));
+    QVERIFY(!w->accessibleName().isEmpty());
+
+    if (auto *button = qobject_cast<QPushButton *>(w)) {
+        QCOMPARE(button->text(), caption);
+        QCOMPARE(button->accessibleName(), caption);
+        QVERIFY(!button->isDefault() && !button->autoDefault());
+        QVERIFY(!caption.contains(QLatin1Char('&')));
+        QVERIFY2(captionFits(button, caption, true), "caption does not fit its button");
+        QCOMPARE(paintedAt(w, QPoint(geometry.width() - 5, geometry.height() - 5)), background);
+    } else {
+        // The page box: white space of its own colour, beside an ever-present scroll bar.
+        const auto *page = static_cast<QPlainTextEdit *>(w);
+        QCOMPARE(page->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+        QCOMPARE(page->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        QVERIFY(!page->isReadOnly());
+        QCOMPARE(paintedAt(page->viewport(),
+                     QPoint(page->viewport()->width() - 5, page->viewport()->height() - 5)),
+            background);
+    }
+}
+
+void tst_frmVrel::credits_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+
+    QTest::newRow("lblmade") << "lblmade" << twipsRect(9120, 1920, 1215, 495);
+    QTest::newRow("lblme") << "lblme" << twipsRect(720, 8040, 1215, 495);
+    QTest::newRow("lbloss") << "lbloss" << twipsRect(11160, 7560, 1215, 495);
+    QTest::newRow("lbltool") << "lbltool" << twipsRect(12240, 840, 1215, 495);
+}
+
+void tst_frmVrel::credits()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+
+    auto *label = m_window->findChild<QLabel *>(name);
+    QVERIFY(label);
+    QCOMPARE(label->text(), QStringLiteral("."));
+    QCOMPARE(label->geometry(), geometry);
+    QCOMPARE(label->font(), m_window->font());
+    QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(paintedAt(label, QPoint(geometry.width() - 3, geometry.height() - 3)), kWindowColour);
+    QVERIFY(!label->toolTip().isEmpty());
+    QCOMPARE(label->accessibleName(), label->toolTip());
+    if (name == QLatin1String("lbloss"))
+        QCOMPARE(label->toolTip(),
+            QStringLiteral("This Was Not Created By The Office Of Stratigic Stupidity!"));
+    if (name == QLatin1String("lbltool"))
+        QVERIFY(label->toolTip().contains(QLatin1String("2026")));
+}
+
+void tst_frmVrel::textIsReadableOnEveryTheme_data()
+{
+    addThemeRows();
+}
+
+void tst_frmVrel::textIsReadableOnEveryTheme()
+{
+    QFETCH(QPalette, theme);
+    QFETCH(TextOnFill, textOn);
+    QApplication::setPalette(theme);
+    m_window = std::make_unique<frmVrel>();
+    verifyTextColours(m_window.get(), textOn,
+        { { "cmdLOAD", QPalette::ButtonText, QPalette::Button },
+            { "cmdStart", QPalette::ButtonText, QPalette::Button },
+            { "cmdPause", QPalette::ButtonText, QPalette::Button },
+            { "cmdStop", QPalette::ButtonText, QPalette::Button },
+            { "txtText", QPalette::Text, QPalette::Base },
+            { "lblmade", QPalette::WindowText, QPalette::Window },
+            { "lblme", QPalette::WindowText, QPalette::Window },
+            { "lbloss", QPalette::WindowText, QPalette::Window },
+            { "lbltool", QPalette::WindowText, QPalette::Window } });
+}
+
+void tst_frmVrel::speedMenu()
+{
+    const QList<QAction *> menus = m_window->menuBar()->actions();
+    QCOMPARE(menus.size(), 1);
+    QMenu *menu = menus.first()->menu();
+    QVERIFY(menu);
+    QCOMPARE(menu->objectName(), QStringLiteral("mnuSpeed"));
+    QCOMPARE(menu->title(), QStringLiteral("Reading Speed"));
+
+    const QStringList names
+        = { "mnuReadingSpeed", "mnuSpeed2", "mnuSpeed3", "mnuSpeed4", "mnuSpeed5", "mnuSpeed6" };
+    const QList<QAction *> entries = menu->actions();
+    QCOMPARE(entries.size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        QAction *entry = entries[i];
+        QCOMPARE(entry->objectName(), names[i]);
+        QCOMPARE(entry->text(), QStringLiteral("Speed (%1)").arg(i + 1));
+        QVERIFY(!entry->isCheckable());
+        QVERIFY(entry->shortcut().isEmpty());
+        entry->trigger();
+        QCOMPARE(timer()->interval(), 6000 + 1000 * i);
+        QVERIFY2(!timer()->isActive(), "a speed never starts the paging");
+    }
+}
+
+void tst_frmVrel::tabOrderAndFocus()
+{
+    QCOMPARE(tabOrder(child("txtText")),
+        (QStringList { "txtText", "cmdLOAD", "cmdStart", "cmdPause", "cmdStop" }));
+    QCOMPARE(QApplication::focusWidget(), child("txtText"));
+}
+
+void tst_frmVrel::startsStopped()
+{
+    QVERIFY(!timer()->isActive());
+    QCOMPARE(timer()->interval(), 6000);
+    QCOMPARE(timer()->timerType(), Qt::PreciseTimer);
+    QCOMPARE(box()->toPlainText(), QString());
+    QCOMPARE(m_window->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(m_window->controller().position(), 1);
+    QVERIFY(m_window->findChild<QObject *>(QStringLiteral("cdbDialog")));
+}
+
+void tst_frmVrel::buttonsReachTheController()
+{
+    click("cmdStart");
+    QVERIFY(timer()->isActive());
+    tick();
+    QCOMPARE(m_window->controller().position(), 191);
+    click("cmdPause");
+    QVERIFY(!timer()->isActive());
+    QCOMPARE(m_window->controller().position(), 191);
+    click("cmdStart");
+    click("cmdStop");
+    QVERIFY(!timer()->isActive());
+    QCOMPARE(m_window->controller().position(), 1);
+}
+
+void tst_frmVrel::hourglassCoversTheWholeWindow()
+{
+    click("cmdStart");
+    QCOMPARE(m_window->cursor().shape(), Qt::WaitCursor);
+    QCOMPARE(box()->viewport()->cursor().shape(), Qt::WaitCursor);
+    QCOMPARE(child("cmdStop")->cursor().shape(), Qt::WaitCursor);
+    tick();
+    QCOMPARE(m_window->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(box()->viewport()->cursor().shape(), Qt::IBeamCursor);
+}
+
+void tst_frmVrel::loadAndPageThroughTheRealDialog()
+{
+    const QByteArray text = QByteArray("Large print, please. ").repeated(20);
+    const QString path = m_files->write(QStringLiteral("large.txt"), text);
+    whenModalOpens<QFileDialog>([&](QFileDialog *dialog) { typeIntoDialog(dialog, path); });
+    click("cmdLOAD");
+    QCOMPARE(m_window->controller().upperText().string(), QString::fromLatin1(text).toUpper());
+
+    click("cmdStart");
+    tick();
+    const QString page = box()->toPlainText();
+    QCOMPARE(page, QString::fromLatin1(text.left(190)).toUpper());
+    // A 190-character page in the big face takes several lines of the box (a plain text
+    // layout measures its height in lines).
+    QVERIFY(box()->document()->documentLayout()->documentSize().height() > 3);
+    tick();
+    QCOMPARE(box()->toPlainText(), QString::fromLatin1(text.mid(190, 190)).toUpper());
+}
+
+void tst_frmVrel::windowAnswersWhileReading()
+{
+    // From the dialog's closing until the text is in place the pointer is busy; while the file
+    // is read the dialog is gone and the window paints. Back in its event loop, with the text in
+    // place, the window has its own pointer again.
+    const QString path = m_files->write(QStringLiteral("story.txt"), "Once upon a time");
+    const SeenWhileReading seen = loadWatchingTheWindow(m_window.get(), child("cmdLOAD"), path);
+    QVERIFY(seen.looked);
+    QVERIFY(seen.dialogGone);
+    QVERIFY(seen.repainted);
+    QCOMPARE(seen.pointer, Qt::WaitCursor);
+    QCOMPARE(m_window->controller().upperText().string(), QStringLiteral("ONCE UPON A TIME"));
+    QTRY_VERIFY(!QApplication::overrideCursor());
+}
+
+void tst_frmVrel::hostileFiles_data()
+{
+    hostile::addWindowRows();
+}
+
+void tst_frmVrel::hostileFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QFETCH(QStringList, told);
+
+    QCOMPARE(hostile::loadThroughDialog(child("cmdLOAD"), *m_files, kind, name, bytes), told);
+    const PagerController &c = m_window->controller();
+    QCOMPARE(c.upperText().string(), QLocale::system().toUpper(text));
+    QVERIFY(staysResponsive());
+
+    // Whatever was loaded is paged, and the window paints the page.
+    click("cmdStart");
+    tick();
+    QCOMPARE(c.pageText().isEmpty(), text.isEmpty());
+    QVERIFY(!m_window->grab().isNull());
+    QVERIFY(staysResponsive());
+}
+
+void tst_frmVrel::pageIsShownFromItsTop()
+{
+    m_window->showText(tallPage());
+    QVERIFY2(box()->verticalScrollBar()->maximum() > 0, "a tall page can be scrolled");
+    QCOMPARE(box()->verticalScrollBar()->value(), 0);
+    QCOMPARE(box()->textCursor().position(), 0);
+    QVERIFY(!box()->toPlainText().contains(QLatin1Char('\r')));
+
+    box()->verticalScrollBar()->setValue(box()->verticalScrollBar()->maximum());
+    m_window->showText(tallPage());
+    QCOMPARE(box()->verticalScrollBar()->value(), 0);
+}
+
+void tst_frmVrel::nothingMovesOnResize()
+{
+    const QRect before = child("txtText")->geometry();
+    m_window->showNormal();
+    m_window->resize(400, 300);
+    QCOMPARE(child("txtText")->geometry(), before);
+    m_window->showMaximized();
+    QCOMPARE(child("txtText")->geometry(), before);
+}
+
+void tst_frmVrel::zoomGrowsTheWholeDesign_data()
+{
+    QTest::addColumn<int>("percent");
+    for (const int percent : { 100, 150, 200, 300 })
+        QTest::addRow("%d %%", percent) << percent;
+}
+
+void tst_frmVrel::zoomGrowsTheWholeDesign()
+{
+    QFETCH(int, percent);
+    const qreal f = percent / 100.0;
+    const frmVrel design; // at 100 %, as the tests above check it
+    const int bar = box()->verticalScrollBar()->sizeHint().width();
+    zoomTo(percent);
+
+    verifyZoomedDesign(design, *m_window, percent, 9, [this, f](const QWidget *d, QWidget *w) {
+        if (qobject_cast<QPushButton *>(w)) {
+            QCOMPARE(paintedAt(w, QPoint(w->width() - qRound(5 * f), w->height() - qRound(5 * f))),
+                paintedAt(const_cast<QWidget *>(d), QPoint(d->width() - 5, d->height() - 5)));
+        } else if (qobject_cast<QLabel *>(w)) {
+            // The credit labels keep the window's font, which grows with the rest.
+            QCOMPARE(w->font(), m_window->font());
+            QCOMPARE(paintedAt(w, QPoint(w->width() - 3, w->height() - 3)), kWindowColour);
+        }
+    });
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(m_window->font().pointSizeF(), 9.75 * f);
+
+    // The page box: its own colour, its scroll bar always there and as much wider, a page of
+    // 190 characters over several lines, and a taller one that scrolls.
+    QCOMPARE(box()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QVERIFY(box()->verticalScrollBar()->isVisible());
+    QCOMPARE(box()->verticalScrollBar()->width(), qRound(bar * f));
+    QCOMPARE(paintedAt(box()->viewport(),
+                 QPoint(box()->viewport()->width() - 5, box()->viewport()->height() - 5)),
+        QColor(255, 255, 128));
+    m_window->showText(QString(QStringLiteral("LARGE PRINT, PLEASE. ").repeated(10)).left(190));
+    QVERIFY(box()->document()->documentLayout()->documentSize().height() > 3);
+    m_window->showText(tallPage());
+    QVERIFY2(box()->verticalScrollBar()->maximum() > 0, "a tall page can be scrolled");
+    QCOMPARE(box()->verticalScrollBar()->value(), 0);
+}
+
+void tst_frmVrel::zoomKeepsTheMenuAsItIs()
+{
+    QMenuBar *bar = m_window->menuBar();
+    const int height = bar->height();
+    const QRect canvas = m_window->centralWidget()->geometry();
+    zoomTo(300);
+    QCOMPARE(bar->font(), QApplication::font(bar));
+    QCOMPARE(bar->height(), height);
+    QCOMPARE(m_window->centralWidget()->geometry(), canvas);
+    QCOMPARE(bar->actions().size(), 1);
+    for (QAction *entry : bar->actions().first()->menu()->actions()) {
+        QVERIFY(entry->shortcut().isEmpty());
+        QCOMPARE(entry->font(), QFont());
+    }
+    QCOMPARE(
+        bar->actions().first()->menu()->font(), QApplication::font(bar->actions().first()->menu()));
+}
+
+void tst_frmVrel::zoomKeys_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("percent"); // from 150 %
+
+    const int ctrl = Qt::ControlModifier;
+    QTest::newRow("Ctrl+Plus") << "txtText" << int(Qt::Key_Plus) << ctrl << 175;
+    QTest::newRow("Ctrl+=") << "txtText" << int(Qt::Key_Equal) << ctrl << 175;
+    QTest::newRow("Ctrl+Minus") << "txtText" << int(Qt::Key_Minus) << ctrl << 125;
+    QTest::newRow("Ctrl+0") << "txtText" << int(Qt::Key_0) << ctrl << 100;
+    QTest::newRow("Ctrl+Minus on a button") << "cmdStop" << int(Qt::Key_Minus) << ctrl << 125;
+    QTest::newRow("Plus types") << "txtText" << int(Qt::Key_Plus) << 0 << 150;
+    QTest::newRow("Minus types") << "txtText" << int(Qt::Key_Minus) << 0 << 150;
+}
+
+void tst_frmVrel::zoomKeys()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, percent);
+
+    zoomTo(150);
+    QWidget *target = child(focus.toLatin1().constData());
+    target->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+    const char typed = key == Qt::Key_Plus ? '+' : key == Qt::Key_Minus ? '-' : 0;
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers), typed);
+    QCOMPARE(m_window->zoom().percent(), percent);
+    QCOMPARE(box()->toPlainText(), modifiers ? QString() : QString(QLatin1Char(typed)));
+}
+
+void tst_frmVrel::zoomWheel_data()
+{
+    QTest::addColumn<bool>("ctrl");
+    QTest::addColumn<int>("percent"); // from 150 %
+    QTest::addColumn<bool>("scrolls");
+
+    QTest::newRow("with Ctrl: zooms, does not scroll") << true << 125 << false;
+    QTest::newRow("without Ctrl: scrolls, does not zoom") << false << 150 << true;
+}
+
+void tst_frmVrel::zoomWheel()
+{
+    QFETCH(bool, ctrl);
+    QFETCH(int, percent);
+    QFETCH(bool, scrolls);
+
+    zoomTo(150);
+    m_window->showText(tallPage());
+    QScrollBar *bar = box()->verticalScrollBar();
+    QCOMPARE(bar->value(), 0);
+    // Towards the user: smaller, or further down the page.
+    turnWheel(box()->viewport(), -120, ctrl ? Qt::ControlModifier : Qt::NoModifier);
+    QCOMPARE(m_window->zoom().percent(), percent);
+    QCOMPARE(bar->value() > 0, scrolls);
+    if (ctrl) {
+        turnWheel(bar, 120, Qt::ControlModifier);
+        turnWheel(child("cmdLOAD"), 120, Qt::ControlModifier);
+        QCOMPARE(m_window->zoom().percent(), 175);
+        QCOMPARE(bar->value(), 0);
+    }
+}
+
+void tst_frmVrel::pagingGoesOnAcrossZoom()
+{
+    const QByteArray text = QByteArray("Large print, please. ").repeated(40);
+    const QString path = m_files->write(QStringLiteral("large.txt"), text);
+    whenModalOpens<QFileDialog>([&](QFileDialog *dialog) { typeIntoDialog(dialog, path); });
+    click("cmdLOAD");
+    // The window's keys work once it is the active window again, as a window manager makes it
+    // when the dialog closes.
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+
+    // Zooming never starts the paging.
+    zoomTo(200);
+    QVERIFY(!timer()->isActive());
+    QCOMPARE(box()->toPlainText(), QString());
+
+    click("cmdStart");
+    tick();
+    const PagerController &c = m_window->controller();
+    const QString page = box()->toPlainText();
+    const int timerId = timer()->timerId();
+    zoomTo(300);
+    ctrl(Qt::Key_9);
+    ctrl(Qt::Key_Minus);
+    QCOMPARE(c.position(), 191);
+    QCOMPARE(box()->toPlainText(), page);
+    QVERIFY(timer()->isActive());
+    QCOMPARE(timer()->timerId(), timerId);
+    QCOMPARE(timer()->interval(), 6000);
+
+    // The next page follows, 190 characters as ever.
+    zoomTo(400);
+    tick();
+    QCOMPARE(c.position(), 381);
+    QCOMPARE(box()->toPlainText(), QString::fromLatin1(text.mid(190, 190)).toUpper());
+
+    click("cmdPause");
+    ctrl(Qt::Key_0);
+    QVERIFY(!timer()->isActive());
+    QCOMPARE(c.position(), 381);
+}
+
+void tst_frmVrel::zoomIsRemembered()
+{
+    QVERIFY(!QFile::exists(settingsFile()));
+    ctrl(Qt::Key_Plus);
+    QFile stored(settingsFile());
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QCOMPARE(stored.readAll(), QByteArray("[General]\nzoom=125\n"));
+    stored.close();
+
+    m_window = std::make_unique<frmVrel>();
+    QCOMPARE(m_window->zoom().percent(), 125);
+    QCOMPARE(box()->geometry(), QRect(100, 270, 1051, 351));
+    QCOMPARE(m_window->font().pointSizeF(), 9.75 * 1.25);
+
+    // Another program's setting is its own.
+    QVERIFY(!QFile::exists(m_config.filePath(QStringLiteral("readingaids/Marquo.conf"))));
+}
+
+void tst_frmVrel::restoredWindowKeepsTheZoomedClientArea()
+{
+    const int menu = m_window->menuBar()->sizeHint().height();
+    zoomTo(200);
+    m_window->showNormal();
+    QTRY_COMPARE(m_window->size(), QSize(624, 418 + menu));
+    ctrl(Qt::Key_0);
+    QCOMPARE(m_window->size(), QSize(312, 209 + menu));
+}
+
+void tst_frmVrel::keysPressTheirButtons_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QKeySequence>("key");
+    QTest::addColumn<QString>("tooltip");
+
+    QTest::newRow("Ctrl+O: Load Text File")
+        << "cmdLOAD" << QKeySequence(Qt::CTRL | Qt::Key_O) << "Load Text File (Ctrl+O)";
+    QTest::newRow("F5: Start Reading")
+        << "cmdStart" << QKeySequence(Qt::Key_F5) << "Start Reading (F5)";
+    QTest::newRow("F6: Pause Reading")
+        << "cmdPause" << QKeySequence(Qt::Key_F6) << "Pause Reading (F6)";
+    QTest::newRow("F7: Stop Reading")
+        << "cmdStop" << QKeySequence(Qt::Key_F7) << "Stop Reading (F7)";
+}
+
+void tst_frmVrel::keysPressTheirButtons()
+{
+    QFETCH(QString, button);
+    QFETCH(QKeySequence, key);
+    QFETCH(QString, tooltip);
+
+    // From the page box, which has the focus and keeps it; the key types nothing there.
+    box()->setPlainText(QStringLiteral("typed"));
+    verifyKeyClicks(m_window->findChild<QPushButton *>(button), key, tooltip, box(),
+        button == QLatin1String("cmdLOAD"));
+    if (QTest::currentTestFailed())
+        return;
+    if (button == QLatin1String("cmdLOAD") || button == QLatin1String("cmdStop"))
+        return; // the dialog took the focus, or Stop emptied the box
+    QCOMPARE(box()->toPlainText(), QStringLiteral("typed"));
+    QCOMPARE(QApplication::focusWidget(), box());
+}
+
+void tst_frmVrel::speedKeys()
+{
+    // Alt+1 to Alt+6, from the page box, and the menu shows none of them.
+    box()->setPlainText(QStringLiteral("typed"));
+    for (int speed = 6; speed >= 1; --speed) {
+        QTest::keyClick(box(), Qt::Key(Qt::Key_0 + speed), Qt::AltModifier);
+        QCOMPARE(timer()->interval(), 5000 + 1000 * speed);
+        QVERIFY2(!timer()->isActive(), "a speed never starts the paging");
+    }
+    QCOMPARE(box()->toPlainText(), QStringLiteral("typed"));
+    const QList<QAction *> entries = m_window->menuBar()->actions().first()->menu()->actions();
+    for (QAction *entry : entries)
+        QVERIFY(entry->shortcut().isEmpty());
+    QVERIFY(!box()->accessibleDescription().isEmpty());
+}
+
+void tst_frmVrel::pageKeys()
+{
+    const QByteArray text = QByteArray("Large print, please. ").repeated(40);
+    const QString path = m_files->write(QStringLiteral("large.txt"), text);
+    m_window->controller().onOpenFile(path);
+    const auto page = [&text](int k) {
+        return QString::fromLatin1(text.mid(190 * k, 190)).toUpper();
+    };
+
+    click("cmdStart");
+    QTest::keyClick(box(), Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(box()->toPlainText(), page(0));
+    QCOMPARE(m_window->cursor().shape(), Qt::ArrowCursor);
+    QTest::keyClick(box(), Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(box()->toPlainText(), page(1));
+    QTest::keyClick(box(), Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(box()->toPlainText(), page(0));
+    QVERIFY(timer()->isActive());
+    // Ticks go on from there.
+    tick();
+    QCOMPARE(box()->toPlainText(), page(1));
+    click("cmdPause");
+    QTest::keyClick(box(), Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(box()->toPlainText(), page(2));
+    QVERIFY(!timer()->isActive());
+}
+
+void tst_frmVrel::ctrlQCloses()
+{
+    QTest::keyClick(box(), Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(!m_window->isVisible());
+}
+
+void tst_frmVrel::enterPressesTheFocusedButton_data()
+{
+    addPressKeyRows();
+}
+
+void tst_frmVrel::enterPressesTheFocusedButton()
+{
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+
+    // Two steps along the tab order from the page box: Load Text File, then Start Reading.
+    QTest::keyClick(box(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    auto *start = m_window->findChild<QPushButton *>(QStringLiteral("cmdStart"));
+    verifyKeyPresses(start, Qt::Key(key), modifiers);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(timer()->isActive());
+    QVERIFY(!start->isDefault());
+}
+
+void tst_frmVrel::drops_data()
+{
+    QTest::addColumn<QString>("on"); // "box", or "window" for what a button or label hands on
+    QTest::addColumn<bool>("files"); // a file manager's drag of a file, or plain text
+    QTest::addColumn<int>("taken");
+    QTest::addColumn<QString>("boxText");
+
+    QTest::newRow("a file on the page box: loaded, not typed")
+        << "box" << true << int(Qt::CopyAction) << "";
+    QTest::newRow("a file on a button: loaded") << "window" << true << int(Qt::CopyAction) << "";
+    QTest::newRow("plain text on the page box: typed as usual")
+        << "box" << false << int(Qt::CopyAction) << "some words";
+}
+
+void tst_frmVrel::drops()
+{
+    QFETCH(QString, on);
+    QFETCH(bool, files);
+    QFETCH(int, taken);
+    QFETCH(QString, boxText);
+
+    const QString file = m_files->write(QStringLiteral("dropped.txt"), "dropped text");
+    QMimeData data;
+    if (files)
+        addFiles(data, { file });
+    else
+        data.setText(QStringLiteral("some words"));
+    // The page box takes its drops on the part that shows its text.
+    QWidget *target = on == QLatin1String("box") ? box()->viewport() : m_window.get();
+    QCOMPARE(int(dropOn(target, data)), taken);
+    if (files)
+        QTRY_COMPARE(m_window->controller().upperText().string(), QStringLiteral("DROPPED TEXT"));
+    QVERIFY(staysResponsive());
+    QCOMPARE(m_window->controller().upperText().isEmpty(), !files);
+    QCOMPARE(box()->toPlainText(), boxText);
+    QCOMPARE(m_window->controller().position(), 1);
+}
+
+void tst_frmVrel::fileGivenAtStartUp()
+{
+    // As main() does it: loaded once the window is up, and waiting for Start.
+    const QString path = m_files->write(QStringLiteral("given.txt"), "given text");
+    frmVrel window;
+    whenFirstShown(&window, [&window, path] { window.controller().onOpenFile(path); });
+    QVERIFY(window.controller().upperText().isEmpty());
+    window.showMaximized();
+    QTRY_COMPARE(window.controller().upperText().string(), QStringLiteral("GIVEN TEXT"));
+    QCOMPARE(window.controller().position(), 1);
+    QVERIFY(!window.findChild<QTimer *>(QStringLiteral("tmrTimer"))->isActive());
+}
+
+QTEST_MAIN(tst_frmVrel)
+#include "tst_frmvrel.moc"
