@@ -10,6 +10,7 @@
 #include "opening/windowedreading.h"
 #include "zoom/windowzoom.h"
 
+#include <QAccessible>
 #include <QMenuBar>
 #include <QShortcut>
 #include <QTimer>
@@ -53,6 +54,16 @@ GraphicalButton *ReaderWindow::addButton(
 ZoomController &ReaderWindow::zoom()
 {
     return m_zoom->controller();
+}
+
+void ReaderWindow::announce(const QString &words)
+{
+    m_announced = words;
+    // The window's description carries the news, and a screen reader that follows it hears of
+    // the change.
+    setAccessibleDescription(words);
+    QAccessibleEvent told(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&told);
 }
 
 void ReaderWindow::setTimerRunning(bool on)

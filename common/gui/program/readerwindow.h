@@ -41,6 +41,12 @@ public:
 
     ZoomController &zoom();
 
+    // Tells a listening screen reader `words`, a few words on what just changed ("Paused"),
+    // without moving the focus or changing anything a sighted reader sees. The last words told,
+    // for tests.
+    void announce(const QString &words);
+    const QString &lastAnnouncement() const { return m_announced; }
+
 protected:
     ReaderWindow(const WindowNames &names, QWidget *parent);
 
@@ -68,4 +74,5 @@ private:
     QTimer *m_timer;
     QtFileChooser *m_chooser;
     WindowZoom *m_zoom = nullptr;
+    QString m_announced;
 };
