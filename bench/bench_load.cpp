@@ -7,6 +7,7 @@
 #include "crawlcontroller.h"
 #include "pagercontroller.h"
 #include "runtime/clock.h"
+#include "runtime/work.h"
 #include "testing/fakechooser.h"
 #include "text/graphemetext.h"
 #include "text/prefault.h"
@@ -17,6 +18,7 @@
 #include <QLocale>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <QtConcurrent>
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
@@ -26,6 +28,7 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <map>
+#include <numeric>
 #include <unistd.h>
 #include <vector>
 
@@ -240,14 +243,32 @@ void toUpperFloorBench(benchmark::State &state, qsizetype megabytes)
     state.SetBytesProcessed(state.iterations() * sampleFile(megabytes, Encoding::Utf8).bytes);
 }
 
-// The whole of each program's Load, from the chosen path to the text ready to show.
+// The windows' runner without its event loop: each work at once, its pieces spread over the
+// machine's cores as the windows spread them.
+class OnTheCores final : public WorkRunner
+{
+public:
+    void start(std::function<void(const ForEach &)> work, std::function<void()> done) override
+    {
+        work([](qsizetype count, const std::function<void(qsizetype)> &job) {
+            std::vector<qsizetype> pieces(std::size_t(count), 0);
+            std::iota(pieces.begin(), pieces.end(), qsizetype(0));
+            QtConcurrent::blockingMap(pieces, [&job](qsizetype i) { job(i); });
+        });
+        done();
+    }
+};
+
+// The whole of each program's Load, from the chosen path to the text ready to show, with its
+// pieces on every core.
 void marquoLoadBench(benchmark::State &state, qsizetype megabytes)
 {
     FakeChooser chooser;
     chooser.choose(sampleFile(megabytes, Encoding::Utf8).path);
     RelayCrawlView view;
     MonotonicClock clock;
-    CrawlController controller(view, chooser, clock);
+    OnTheCores work;
+    CrawlController controller(view, chooser, work, clock);
     for (auto _ : state) {
         controller.onLoad();
         benchmark::DoNotOptimize(controller.wordCount());
@@ -261,7 +282,8 @@ void pagrandoLoadBench(benchmark::State &state, qsizetype megabytes)
     FakeChooser chooser;
     chooser.choose(sampleFile(megabytes, Encoding::Utf8).path);
     RelayPagerView view;
-    PagerController controller(view, chooser);
+    OnTheCores work;
+    PagerController controller(view, chooser, work);
     for (auto _ : state) {
         controller.onLoad();
         benchmark::DoNotOptimize(controller.upperText().length());
@@ -321,6 +343,13 @@ int main(int argc, char **argv)
     // below it a loop gets memory that is already faulted in, which a first load never has.
     std::vector<qsizetype> loadSizes = sizes;
     loadSizes.insert(loadSizes.begin() + 1, quick ? 2 : 40);
+    // And a gigabyte, beside reading it and QString::fromUtf8 on one core.
+    if (!quick) {
+        loadSizes.push_back(1024);
+        benchmark::RegisterBenchmark("read_floor/utf8/1024MB", readFloorBench, 1024, Encoding::Utf8)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
     for (const qsizetype mb : loadSizes) {
         std::string tail = "/";
         tail += std::to_string(mb) + "MB";
@@ -329,12 +358,15 @@ int main(int argc, char **argv)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
         };
+        add("marquo_load", marquoLoadBench);
+        add("pagrando_load", pagrandoLoadBench);
+        // The preparation alone, on one core, at the sizes below a gigabyte.
+        if (mb >= 1024)
+            continue;
         add("marquo_prepare", marquoPrepareBench);
         add("whitespace_scan", whitespaceScanBench);
-        add("marquo_load", marquoLoadBench);
         add("pagrando_prepare", pagrandoPrepareBench);
         add("toupper_floor", toUpperFloorBench);
-        add("pagrando_load", pagrandoLoadBench);
     }
 
     return runRegisteredBenchmarks(argc, argv, quick);

@@ -13,6 +13,7 @@
 #include "pagercontroller.h"
 #include "runtime/clock.h"
 #include "testing/fakechooser.h"
+#include "testing/fakework.h"
 #include "text/displaytext.h"
 #include "zoom/zoomcontroller.h"
 
@@ -75,10 +76,11 @@ struct Setup
 struct CrawlAt
 {
     CrawlAt(CrawlView *window, FileChooser &chooser, const Clock &clock)
-        : relay(window), controller(relay, chooser, clock)
+        : relay(window), controller(relay, chooser, work, clock)
     {
     }
     RelayCrawlView relay;
+    RunAtOnce work;
     CrawlController controller;
 };
 
@@ -127,15 +129,20 @@ struct CrawlRig
     MonotonicClock clock;
     std::map<qsizetype, std::unique_ptr<CrawlAt>> crawls;
     RelayCrawlView nowhere;
-    CrawlController alone { nowhere, chooser, clock };
+    RunAtOnce work;
+    CrawlController alone { nowhere, chooser, work, clock };
     QLineEdit *box = nullptr;
     std::unique_ptr<PaintCounter> counter;
 };
 
 struct PageAt
 {
-    PageAt(PagerView *window, FileChooser &chooser) : relay(window), controller(relay, chooser) { }
+    PageAt(PagerView *window, FileChooser &chooser)
+        : relay(window), controller(relay, chooser, work)
+    {
+    }
     RelayPagerView relay;
+    RunAtOnce work;
     PagerController controller;
 };
 

@@ -10,6 +10,10 @@
 //   bench_window page SECONDS                               the real Pagrando window paging
 //   bench_window bare-page SECONDS                          a bare QPlainTextEdit doing the same
 //   bench_window idle marquo|pagrando|bare SECONDS          stopped: wake-ups of every thread
+//   bench_window load marquo|pagrando MEGABYTES             a file loading into the window: how
+//                                                           long, the peak memory, the longest
+//                                                           gap between frames, and the time
+//                                                           from Ctrl+Q to the window's end
 #include "benchtext.h"
 #include "controls/fonts.h"
 #include "controls/graphicalbutton.h"
@@ -17,6 +21,7 @@
 #include "crawlcontroller.h"
 #include "frmmarquo.h"
 #include "frmvrel.h"
+#include "program/readerwindow.h"
 #include "text/displaytext.h"
 
 #include <QApplication>
@@ -24,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
@@ -95,6 +101,14 @@ void runFor(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// Runs the event loop until `window` has no load under way.
+void waitUntilLoaded(QWidget *window)
+{
+    auto *reader = qobject_cast<ReaderWindow *>(window);
+    if (!QTest::qWaitFor([reader] { return !reader->isLoading(); }, 3'600'000))
+        qFatal("the load did not end");
 }
 
 // Chooses `path` in the file dialog the next Load opens, as a user would: types it into the
@@ -238,6 +252,7 @@ QJsonObject crawl(int periodMs, int seconds, int busy)
     showAndSettle(window);
     chooseInNextDialog(&window, path);
     click(&window, "cmdLoad");
+    waitUntilLoaded(&window);
     auto *timer = window.findChild<QTimer *>(QStringLiteral("tmrtimer"));
     while (timer->interval() > periodMs)
         click(&window, "cmdFaster");
@@ -365,6 +380,7 @@ QJsonObject idle(const QString &which, int seconds)
         showAndSettle(*window);
         chooseInNextDialog(window.get(), path);
         click(window.get(), "cmdLoad");
+        waitUntilLoaded(window.get());
         click(window.get(), "cmdStart");
         runFor(1000);
         click(window.get(), "cmdpause");
@@ -430,12 +446,14 @@ QJsonObject memory(const QString &which, qsizetype megabytes, int ticks)
     benchtext::writeFile(empty, QByteArray());
     chooseInNextDialog(window.get(), empty);
     click(window.get(), marquo ? "cmdLoad" : "cmdLOAD");
+    waitUntilLoaded(window.get());
     runFor(500);
     const qint64 emptyState = residentBytes();
 
     const qint64 loadStart = monotonicNs();
     chooseInNextDialog(window.get(), path);
     click(window.get(), marquo ? "cmdLoad" : "cmdLOAD");
+    waitUntilLoaded(window.get());
     const double loadSeconds = double(monotonicNs() - loadStart) / 1e9;
     runFor(500);
     const qint64 loaded = residentBytes();
@@ -466,6 +484,110 @@ QJsonObject memory(const QString &which, qsizetype megabytes, int ticks)
     return result;
 }
 
+// The peak of this process's resident memory since the last reset, in bytes.
+qint64 peakResidentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return -1;
+}
+
+void resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// Paints of a widget asked for every few milliseconds: the longest stretch without one.
+class FrameGaps final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit FrameGaps(QWidget *widget) : m_widget(widget)
+    {
+        widget->installEventFilter(this);
+        connect(&m_ask, &QTimer::timeout, widget, qOverload<>(&QWidget::update));
+        m_ask.setTimerType(Qt::PreciseTimer);
+        m_ask.start(5);
+    }
+    void begin()
+    {
+        m_last = monotonicNs();
+        m_longest = 0;
+    }
+    double longestMs() const { return double(std::max(m_longest, monotonicNs() - m_last)) / 1e6; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_widget && event->type() == QEvent::Paint) {
+            const qint64 now = monotonicNs();
+            m_longest = std::max(m_longest, now - m_last);
+            m_last = now;
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_widget;
+    QTimer m_ask;
+    qint64 m_last = 0;
+    qint64 m_longest = 0;
+};
+
+QJsonObject load(const QString &which, int megabytes)
+{
+    QTemporaryDir dir;
+    const QString path = writeSample(dir, megabytes);
+    const bool marquo = which == QLatin1String("marquo");
+    const auto make = [marquo]() -> std::unique_ptr<ReaderWindow> {
+        if (marquo)
+            return std::make_unique<frmmarquo>();
+        return std::make_unique<frmVrel>();
+    };
+    QJsonObject result;
+    result[QStringLiteral("file_bytes")] = QFileInfo(path).size();
+    {
+        const std::unique_ptr<ReaderWindow> window = make();
+        showAndSettle(*window);
+        auto *box = window->findChild<QWidget *>(
+            marquo ? QStringLiteral("txttext") : QStringLiteral("txtText"));
+        FrameGaps gaps(box);
+        runFor(500);
+        const qint64 empty = residentBytes();
+        resetPeakResident();
+        gaps.begin();
+        const qint64 start = monotonicNs();
+        window->openFile(path);
+        waitUntilLoaded(window.get());
+        result[QStringLiteral("load_seconds")] = double(monotonicNs() - start) / 1e9;
+        result[QStringLiteral("longest_frame_gap_ms")] = gaps.longestMs();
+        result[QStringLiteral("peak_above_empty_bytes")] = peakResidentBytes() - empty;
+        result[QStringLiteral("empty_rss")] = empty;
+    }
+    // Ctrl+Q a moment into a load: the time until the window and all its work are gone.
+    {
+        std::unique_ptr<ReaderWindow> window = make();
+        showAndSettle(*window);
+        window->openFile(path);
+        runFor(300);
+        const bool stillLoading = window->isLoading();
+        const qint64 start = monotonicNs();
+        QTest::keyClick(window.get(), Qt::Key_Q, Qt::ControlModifier);
+        window.reset();
+        result[QStringLiteral("quit_seconds")] = double(monotonicNs() - start) / 1e9;
+        result[QStringLiteral("quit_while_loading")] = stillLoading;
+    }
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -491,6 +613,8 @@ int main(int argc, char **argv)
         result = barePage(number(1, 60));
     else if (mode == QLatin1String("idle"))
         result = idle(args.value(1), number(2, 10));
+    else if (mode == QLatin1String("load"))
+        result = load(args.value(1), number(2, 100));
     else
         qFatal("unknown mode; see the top of bench_window.cpp");
     std::fputs(QJsonDocument(result).toJson(QJsonDocument::Compact).constData(), stdout);

@@ -41,6 +41,7 @@ public:
     {
         qFatal("load failed: %s", qPrintable(message));
     }
+    void showLoading(bool) override { }
 
 private:
     bool on() const { return m_target && m_forwarding; }
@@ -73,6 +74,7 @@ public:
     {
         qFatal("load failed: %s", qPrintable(message));
     }
+    void showLoading(bool) override { }
 
 private:
     bool on() const { return m_target && m_forwarding; }

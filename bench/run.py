@@ -475,6 +475,31 @@ def main():
           ('value<=', 1.0 if not quick else 2.0))
     t.add(f'Pagrando whole Load of {large} MB', ms(load[f'pagrando_load/{large}MB']) / 1000, None,
           's')
+    # The whole Load, its pieces on every core, beside reading the file and QString::fromUtf8 on
+    # one core; the goals hold on 8 cores or more.
+    t.section(f'Load on {cores} cores beside read() + QString::fromUtf8 on one core')
+    for size in sorted({int(n.split('/')[-1].removesuffix('MB')) for n in load
+                        if n.startswith('marquo_load/')} & {100, 1024} or {large}):
+        floor = ms(load[f'read_floor/utf8/{size}MB'])
+        t.add(f'Marquo whole Load, {size} MB', ms(load[f'marquo_load/{size}MB']), floor, 'ms',
+              ('ratio<=', 2.0))
+        t.add(f'Pagrando whole Load, {size} MB', ms(load[f'pagrando_load/{size}MB']), floor, 'ms',
+              ('ratio<=', 3.0))
+
+    # ---- a gigabyte loading into the window ------------------------------------------------------
+    big = 8 if quick else 1024
+    t.section(f'A {big} MB file loading into the real window')
+    raw['window_load'] = {}
+    for program in ('marquo', 'pagrando'):
+        r = bench_window(build, 'load', program, big)
+        raw['window_load'][program] = r
+        name = program.capitalize()
+        t.add(f'{name}: longest gap between frames', r['longest_frame_gap_ms'], None, 'ms',
+              ('value<=', 100.0), note=f"load {r['load_seconds']:.2f} s")
+        t.add(f'{name}: peak memory above the empty state', r['peak_above_empty_bytes'] / mb,
+              r['file_bytes'] / mb, 'MB', ('ratio<=', 3.0), note='floor: file size')
+        t.add(f'{name}: Ctrl+Q to the window gone, mid-load', r['quit_seconds'], None, 's',
+              ('value<=', 0.5), note='' if r['quit_while_loading'] else 'the load was over first')
 
     # ---- ticks -------------------------------------------------------------------------------
     tick = rounds_median(google_benchmark(f'{build}/bench/bench_tick', env, 1))

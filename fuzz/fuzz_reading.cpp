@@ -11,10 +11,12 @@
 #include "pagerview.h"
 #include "testing/fakechooser.h"
 #include "testing/fakeclock.h"
+#include "testing/fakework.h"
 #include "testing/icuboundaries.h"
 #include "testing/icudecoding.h"
 #include "text/displaytext.h"
 #include "text/graphemetext.h"
+#include "text/preparedtext.h"
 #include "text/textdecoding.h"
 
 #include <QByteArray>
@@ -179,6 +181,7 @@ public:
     int timerInterval() const override { return interval; }
     void setTimerInterval(int ms) override { interval = ms; }
     void showLoadFailure(const QString &) override { ++failures; }
+    void showLoading(bool) override { }
 
 private:
     const QString &m_text;
@@ -193,7 +196,8 @@ void crawl(const QString &path, const QString &text)
     FakeChooser chooser;
     chooser.choose(path);
     FakeClock clock;
-    CrawlController controller(view, chooser, clock, QLocale::c());
+    RunAtOnce work;
+    CrawlController controller(view, chooser, work, clock, QLocale::c());
     controller.onLoad();
     check(view.failures == 0, "a regular file always loads");
     check(controller.fileText().string() == text, "the crawl holds the file's text");
@@ -246,6 +250,7 @@ public:
     void setTimerInterval(int) override { }
     void setBusyPointer(bool) override { }
     void showLoadFailure(const QString &) override { ++failures; }
+    void showLoading(bool) override { }
 };
 
 void page(const QString &path, const QString &text, const QLocale &locale)
@@ -253,12 +258,16 @@ void page(const QString &path, const QString &text, const QLocale &locale)
     CheckingPagerView view;
     FakeChooser chooser;
     chooser.choose(path);
-    PagerController controller(view, chooser, locale);
+    RunAtOnce work;
+    PagerController controller(view, chooser, work, locale);
     controller.onOpen();
     controller.onLoad();
     check(view.failures == 0, "a regular file always loads");
     const QString upper = locale.toUpper(text);
     check(controller.upperText().string() == upper, "the pager holds the text in capitals");
+    for (const qsizetype units : { 1, 5 })
+        check(capitalsOf(text, locale, units, oneAfterAnother) == upper,
+            "capitals made in pieces are the capitals of the whole");
     const Boundaries b = icuBoundaries(upper);
     const qsizetype n = qsizetype(b.size()) - 1;
     checkCharacters(controller.upperText(), upper, b);
@@ -317,6 +326,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     checkCharacters(GraphemeText(text), text, b);
     for (const qsizetype window : { 1, 2, 3, 5, 16 })
         checkCharacters(GraphemeText::withIcuWindow(text, window), text, b);
+    // Cut after line feeds and walked in pieces, the same characters and the same words.
+    const GraphemeText counted(text, GraphemeText::Words::Counted);
+    for (const qsizetype units : { 1, 5 }) {
+        const GraphemeText pieces
+            = GraphemeText::inPieces(text, units, GraphemeText::Words::Counted);
+        checkCharacters(pieces, text, b);
+        check(pieces.wordCount() == counted.wordCount(), "pieces count the same words");
+    }
 
     const int fd = ::open(g_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     check(fd >= 0, "the input can be written to its file");

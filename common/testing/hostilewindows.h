@@ -2,48 +2,46 @@
 
 #include "testing/hostilefiles.h"
 #include "testing/widgetchecks.h"
+#include "testing/workundertest.h"
 #include "text/textfileloader.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 
 // Choosing the files of hostile::addWindowRows through a window's real file dialog.
 namespace hostile {
 
-// While it lives, the loads of the program open their files as an unprivileged user would, on
-// whatever thread the program reads them.
-class ReadingAsNobody final : public ReadRunner
+// While it lives, the loads `work` runs open their files as an unprivileged user would, on the
+// thread that reads them.
+class ReadingAsNobody
 {
 public:
-    ReadingAsNobody() : m_before(setReadRunner(this)) { }
-    ~ReadingAsNobody() override { setReadRunner(m_before); }
+    explicit ReadingAsNobody(WorkUnderTest &work) : m_work(work)
+    {
+        m_work.around = [](const std::function<void()> &read) {
+            const AccessAsNobody unprivileged;
+            read();
+        };
+    }
+    ~ReadingAsNobody() { m_work.around = nullptr; }
     ReadingAsNobody(const ReadingAsNobody &) = delete;
     ReadingAsNobody &operator=(const ReadingAsNobody &) = delete;
 
-    void run(const std::function<void()> &work) override
-    {
-        const auto asNobody = [&work] {
-            const AccessAsNobody unprivileged;
-            work();
-        };
-        if (m_before)
-            m_before->run(asNobody);
-        else
-            asNobody();
-    }
-
 private:
-    ReadRunner *m_before;
+    WorkUnderTest &m_work;
 };
 
 // Makes the file of a row in `files`, presses `load` and, once the window's file dialog is up,
 // types the file's path into it and presses Open, as a user would. A dialog that does not take
-// the path (it enters a folder, or refuses the name) is then cancelled. Returns the text of every
-// message box shown meanwhile, each answered with OK.
-inline QStringList loadThroughDialog(QWidget *load, const TempFiles &files, const QString &kind,
+// the path (it enters a folder, or refuses the name) is then cancelled. A file changed once chosen
+// is read through `work` as an unprivileged user. Returns, once `loading` says the load is over,
+// the text of every message box shown meanwhile, each answered with OK.
+inline QStringList loadThroughDialog(QWidget *load, WorkUnderTest &work,
+    const std::function<bool()> &loading, const TempFiles &files, const QString &kind,
     const QString &name, const QByteArray &bytes)
 {
     const bool changes
@@ -72,7 +70,7 @@ inline QStringList loadThroughDialog(QWidget *load, const TempFiles &files, cons
                 dialog, &QDialog::accepted, &watch,
                 [&] {
                     change(path, kind);
-                    unprivileged.emplace();
+                    unprivileged.emplace(work);
                 },
                 Qt::SingleShotConnection);
         widgetchecks::typeIntoDialog(dialog, path);
@@ -81,7 +79,9 @@ inline QStringList loadThroughDialog(QWidget *load, const TempFiles &files, cons
             dialog->reject();
     });
     QTest::mouseClick(load, Qt::LeftButton);
-    unprivileged.reset();
+    // A message comes, if one does, once the load is over.
+    if (!QTest::qWaitFor([&] { return !loading() && !QApplication::activeModalWidget(); }))
+        told.append(QStringLiteral("(the load did not end)"));
     return told;
 }
 

@@ -30,15 +30,14 @@ public:
     explicit X11App(const QString &title, qreal scale = 1, const QString &configHome = {})
         : m_title(title), m_scale(scale)
     {
-        const QString program = qEnvironmentVariable("PROGRAM_UNDER_TEST");
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"),
-            configHome.isEmpty() ? m_ownConfig.path() : configHome);
-        m_process.setProcessEnvironment(env);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(program, {});
+        start(qEnvironmentVariable("PROGRAM_UNDER_TEST"), {}, {}, configHome);
+    }
+    // The program at `program`, given `arguments`, with `environment` ("NAME=value") added.
+    X11App(const QString &title, const QString &program, const QStringList &arguments,
+        const QStringList &environment)
+        : m_title(title), m_scale(1)
+    {
+        start(program, arguments, environment, {});
     }
     // A window of a program started some other way, looked at but not started.
     struct AlreadyRunning
@@ -56,6 +55,14 @@ public:
     }
 
     bool started() { return m_process.waitForStarted(10000); }
+    // Waits up to `ms` for the program to end: its exit status, or -1 when it crashed or did not
+    // end.
+    int waitForExit(int ms)
+    {
+        if (!m_process.waitForFinished(ms) || m_process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return m_process.exitCode();
+    }
     QString program() const { return m_process.program(); }
     qreal scale() const { return m_scale; }
 
@@ -245,6 +252,23 @@ public:
     }
 
 private:
+    void start(const QString &program, const QStringList &arguments, const QStringList &environment,
+        const QString &configHome)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(m_scale));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"),
+            configHome.isEmpty() ? m_ownConfig.path() : configHome);
+        for (const QString &variable : environment) {
+            const qsizetype equals = variable.indexOf(QLatin1Char('='));
+            env.insert(variable.first(equals), variable.sliced(equals + 1));
+        }
+        m_process.setProcessEnvironment(env);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(program, arguments);
+    }
+
     QString m_title;
     qreal m_scale;
     QTemporaryDir m_ownConfig;

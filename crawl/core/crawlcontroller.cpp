@@ -2,16 +2,18 @@
 
 #include "crawlview.h"
 #include "runtime/clock.h"
-#include "text/textfileloader.h"
+#include "text/preparedtext.h"
 
 #include <algorithm>
 #include <limits>
 
 CrawlController::CrawlController(
-    CrawlView &view, FileChooser &chooser, const Clock &clock, QLocale locale)
+    CrawlView &view, FileChooser &chooser, WorkRunner &runner, const Clock &clock, QLocale locale)
     : m_view(view),
-      m_files(
-          chooser, [this](FileChooser &chosen) { load(chosen); },
+      m_loading(
+          chooser, runner, readCountedText,
+          [this](PreparedText outcome) { onLoaded(std::move(outcome)); },
+          [this](bool loading) { m_view.showLoading(loading); },
           [this](const QString &message) { m_view.showLoadFailure(message); }),
       m_clock(clock),
       m_locale(std::move(locale))
@@ -20,21 +22,38 @@ CrawlController::CrawlController(
 
 void CrawlController::onLoad()
 {
-    m_files.openChosen();
+    clear();
+    if (const std::optional<QString> path = m_loading.choose())
+        m_loading.start(*path);
+    else
+        // The label always tells the words of the text now held, which after a cancel is none.
+        m_view.showWordCount(QString::number(m_wordCount));
 }
 
 void CrawlController::onOpenFile(const QString &path)
 {
-    m_files.openGiven(path);
+    clear();
+    m_loading.start(path);
 }
 
 void CrawlController::onDrop(const QList<QUrl> &urls)
 {
-    m_files.openDropped(urls);
+    if (const std::optional<QString> path = m_loading.droppedFile(urls))
+        onOpenFile(*path);
 }
 
-void CrawlController::load(FileChooser &chooser)
+void CrawlController::onCancelLoad()
 {
+    if (!m_loading.isLoading())
+        return;
+    m_loading.cancel();
+    m_state = State::Idle;
+    m_view.showWordCount(QString::number(m_wordCount));
+}
+
+void CrawlController::clear()
+{
+    m_loading.cancel();
     m_shownText = {};
     m_fileText = GraphemeText();
     m_view.showText({});
@@ -42,20 +61,31 @@ void CrawlController::load(FileChooser &chooser)
     m_wordCount = 0;
     m_view.setTimerEnabled(false);
     m_state = State::Idle;
+}
 
-    LoadResult result = loadTextFile(chooser);
-    if (result.isLoaded()) {
-        m_fileText = GraphemeText(result.takeText(), GraphemeText::Words::Counted);
+void CrawlController::onLoaded(PreparedText outcome)
+{
+    if (outcome.isLoaded()) {
+        m_fileText = outcome.takeText();
         m_wordCount = m_fileText.wordCount();
     }
     // The label always tells the words of the text now held, which after a failure is none.
     m_view.showWordCount(QString::number(m_wordCount));
-    if (result.status() == LoadResult::Status::Failed)
-        m_view.showLoadFailure(result.message());
+    if (outcome.status() == PreparedText::Status::Failed) {
+        m_state = State::Idle;
+        m_view.showLoadFailure(outcome.message());
+    } else if (m_state == State::Waiting) {
+        onStart();
+    }
 }
 
 void CrawlController::onStart()
 {
+    // A crawl of a text still being read would run past its end before it came.
+    if (m_loading.isLoading()) {
+        m_state = State::Waiting;
+        return;
+    }
     m_view.setTimerEnabled(true);
     m_tickCount = 0;
     m_startTime = m_clock.nanoseconds();
@@ -106,6 +136,9 @@ void CrawlController::onPause()
     case State::Paused:
         m_view.setTimerEnabled(true);
         m_state = State::Crawling;
+        break;
+    case State::Waiting:
+        m_state = State::Idle;
         break;
     case State::Idle:
     case State::Finished:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/fileopening.h"
+#include "files/fileloading.h"
 #include "text/graphemetext.h"
 
 #include <QList>
@@ -10,6 +10,7 @@
 
 class Clock;
 class CrawlView;
+class WorkRunner;
 
 // The whole behaviour of the crawl reader. A crawl shows the loaded text in a one-line box as a
 // slice that starts one character further along at every tick, so that the text runs past the
@@ -24,14 +25,17 @@ public:
 
     enum class State {
         Idle, // nothing under way: after the window opens and after every Load
+        Waiting, // Start was pressed while a file loads: the crawl starts once its text is in
         Crawling, // the timer runs
         Paused, // stopped by Pause; the next Pause resumes
         Finished, // stopped by itself after the empty slice past the end
     };
 
-    CrawlController(CrawlView &view, FileChooser &chooser, const Clock &clock,
+    CrawlController(CrawlView &view, FileChooser &chooser, WorkRunner &runner, const Clock &clock,
         QLocale locale = QLocale::system());
 
+    // Clears the text and stops the crawl, then loads the file chosen in the dialog. The load
+    // goes on off the window's thread; onLoaded takes its outcome.
     void onLoad();
     // Loads the file at `path` exactly as onLoad loads one chosen in the dialog: a file named
     // on the command line.
@@ -39,6 +43,9 @@ public:
     // Files dropped on the window: the first on this computer is opened as onOpenFile opens it;
     // with none, the user is told and nothing changes.
     void onDrop(const QList<QUrl> &urls);
+    // Ends the load under way, if any, leaving things as a cancelled dialog leaves them.
+    void onCancelLoad();
+    bool isLoading() const { return m_loading.isLoading(); }
     void onStart();
     void onFaster();
     void onSlower();
@@ -56,11 +63,14 @@ public:
     static QString formatSeconds(qint64 nanoseconds, const QLocale &locale);
 
 private:
-    // Everything a load does, with the file that `chooser` chooses.
-    void load(FileChooser &chooser);
+    // What a Load does before its file is chosen: the text and the crawl gone, and any load
+    // under way with them.
+    void clear();
+    // A load's outcome, in place: the text, its words counted, or the reason it failed.
+    void onLoaded(PreparedText outcome);
 
     CrawlView &m_view;
-    FileOpening m_files;
+    FileLoading m_loading;
     const Clock &m_clock;
     QLocale m_locale;
 

@@ -31,10 +31,10 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption, QRe
 
 } // namespace
 
-frmmarquo::frmmarquo(QWidget *parent)
+frmmarquo::frmmarquo(QWidget *parent, WorkRunner *work)
     : ReaderWindow({ "frmmarquo", QStringLiteral("Glidetape Reader"), "tmrtimer", 200, "cdbdialog",
                        QStringLiteral("Marquo") },
-        parent)
+        parent, work)
 {
     setWindowIcon(QIcon(QStringLiteral(":/icons/marquo.ico")));
     QWidget *canvas = this->canvas();
@@ -73,7 +73,7 @@ frmmarquo::frmmarquo(QWidget *parent)
     txttext->installEventFilter(this);
 
     tmrtimer = tickTimer();
-    m_controller = std::make_unique<CrawlController>(*this, *fileChooser(), m_clock);
+    m_controller = std::make_unique<CrawlController>(*this, *fileChooser(), this->work(), m_clock);
     CrawlController &c = *m_controller;
     connect(cmdLoad, &QPushButton::clicked, this, [&c] { c.onLoad(); });
     connect(cmdStart, &QPushButton::clicked, this, [&c] { c.onStart(); });
@@ -83,8 +83,9 @@ frmmarquo::frmmarquo(QWidget *parent)
     connect(tmrtimer, &QTimer::timeout, this, [&c] { c.onTick(); });
     bindKeys();
 
-    finishDesign({ txttext, cmdStart, cmdLoad, cmdSlow, cmdFaster, cmdpause }, { txttext },
-        [&c](const QList<QUrl> &urls) { c.onDrop(urls); });
+    finishDesign(
+        { txttext, cmdStart, cmdLoad, cmdSlow, cmdFaster, cmdpause }, { txttext },
+        [&c](const QList<QUrl> &urls) { c.onDrop(urls); }, [&c] { c.onCancelLoad(); });
 }
 
 frmmarquo::~frmmarquo() = default;
@@ -143,6 +144,11 @@ void frmmarquo::setTimerInterval(int ms)
 void frmmarquo::showLoadFailure(const QString &message)
 {
     tellLoadFailure(message);
+}
+
+void frmmarquo::showLoading(bool on)
+{
+    setLoading(on);
 }
 
 void frmmarquo::openFile(const QString &path)

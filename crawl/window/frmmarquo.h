@@ -18,7 +18,8 @@ class frmmarquo final : public ReaderWindow, public CrawlView
     Q_OBJECT
 
 public:
-    explicit frmmarquo(QWidget *parent = nullptr);
+    // `work` runs the loads; without one the window runs them on the machine's cores.
+    explicit frmmarquo(QWidget *parent = nullptr, WorkRunner *work = nullptr);
     ~frmmarquo() override;
 
     // At most this many UTF-16 units of a slice go to the crawl box: what fills it at its
@@ -34,6 +35,7 @@ public:
     int timerInterval() const override;
     void setTimerInterval(int ms) override;
     void showLoadFailure(const QString &message) override;
+    void showLoading(bool on) override;
 
     void openFile(const QString &path) override;
 

@@ -1,17 +1,21 @@
 #include "pagercontroller.h"
 
 #include "pagerview.h"
-#include "text/textfileloader.h"
+#include "text/preparedtext.h"
 
 #include <algorithm>
-#include <new>
 
-PagerController::PagerController(PagerView &view, FileChooser &chooser, QLocale locale)
+PagerController::PagerController(
+    PagerView &view, FileChooser &chooser, WorkRunner &runner, QLocale locale)
     : m_view(view),
-      m_files(
-          chooser, [this](FileChooser &chosen) { load(chosen); },
-          [this](const QString &message) { m_view.showLoadFailure(message); }),
-      m_locale(std::move(locale))
+      m_locale(std::move(locale)),
+      m_loading(
+          chooser, runner,
+          [locale = m_locale](const QString &path, const CancelFlag &cancel,
+              const ForEach &forEach) { return readCapitals(path, locale, cancel, forEach); },
+          [this](PreparedText outcome) { onLoaded(std::move(outcome)); },
+          [this](bool loading) { m_view.showLoading(loading); },
+          [this](const QString &message) { m_view.showLoadFailure(message); })
 {
 }
 
@@ -24,38 +28,36 @@ void PagerController::onOpen()
 
 void PagerController::onLoad()
 {
-    m_files.openChosen();
+    // The timer keeps running: pages go on turning while the chooser is open, and while the
+    // file loads.
+    if (const std::optional<QString> path = m_loading.choose())
+        m_loading.start(*path);
 }
 
 void PagerController::onOpenFile(const QString &path)
 {
-    m_files.openGiven(path);
+    m_loading.start(path);
 }
 
 void PagerController::onDrop(const QList<QUrl> &urls)
 {
-    m_files.openDropped(urls);
+    if (const std::optional<QString> path = m_loading.droppedFile(urls))
+        onOpenFile(*path);
 }
 
-void PagerController::load(FileChooser &chooser)
+void PagerController::onCancelLoad()
 {
-    // The timer keeps running: pages go on turning while the chooser is open.
-    LoadResult result = loadTextFile(chooser);
-    if (result.isLoaded()) {
-        // The capitals take as much memory again as the text while they are made, so a file
-        // that only just fits is refused here as the loader refuses one that does not fit at
-        // all; until they are made, the pager keeps the text it has. Only the capitals are
-        // paged, so only they are kept.
-        try {
-            // The locale's own rules: "ß" becomes "SS", and in Turkish "i" becomes "İ".
-            m_upperText = GraphemeText(m_locale.toUpper(result.takeText()));
-            return;
-        } catch (const std::bad_alloc &) {
-            result = notEnoughMemoryFor(chooser.fileName());
-        }
-    }
-    if (result.status() == LoadResult::Status::Failed)
-        m_view.showLoadFailure(result.message());
+    m_loading.cancel();
+}
+
+void PagerController::onLoaded(PreparedText outcome)
+{
+    // Only the capitals are paged, so only they are kept; until they are made, the pager keeps
+    // the text it has.
+    if (outcome.isLoaded())
+        m_upperText = outcome.takeText();
+    else if (outcome.status() == PreparedText::Status::Failed)
+        m_view.showLoadFailure(outcome.message());
 }
 
 void PagerController::onStart()

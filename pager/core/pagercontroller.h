@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/fileopening.h"
+#include "files/fileloading.h"
 #include "text/graphemetext.h"
 
 #include <QList>
@@ -11,6 +11,7 @@
 #include <array>
 
 class PagerView;
+class WorkRunner;
 
 // The whole behaviour of the large-print pager. It holds the loaded text in capitals and shows
 // it a page of PAGE_LENGTH characters at a time, one page a tick, at the reading speed chosen.
@@ -27,9 +28,12 @@ public:
         On, // the next page
     };
 
-    PagerController(PagerView &view, FileChooser &chooser, QLocale locale = QLocale::system());
+    PagerController(PagerView &view, FileChooser &chooser, WorkRunner &runner,
+        QLocale locale = QLocale::system());
 
     void onOpen();
+    // Loads the file chosen in the dialog. Pages go on turning meanwhile, on the text there is;
+    // once the new text is in place, the next page comes from it, at the same place.
     void onLoad();
     // Loads the file at `path` exactly as onLoad loads one chosen in the dialog: a file named
     // on the command line.
@@ -37,6 +41,9 @@ public:
     // Files dropped on the window: the first on this computer is opened as onOpenFile opens it;
     // with none, the user is told and nothing changes.
     void onDrop(const QList<QUrl> &urls);
+    // Ends the load under way, if any: the text there is stays.
+    void onCancelLoad();
+    bool isLoading() const { return m_loading.isLoading(); }
     void onStart();
     void onPause();
     void onStop();
@@ -54,14 +61,14 @@ public:
     const QString &pageText() const { return m_pageText; }
 
 private:
-    // Everything a load does, with the file that `chooser` chooses.
-    void load(FileChooser &chooser);
+    // A load's outcome, in place: the capitals to page, or the reason it failed.
+    void onLoaded(PreparedText outcome);
     // The page that begins at m_position, on screen.
     void showNextPage();
 
     PagerView &m_view;
-    FileOpening m_files;
     QLocale m_locale;
+    FileLoading m_loading;
 
     GraphemeText m_upperText;
     qsizetype m_position = 1;

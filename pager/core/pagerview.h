@@ -24,4 +24,7 @@ public:
 
     // Tells the user why a load failed; `message` names the file and the reason.
     virtual void showLoadFailure(const QString &message) = 0;
+    // Whether a file is being loaded: the pointer shows the window busy meanwhile (the hourglass
+    // of setBusyPointer comes first), and the key that ends a load works.
+    virtual void showLoading(bool on) = 0;
 };

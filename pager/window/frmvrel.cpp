@@ -19,10 +19,10 @@
 #include <QShortcut>
 #include <QTimer>
 
-frmVrel::frmVrel(QWidget *parent)
+frmVrel::frmVrel(QWidget *parent, WorkRunner *work)
     : ReaderWindow({ "frmVrel", QStringLiteral("Lowsight Tool"), "tmrTimer", 6000, "cdbDialog",
                        QStringLiteral("Pagrando") },
-        parent)
+        parent, work)
 {
     // The .ico holds one 32 px picture in 16 colours. The 48 px drawing goes with it, so that a
     // title bar on a screen scaled twice over gets a sharp picture rather than a blown-up one.
@@ -72,7 +72,7 @@ frmVrel::frmVrel(QWidget *parent)
         "lbltool", twipsRect(12240, 840, 1215, 495), QStringLiteral("Lowsight Tool authors, 2026"));
 
     tmrTimer = tickTimer();
-    m_controller = std::make_unique<PagerController>(*this, *fileChooser());
+    m_controller = std::make_unique<PagerController>(*this, *fileChooser(), this->work());
     PagerController &c = *m_controller;
     connect(cmdLOAD, &QPushButton::clicked, this, [&c] { c.onLoad(); });
     connect(cmdStart, &QPushButton::clicked, this, [&c] { c.onStart(); });
@@ -87,8 +87,9 @@ frmVrel::frmVrel(QWidget *parent)
     bindKeys(c);
 
     c.onOpen();
-    finishDesign({ txtText, cmdLOAD, cmdStart, cmdPause, cmdStop }, { txtText },
-        [&c](const QList<QUrl> &urls) { c.onDrop(urls); });
+    finishDesign(
+        { txtText, cmdLOAD, cmdStart, cmdPause, cmdStop }, { txtText },
+        [&c](const QList<QUrl> &urls) { c.onDrop(urls); }, [&c] { c.onCancelLoad(); });
 }
 
 frmVrel::~frmVrel() = default;
@@ -135,19 +136,17 @@ void frmVrel::setTimerInterval(int ms)
 
 void frmVrel::setBusyPointer(bool on)
 {
-    // The page box sets its own text pointer, so it is told as well as the window.
-    if (on) {
-        setCursor(Qt::WaitCursor);
-        txtText->viewport()->setCursor(Qt::WaitCursor);
-    } else {
-        unsetCursor();
-        txtText->viewport()->setCursor(Qt::IBeamCursor);
-    }
+    setWaiting(on);
 }
 
 void frmVrel::showLoadFailure(const QString &message)
 {
     tellLoadFailure(message);
+}
+
+void frmVrel::showLoading(bool on)
+{
+    setLoading(on);
 }
 
 void frmVrel::openFile(const QString &path)

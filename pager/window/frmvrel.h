@@ -24,7 +24,8 @@ class frmVrel final : public ReaderWindow, public PagerView
     Q_OBJECT
 
 public:
-    explicit frmVrel(QWidget *parent = nullptr);
+    // `work` runs the loads; without one the window runs them on the machine's cores.
+    explicit frmVrel(QWidget *parent = nullptr, WorkRunner *work = nullptr);
     ~frmVrel() override;
 
     // PagerView
@@ -33,6 +34,7 @@ public:
     void setTimerInterval(int ms) override;
     void setBusyPointer(bool on) override;
     void showLoadFailure(const QString &message) override;
+    void showLoading(bool on) override;
 
     void openFile(const QString &path) override;
 

@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <thread>
 #include <vector>
 
 class tst_GraphemeText : public QObject
@@ -17,6 +18,8 @@ private Q_SLOTS:
     void slices();
     void agreesWithIcuOnMixedText();
     void agreesWithIcuAcrossWindows();
+    void piecesMakeTheSameText_data();
+    void piecesMakeTheSameText();
     void lookupsInAnyOrderAgreeWithIcu_data();
     void lookupsInAnyOrderAgreeWithIcu();
     void countsWords_data();
@@ -159,6 +162,49 @@ void tst_GraphemeText::agreesWithIcuAcrossWindows()
     const auto expected = icuBoundaries(text);
     for (qsizetype window : { 5, 17, 64, 1000 })
         compareWithIcu(GraphemeText::withIcuWindow(text, window), expected);
+}
+
+void tst_GraphemeText::piecesMakeTheSameText_data()
+{
+    QTest::addColumn<qsizetype>("pieceUnits");
+    QTest::addColumn<bool>("threads");
+    // Pieces end after line feeds: a piece of one unit ends at every one.
+    for (const qsizetype units : { 1, 7, 64, 700 })
+        QTest::addRow("pieces of %lld units", qlonglong(units)) << units << false;
+    QTest::newRow("pieces walked on threads of their own, out of order") << qsizetype(5) << true;
+}
+
+void tst_GraphemeText::piecesMakeTheSameText()
+{
+    // Cut after line feeds and walked side by side, a text is the same as walked whole: every
+    // character where ICU has it, and its words.
+    QFETCH(qsizetype, pieceUnits);
+    QFETCH(bool, threads);
+    const ForEach onThreads = [](qsizetype count, const std::function<void(qsizetype)> &job) {
+        std::vector<std::thread> running;
+        for (qsizetype i = count - 1; i >= 0; --i)
+            running.emplace_back(job, i);
+        for (std::thread &t : running)
+            t.join();
+    };
+    for (quint32 seed = 1; seed <= 5; ++seed) {
+        // Line feeds before marks, flags and joiners, which then begin characters of their own.
+        const QString text = mixedText(3000, seed);
+        const GraphemeText whole(text, GraphemeText::Words::Counted);
+        const GraphemeText pieces = GraphemeText::inPieces(text, pieceUnits,
+            GraphemeText::Words::Counted, threads ? onThreads : ForEach(oneAfterAnother));
+        QVERIFY(pieces.pieces() > 1);
+        QCOMPARE(pieces.length(), whole.length());
+        QCOMPARE(pieces.wordCount(), whole.wordCount());
+        compareWithIcu(pieces, icuBoundaries(text));
+        QCOMPARE(pieces.slice(whole.length() / 3, 500), whole.slice(whole.length() / 3, 500));
+        QStringList walked, walkedWhole;
+        pieces.forEachCharacter([&walked](QStringView c) { walked.append(c.toString()); });
+        whole.forEachCharacter([&walkedWhole](QStringView c) { walkedWhole.append(c.toString()); });
+        QCOMPARE(walked, walkedWhole);
+        if (QTest::currentTestFailed())
+            qWarning("seed %u", seed);
+    }
 }
 
 void tst_GraphemeText::lookupsInAnyOrderAgreeWithIcu_data()

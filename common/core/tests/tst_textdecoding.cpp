@@ -25,6 +25,8 @@ private Q_SLOTS:
     void everyWindows1252ByteIsOneCharacter();
     void samePiecesAnyCut_data();
     void samePiecesAnyCut();
+    void sameBlocksAnyCut_data();
+    void sameBlocksAnyCut();
     void windows1252AtEveryOffset();
     void agreesWithIcu_data();
     void agreesWithIcu();
@@ -146,6 +148,37 @@ void tst_TextDecoding::samePiecesAnyCut()
     QFETCH(QString, text);
     for (qsizetype piece = 1; piece <= bytes.size() + 1; ++piece)
         QCOMPARE(decodeTextInPieces(bytes, piece), text);
+}
+
+void tst_TextDecoding::sameBlocksAnyCut_data()
+{
+    decodes_data();
+}
+
+void tst_TextDecoding::sameBlocksAnyCut()
+{
+    // A file is decoded a block at a time as it is read, each block's pieces side by side:
+    // wherever the blocks end, in a character, a mark or a UTF-16 unit, the text is the same.
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    for (qsizetype block = 1; block <= bytes.size() + 1; ++block) {
+        for (const qsizetype piece : { 2, 3, 1 << 20 }) {
+            TextDecoder decoder(piece);
+            QString decoded(bytes.size() + 4, Qt::Uninitialized);
+            qsizetype units = 0;
+            for (qsizetype at = 0;;) {
+                const qsizetype next = std::min(bytes.size(), at + block);
+                const QByteArray fed = decoder.carried().toByteArray() + bytes.mid(at, next - at);
+                const bool last = next == bytes.size();
+                units += decoder.decode(fed, last, decoded.data() + units, oneAfterAnother);
+                at = next;
+                if (last)
+                    break;
+            }
+            decoded.truncate(units);
+            QCOMPARE(decoded, text);
+        }
+    }
 }
 
 void tst_TextDecoding::windows1252AtEveryOffset()

@@ -268,8 +268,9 @@ void tst_TextFileLoader::growingFileIsReadAsItWasOpened()
         qint64(text.size() >> 20));
     QVERIFY(text.size() >= kHeld);
     QVERIFY(QStringView(text).first(kHeld) == QString(kHeld, u'a'));
-    // At most the one chunk that may land between the opening and the look at the file's size.
-    QVERIFY(text.size() <= kHeld + kChunk);
+    // What landed between the opening and the look at the file's size, and nothing after: how
+    // much that is depends on how the threads were scheduled, but never all that was appended.
+    QVERIFY(text.size() == kHeld || text.size() < kHeld + appended);
 }
 
 void tst_TextFileLoader::fileWithoutItsSizeLoadsItsContent_data()

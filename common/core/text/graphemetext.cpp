@@ -8,6 +8,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <limits>
 
 namespace {
 
@@ -18,6 +19,8 @@ constexpr qsizetype kStride = qsizetype(1) << kStrideBits;
 // at a time; every window begins on a known boundary.
 constexpr qsizetype kWindow = qsizetype(1) << 30;
 constexpr qsizetype kMaxRoom = INT32_MAX;
+// No cut: the whole text is one piece.
+constexpr qsizetype kWholeText = std::numeric_limits<qsizetype>::max() / 2;
 
 // Code units whose grapheme-cluster-break class is Other, Control, CR or LF. Between two such
 // units there is always a boundary, except inside CR LF: no rule of UAX #29 joins them. That
@@ -78,60 +81,25 @@ inline qsizetype simpleNext(const char16_t *s, qsizetype n, qsizetype at, const 
     return -1;
 }
 
-} // namespace
-
-struct GraphemeText::Index
+// A run of text that ICU is asked about, with where its last answer left it. Each piece of a text
+// has its own, so that pieces are built side by side; its answers are kept for the look-ups that
+// follow, so that a text keeps the one cutting it was built with even where ICU could not be had.
+struct Breaks
 {
-    Index(QString s, qsizetype windowUnits)
-        : text(std::move(s)), simple(simpleUnits()), window(windowUnits)
-    {
-    }
-    ~Index()
+    Breaks() = default;
+    Breaks(const Breaks &) = delete;
+    Breaks &operator=(const Breaks &) = delete;
+    ~Breaks()
     {
         if (utext)
             utext_close(utext);
     }
 
-    qsizetype next(qsizetype at) const
-    {
-        const qsizetype known = simpleNext(units(), text.size(), at, simple);
-        return known >= 0 ? known : following(at);
-    }
-
-    const char16_t *units() const { return reinterpret_cast<const char16_t *>(text.constData()); }
-
-    // One walk finds every character, keeps every 64th offset and, with `countWords`, counts
-    // the words: the text is read once whatever it is wanted for.
-    template<bool countWords> void build()
-    {
-        const char16_t *s = units();
-        const qsizetype n = text.size();
-        checkpoints.reserve(std::size_t(n / kStride + 1));
-        qsizetype count = 0;
-        qsizetype wordsSeen = 0;
-        bool inWord = false;
-        for (qsizetype at = 0; at < n; ++count) {
-            if ((count & (kStride - 1)) == 0)
-                checkpoints.push_back(at);
-            if constexpr (countWords) {
-                // A character is white space when its first unit is; none of those lies outside
-                // the BMP.
-                const char16_t a = s[at];
-                const bool space = a < 0x80 ? kAsciiSpace[a] : QChar::isSpace(a);
-                wordsSeen += !space && !inWord;
-                inWord = !space;
-            }
-            const qsizetype known = simpleNext(s, n, at, simple);
-            at = known >= 0 ? known : following(at);
-        }
-        length = count;
-        words = countWords ? wordsSeen : -1;
-    }
-
-    qsizetype following(qsizetype at) const
+    // The boundary that follows `at` in `text`, where the two units there do not decide it.
+    qsizetype following(const QString &text, qsizetype at, qsizetype window)
     {
         const qsizetype n = text.size();
-        if (!ensureBreaker())
+        if (!ensureBreaker(text, window))
             return at
                 + (QChar::isHighSurrogate(text.at(at).unicode()) && at + 1 < n
                             && QChar::isLowSurrogate(text.at(at + 1).unicode())
@@ -142,13 +110,13 @@ struct GraphemeText::Index
         // that would make every lookup cost as much as the text before it. `at` is a boundary
         // itself, so a window that begins there needs no walk back.
         if (at != icuAt || at < windowBase || at >= windowEnd)
-            rebase(at, window);
+            rebase(text, at, window);
         qsizetype next = found(breaker->following(std::int32_t(at - windowBase)));
         // The window's end may have cut a character short: look again from here, with more
         // room each time, up to all that ICU can address.
         for (qsizetype room = window; next == windowEnd && windowEnd < n && room < kMaxRoom;) {
             room = windowBase == at ? std::min(2 * room, kMaxRoom) : room;
-            rebase(at, room);
+            rebase(text, at, room);
             next = found(breaker->following(0));
         }
         icuAt = next;
@@ -160,24 +128,24 @@ struct GraphemeText::Index
         return r == icu::BreakIterator::DONE ? windowEnd : windowBase + r;
     }
 
-    bool ensureBreaker() const
+    bool ensureBreaker(const QString &text, qsizetype window)
     {
         if (breaker)
             return true;
-        if (breakerFailed)
+        if (failed)
             return false;
         UErrorCode status = U_ZERO_ERROR;
         breaker.reset(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
         if (U_FAILURE(status) || !breaker) {
             breaker.reset();
-            breakerFailed = true;
+            failed = true;
             return false;
         }
-        rebase(0, window);
+        rebase(text, 0, window);
         return true;
     }
 
-    void rebase(qsizetype at, qsizetype room) const
+    void rebase(const QString &text, qsizetype at, qsizetype room)
     {
         windowBase = at;
         windowEnd = std::min(text.size(), at + room);
@@ -192,40 +160,161 @@ struct GraphemeText::Index
         breaker->setText(utext, status);
     }
 
+    std::unique_ptr<icu::BreakIterator> breaker;
+    bool failed = false; // ICU could not be had: code points stand in for characters, for good
+    UText *utext = nullptr;
+    qsizetype windowBase = 0;
+    qsizetype windowEnd = 0;
+    qsizetype icuAt = -1; // where ICU's last answer left it
+};
+
+// A stretch of the text that begins and ends on a boundary every cutting agrees on (after a line
+// feed), indexed on its own: the code-unit offset of every 64th of its characters.
+struct Piece
+{
+    qsizetype begin = 0; // code units
+    qsizetype end = 0;
+    qsizetype firstCharacter = 0; // in the whole text
+    qsizetype length = 0;
+    qsizetype words = 0;
+    std::vector<qsizetype> checkpoints; // offset of its characters 0, 64, 128, ...
+    std::unique_ptr<Breaks> breaks = std::make_unique<Breaks>();
+};
+
+} // namespace
+
+struct GraphemeText::Index
+{
+    Index(QString s, qsizetype windowUnits)
+        : text(std::move(s)), simple(simpleUnits()), window(windowUnits)
+    {
+    }
+
+    const char16_t *units() const { return reinterpret_cast<const char16_t *>(text.constData()); }
+
+    qsizetype next(const Piece &piece, qsizetype at) const
+    {
+        const qsizetype known = simpleNext(units(), piece.end, at, simple);
+        return known >= 0 ? known : piece.breaks->following(text, at, window);
+    }
+
+    // One walk of a piece finds every character, keeps every 64th offset and, with
+    // `countWords`, counts the words: the text is read once whatever it is wanted for.
+    template<bool countWords> void build(Piece &piece) const
+    {
+        const char16_t *s = units();
+        const qsizetype n = piece.end;
+        piece.checkpoints.reserve(std::size_t((n - piece.begin) / kStride + 1));
+        qsizetype count = 0;
+        qsizetype wordsSeen = 0;
+        bool inWord = false;
+        for (qsizetype at = piece.begin; at < n; ++count) {
+            if ((count & (kStride - 1)) == 0)
+                piece.checkpoints.push_back(at);
+            if constexpr (countWords) {
+                // A character is white space when its first unit is; none of those lies outside
+                // the BMP.
+                const char16_t a = s[at];
+                const bool space = a < 0x80 ? kAsciiSpace[a] : QChar::isSpace(a);
+                wordsSeen += !space && !inWord;
+                inWord = !space;
+            }
+            const qsizetype known = simpleNext(s, n, at, simple);
+            at = known >= 0 ? known : piece.breaks->following(text, at, window);
+        }
+        piece.length = count;
+        piece.words = wordsSeen;
+    }
+
+    // Cuts the text into pieces of about `pieceUnits` units, each ending after a line feed, and
+    // indexes them through `forEach`; a words count only with `countWords`.
+    void buildAll(bool countWords, qsizetype pieceUnits, const ForEach &forEach)
+    {
+        const qsizetype n = text.size();
+        const char16_t *s = units();
+        qsizetype begin = 0;
+        while (begin < n) {
+            qsizetype end = n;
+            if (n - begin > pieceUnits) {
+                const char16_t *feed = std::find(s + begin + pieceUnits - 1, s + n, u'\n');
+                end = feed == s + n ? n : feed - s + 1;
+            }
+            Piece piece;
+            piece.begin = begin;
+            piece.end = end;
+            pieces.push_back(std::move(piece));
+            begin = end;
+        }
+        forEach(qsizetype(pieces.size()), [this, countWords](qsizetype i) {
+            Piece &piece = pieces[std::size_t(i)];
+            if (countWords)
+                build<true>(piece);
+            else
+                build<false>(piece);
+        });
+        for (Piece &piece : pieces) {
+            piece.firstCharacter = length;
+            length += piece.length;
+            words += piece.words;
+        }
+        counted = countWords;
+    }
+
+    // The piece that holds character `index`, which must be below length.
+    const Piece &pieceOfCharacter(qsizetype index) const
+    {
+        const auto after = std::upper_bound(pieces.begin(), pieces.end(), index,
+            [](qsizetype i, const Piece &p) { return i < p.firstCharacter; });
+        return *(after - 1);
+    }
+
+    // The piece that holds code unit `offset`, which must be below the text's size.
+    const Piece &pieceOfOffset(qsizetype offset) const
+    {
+        const auto after = std::upper_bound(pieces.begin(), pieces.end(), offset,
+            [](qsizetype o, const Piece &p) { return o < p.begin; });
+        return *(after - 1);
+    }
+
     const QString text;
     const SimpleUnits &simple;
     const qsizetype window;
-    std::vector<qsizetype> checkpoints; // offset of characters 0, 64, 128, ...
+    std::vector<Piece> pieces;
     qsizetype length = 0;
     qsizetype words = 0;
-
-    mutable std::unique_ptr<icu::BreakIterator> breaker;
-    mutable bool breakerFailed = false;
-    mutable UText *utext = nullptr;
-    mutable qsizetype windowBase = 0;
-    mutable qsizetype windowEnd = 0;
-    mutable qsizetype icuAt = -1; // where ICU's last answer left it
+    bool counted = false;
 };
 
 GraphemeText::GraphemeText() : GraphemeText(QString()) { }
 
 GraphemeText::GraphemeText(QString text, Words words)
-    : GraphemeText(std::move(text), kWindow, words)
+    : GraphemeText(std::move(text), kWindow, words, kWholeText, oneAfterAnother)
+{
+}
+
+GraphemeText::GraphemeText(QString text, Words words, const ForEach &forEach)
+    : GraphemeText(std::move(text), kWindow, words, PIECE_UNITS, forEach)
 {
 }
 
 GraphemeText GraphemeText::withIcuWindow(QString text, qsizetype windowUnits, Words words)
 {
-    return GraphemeText(std::move(text), std::clamp<qsizetype>(windowUnits, 1, kWindow), words);
+    return GraphemeText(std::move(text), std::clamp<qsizetype>(windowUnits, 1, kWindow), words,
+        kWholeText, oneAfterAnother);
 }
 
-GraphemeText::GraphemeText(QString text, qsizetype windowUnits, Words words)
+GraphemeText GraphemeText::inPieces(
+    QString text, qsizetype pieceUnits, Words words, const ForEach &forEach)
+{
+    return GraphemeText(
+        std::move(text), kWindow, words, std::max<qsizetype>(pieceUnits, 1), forEach);
+}
+
+GraphemeText::GraphemeText(
+    QString text, qsizetype windowUnits, Words words, qsizetype pieceUnits, const ForEach &forEach)
     : d(std::make_unique<Index>(std::move(text), windowUnits))
 {
-    if (words == Words::Counted)
-        d->build<true>();
-    else
-        d->build<false>();
+    d->buildAll(words == Words::Counted, pieceUnits, forEach);
 }
 
 GraphemeText::GraphemeText(GraphemeText &&) noexcept = default;
@@ -247,7 +336,14 @@ qsizetype GraphemeText::length() const
 
 qsizetype GraphemeText::wordCount() const
 {
-    return d && d->length > 0 ? d->words : 0;
+    if (!d || d->length == 0)
+        return 0;
+    return d->counted ? d->words : -1;
+}
+
+qsizetype GraphemeText::pieces() const
+{
+    return d ? qsizetype(d->pieces.size()) : 0;
 }
 
 qsizetype GraphemeText::offsetOf(qsizetype index) const
@@ -256,9 +352,11 @@ qsizetype GraphemeText::offsetOf(qsizetype index) const
         return 0;
     if (index >= d->length)
         return d->text.size();
-    qsizetype at = d->checkpoints[std::size_t(index >> kStrideBits)];
-    for (qsizetype left = index & (kStride - 1); left > 0; --left)
-        at = d->next(at);
+    const Piece &piece = d->pieceOfCharacter(index);
+    const qsizetype local = index - piece.firstCharacter;
+    qsizetype at = piece.checkpoints[std::size_t(local >> kStrideBits)];
+    for (qsizetype left = local & (kStride - 1); left > 0; --left)
+        at = d->next(piece, at);
     return at;
 }
 
@@ -273,5 +371,7 @@ QStringView GraphemeText::slice(qsizetype first, qsizetype count) const
 
 qsizetype GraphemeText::nextBoundary(qsizetype offset) const
 {
-    return d ? d->next(offset) : 0;
+    if (!d || offset >= d->text.size())
+        return 0;
+    return d->next(d->pieceOfOffset(offset), offset);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "runtime/work.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -12,7 +14,9 @@
 //
 // Building the text walks it once and keeps the code-unit offset of every 64th character, so
 // finding any character costs at most 64 steps however long the text is; asked to, the same
-// walk counts the words. Immutable once built; move-only, because the break iterator looks
+// walk counts the words. A long text is cut into pieces after line feeds, where every cutting
+// agrees there is a boundary, and the pieces are walked side by side; the result is the same as
+// one walk of the whole. Immutable once built; move-only, because the break iterator looks
 // straight into the string's buffer.
 class GraphemeText
 {
@@ -20,8 +24,14 @@ public:
     // Whether building the text counts its words too (see wordCount).
     enum class Words { Uncounted, Counted };
 
+    // About how many code units a piece has.
+    static constexpr qsizetype PIECE_UNITS = qsizetype(1) << 20;
+
     GraphemeText();
+    // The whole text in one walk, on the calling thread.
     explicit GraphemeText(QString text, Words words = Words::Uncounted);
+    // In pieces of about PIECE_UNITS, walked through `forEach`.
+    GraphemeText(QString text, Words words, const ForEach &forEach);
     GraphemeText(GraphemeText &&) noexcept;
     GraphemeText &operator=(GraphemeText &&) noexcept;
     ~GraphemeText();
@@ -53,6 +63,11 @@ public:
     // its limit of 2^30: lets tests cross window ends in short texts.
     static GraphemeText withIcuWindow(
         QString text, qsizetype windowUnits, Words words = Words::Uncounted);
+    // Cut into pieces of about `pieceUnits`: lets tests cross the ends of pieces in short texts.
+    static GraphemeText inPieces(
+        QString text, qsizetype pieceUnits, Words words, const ForEach &forEach = oneAfterAnother);
+    // How many pieces the text was cut into.
+    qsizetype pieces() const;
 
     // Calls f(QStringView character) for every character in order.
     template<typename F> void forEachCharacter(F &&f) const
@@ -67,7 +82,8 @@ public:
 
 private:
     struct Index;
-    GraphemeText(QString text, qsizetype windowUnits, Words words);
+    GraphemeText(QString text, qsizetype windowUnits, Words words, qsizetype pieceUnits,
+        const ForEach &forEach);
 
     std::unique_ptr<Index> d;
 };

@@ -11,6 +11,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -176,7 +177,9 @@ bool isContinuation(char c)
 // first invalid bytes in the same pass that decodes (1 MB in 1.19 times QString::fromUtf8; Qt's
 // separate check, QUtf8StringView::isValidUtf8, and then QString::fromUtf8 take 1.67 times). From
 // the first piece with anything else in it on, the rest goes through decodeUtf8AndStrayBytes.
-QString decodeUtf8(QByteArrayView bytes, qsizetype pieceBytes)
+// `to` has room for as many units as `bytes` has bytes, and nothing past the units written is
+// touched; returns the end of what was written.
+QChar *decodeUtf8Into(QByteArrayView bytes, QChar *to)
 {
     // Each piece is decoded on its own, so each must end where a character ends: a piece is
     // carried on over the continuation bytes that follow it, of which a valid character has at
@@ -186,58 +189,161 @@ QString decodeUtf8(QByteArrayView bytes, qsizetype pieceBytes)
     QStringDecoder decoder(QStringConverter::Utf8,
         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const qsizetype n = bytes.size();
-    // No text has more UTF-16 units than bytes, but most have fewer: the room that Qt's decoder
-    // fills is not faulted in ahead, so what stays unused never becomes resident.
-    QString text(n, Qt::Uninitialized);
-    QChar *out = text.data();
+    QChar *out = to;
     for (qsizetype start = 0; start < n;) {
-        qsizetype end = std::min(n - start, pieceBytes) + start;
+        qsizetype end = std::min(n - start, kUtf8Piece) + start;
         for (int carried = 0; carried < 3 && end < n && isContinuation(bytes[end]); ++carried)
             ++end;
         QChar *const pieceOut = out;
         out = decoder.appendToBuffer(out, bytes.sliced(start, end - start));
-        if (decoder.hasError()) {
-            out = decodeUtf8AndStrayBytes(bytes.sliced(start), pieceOut);
-            break;
-        }
+        if (decoder.hasError())
+            return decodeUtf8AndStrayBytes(bytes.sliced(start), pieceOut);
         start = end;
     }
-    text.truncate(out - text.constData());
-    return text;
+    return out;
 }
 
-QString decodeUtf16(QByteArrayView body, QStringConverter::Encoding encoding)
+// The first place at or after `at` where decoding `bytes` from their start always arrives: a
+// byte that is not a continuation byte, or the fourth of four in a row, which no character
+// reaches past. Decoding may start afresh there and make the same text.
+qsizetype characterStart(QByteArrayView bytes, qsizetype at)
+{
+    const qsizetype limit = std::min(bytes.size(), at + 4);
+    while (at < limit && isContinuation(bytes[at]))
+        ++at;
+    return at;
+}
+
+// How many of the last bytes of `bytes` begin a UTF-8 character that more bytes could complete.
+qsizetype cutCharacter(QByteArrayView bytes)
+{
+    const qsizetype n = bytes.size();
+    for (qsizetype back = 1; back <= std::min<qsizetype>(3, n); ++back) {
+        const auto b = static_cast<unsigned char>(bytes[n - back]);
+        if ((b & 0xC0) == 0x80)
+            continue;
+        // A lead byte whose character needs more than what is there.
+        const auto *at = reinterpret_cast<const unsigned char *>(bytes.data()) + n - back;
+        const bool lead = b >= 0xC2 && b <= 0xF4;
+        return lead && utf8Length(at, back) == 0 ? back : 0;
+    }
+    return 0;
+}
+
+// The piece boundaries of a block: about `pieceBytes` apart, each where decoding may start.
+std::vector<qsizetype> pieceStarts(
+    QByteArrayView bytes, qsizetype pieceBytes, qsizetype (*startAt)(QByteArrayView, qsizetype))
+{
+    std::vector<qsizetype> starts { 0 };
+    for (qsizetype at = pieceBytes; at < bytes.size(); at += pieceBytes) {
+        const qsizetype start = startAt(bytes, at);
+        if (start > starts.back() && start < bytes.size())
+            starts.push_back(start);
+    }
+    starts.push_back(bytes.size());
+    return starts;
+}
+
+qsizetype evenStart(QByteArrayView, qsizetype at)
+{
+    return at & ~qsizetype(1);
+}
+
+// Decodes every piece of `bytes` side by side, each into the room its bytes would take, then
+// closes the gaps the shorter ones left. Returns the units written.
+qsizetype decodePieces(QByteArrayView bytes, QChar *to, const ForEach &forEach,
+    const std::vector<qsizetype> &starts, QChar *(*decodePiece)(QByteArrayView, QChar *, int),
+    int encoding, qsizetype unitBytes)
+{
+    const qsizetype pieces = qsizetype(starts.size()) - 1;
+    std::vector<qsizetype> units(std::size_t(std::max<qsizetype>(pieces, 0)));
+    forEach(pieces, [&](qsizetype i) {
+        const qsizetype begin = starts[std::size_t(i)], end = starts[std::size_t(i) + 1];
+        QChar *const at = to + begin / unitBytes;
+        units[std::size_t(i)] = decodePiece(bytes.sliced(begin, end - begin), at, encoding) - at;
+    });
+    QChar *out = to;
+    for (qsizetype i = 0; i < pieces; ++i) {
+        const QChar *from = to + starts[std::size_t(i)] / unitBytes;
+        if (from != out)
+            std::memmove(out, from, std::size_t(units[std::size_t(i)]) * sizeof(QChar));
+        out += units[std::size_t(i)];
+    }
+    return out - to;
+}
+
+QChar *decodeUtf8Piece(QByteArrayView bytes, QChar *to, int)
+{
+    return decodeUtf8Into(bytes, to);
+}
+
+QChar *decodeUtf16Piece(QByteArrayView bytes, QChar *to, int encoding)
 {
     // The mark itself is already gone: a second one is a character of the text.
-    QStringDecoder decoder(
-        encoding, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
-    // An odd last byte is half a code unit: it becomes a replacement character here, because
-    // Qt's decoder drops it without a trace when it is the only byte after the mark.
-    const QByteArrayView whole = body.first(body.size() & ~qsizetype(1));
-    const qsizetype room = decoder.requiredSpace(whole.size()) + 1;
-    QString text(room, Qt::Uninitialized);
-    prefault(text.data(), room * qsizetype(sizeof(QChar)));
-    QChar *end = decoder.appendToBuffer(text.data(), whole);
-    if (body.size() % 2)
-        *end++ = QChar::ReplacementCharacter;
-    text.truncate(end - text.constData());
-    return text;
+    QStringDecoder decoder(QStringConverter::Encoding(encoding),
+        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.appendToBuffer(to, bytes);
 }
 
 } // namespace
 
+TextDecoder::TextDecoder(qsizetype pieceBytes)
+    : m_pieceBytes(std::max<qsizetype>(pieceBytes, 2)) { }
+
+qsizetype TextDecoder::decode(QByteArrayView bytes, bool last, QChar *to, const ForEach &forEach)
+{
+    m_carried.clear();
+    if (m_encoding == Encoding::Unknown) {
+        // Three bytes tell every mark apart.
+        if (!last && bytes.size() < 3) {
+            m_carried = bytes.toByteArray();
+            return 0;
+        }
+        if (startsWith(bytes, "\xFF\xFE")) {
+            m_encoding = Encoding::Utf16LE;
+            bytes = bytes.sliced(2);
+        } else if (startsWith(bytes, "\xFE\xFF")) {
+            m_encoding = Encoding::Utf16BE;
+            bytes = bytes.sliced(2);
+        } else {
+            m_encoding = Encoding::Utf8;
+            if (startsWith(bytes, "\xEF\xBB\xBF"))
+                bytes = bytes.sliced(3);
+        }
+    }
+    if (m_encoding == Encoding::Utf8) {
+        const qsizetype cut = last ? 0 : cutCharacter(bytes);
+        m_carried = bytes.last(cut).toByteArray();
+        bytes.chop(cut);
+        return decodePieces(bytes, to, forEach, pieceStarts(bytes, m_pieceBytes, characterStart),
+            decodeUtf8Piece, 0, 1);
+    }
+    // An odd last byte is half a code unit: it waits for its other half, and at the end becomes a
+    // replacement character (Qt's decoder would drop it without a trace).
+    const bool odd = bytes.size() % 2;
+    if (odd && !last)
+        m_carried = bytes.last(1).toByteArray();
+    bytes.chop(odd ? 1 : 0);
+    const auto encoding
+        = m_encoding == Encoding::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
+    qsizetype units = decodePieces(bytes, to, forEach, pieceStarts(bytes, m_pieceBytes, evenStart),
+        decodeUtf16Piece, int(encoding), 2);
+    if (odd && last)
+        to[units++] = QChar::ReplacementCharacter;
+    return units;
+}
+
 QString decodeText(QByteArrayView bytes)
 {
-    return decodeTextInPieces(bytes, kUtf8Piece);
+    return decodeTextInPieces(bytes, TextDecoder::PIECE_BYTES);
 }
 
 QString decodeTextInPieces(QByteArrayView bytes, qsizetype pieceBytes)
 {
-    if (startsWith(bytes, "\xFF\xFE"))
-        return decodeUtf16(bytes.sliced(2), QStringConverter::Utf16LE);
-    if (startsWith(bytes, "\xFE\xFF"))
-        return decodeUtf16(bytes.sliced(2), QStringConverter::Utf16BE);
-    if (startsWith(bytes, "\xEF\xBB\xBF"))
-        bytes = bytes.sliced(3);
-    return decodeUtf8(bytes, std::max<qsizetype>(pieceBytes, 1));
+    // No text has more UTF-16 units than bytes, but most have fewer: what stays unused of the
+    // room is never touched, and so never becomes resident.
+    QString text(bytes.size(), Qt::Uninitialized);
+    TextDecoder decoder(pieceBytes);
+    text.truncate(decoder.decode(bytes, true, text.data(), oneAfterAnother));
+    return text;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "runtime/work.h"
+
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -18,6 +21,32 @@ QString decodeText(QByteArrayView bytes);
 // what decodeText makes of a byte that belongs to no UTF-8 character.
 const std::array<char16_t, 256> &windows1252Characters();
 
-// As decodeText, with UTF-8 decoded `pieceBytes` at a time instead of 64 KiB: lets tests cross
-// the ends of pieces in short texts.
+// As decodeText, with the bytes decoded in pieces of `pieceBytes` instead of a MiB: lets tests
+// cross the ends of pieces in short texts.
 QString decodeTextInPieces(QByteArrayView bytes, qsizetype pieceBytes);
+
+// Decodes a file's bytes a block at a time, as they are read, into exactly the text decodeText
+// makes of them whole. The pieces of a block are decoded side by side through a ForEach.
+class TextDecoder
+{
+public:
+    static constexpr qsizetype PIECE_BYTES = qsizetype(1) << 20;
+
+    explicit TextDecoder(qsizetype pieceBytes = PIECE_BYTES);
+
+    // The last bytes of the block before that it could not decode yet: a character or a mark cut
+    // short. The next block must begin with them.
+    QByteArrayView carried() const { return m_carried; }
+
+    // Decodes `bytes` (carried() first, then the file's next bytes) into `to`, which has room for
+    // as many units as `bytes` has bytes; `last` when the file has no more. Returns the units
+    // written. Nothing past them is touched, so pieces may decode side by side.
+    qsizetype decode(QByteArrayView bytes, bool last, QChar *to, const ForEach &forEach);
+
+private:
+    enum class Encoding { Unknown, Utf8, Utf16LE, Utf16BE };
+
+    qsizetype m_pieceBytes;
+    Encoding m_encoding = Encoding::Unknown;
+    QByteArray m_carried;
+};

@@ -1,17 +1,16 @@
 #include "text/textfileloader.h"
 
 #include "files/filechooser.h"
-#include "text/prefault.h"
 #include "text/textdecoding.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QFileInfo>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <new>
 #include <optional>
 #include <sys/stat.h>
@@ -62,12 +61,18 @@ private:
     int m_fd;
 };
 
-// Reads into `bytes` from `used` up to its end or the file's, whichever comes first; returns the
-// bytes then held, or -1 with errno set.
-qsizetype readInto(int fd, QByteArray &bytes, qsizetype used)
+// Reads into `to`, up to `room` bytes or the file's end, whichever comes first; returns the bytes
+// read, or -1 with errno set. Looks at `cancel` before every read, so that a file that comes slowly
+// is let go within a read of being no longer wanted (ECANCELED).
+qsizetype readInto(int fd, char *to, qsizetype room, const CancelFlag &cancel)
 {
-    while (used < bytes.size()) {
-        const ssize_t got = ::read(fd, bytes.data() + used, std::size_t(bytes.size() - used));
+    qsizetype used = 0;
+    while (used < room) {
+        if (cancel.load(std::memory_order_relaxed)) {
+            errno = ECANCELED;
+            return -1;
+        }
+        const ssize_t got = ::read(fd, to + used, std::size_t(room - used));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -79,41 +84,64 @@ qsizetype readInto(int fd, QByteArray &bytes, qsizetype used)
     return used;
 }
 
-// Reads what the file held when it was opened: its `size` bytes, as fstat told, or fewer if it
-// has shrunk. A file that grows meanwhile is not followed, however fast it grows. Returns 0 or an
-// errno.
-int readAll(int fd, qsizetype size, QByteArray &bytes)
+// The whole text in one string, with room for all the file's bytes as they come.
+class WholeText final : public TextSink
 {
-    if (size > 0) {
-        // Made to measure: resize() would round the room up to a power of two, up to twice the
-        // file's size.
-        bytes = QByteArray(size, Qt::Uninitialized);
-        prefault(bytes.data(), bytes.size());
-        const qsizetype used = readInto(fd, bytes, 0);
-        if (used < 0)
-            return errno;
-        bytes.truncate(used);
-        return 0;
+public:
+    void expect(qsizetype bytes) override { m_text = QString(bytes, Qt::Uninitialized); }
+    QChar *room(qsizetype units) override
+    {
+        // No text has more UTF-16 units than bytes; a file with no size gets room as it needs it.
+        if (m_text.size() - m_used < units)
+            m_text.resize(m_used + std::max(units, m_text.size() / 2));
+        return m_text.data() + m_used;
     }
-    // No size, as the files of /proc have: to its end, in room grown by half at a time and kept
-    // to whole pages, since some of them are read only in pieces of eight bytes. A file that
-    // never ends runs out of memory as a file too large would, and is refused the same way.
-    constexpr qsizetype kPage = 4096;
-    bytes = QByteArray(16 * kPage, Qt::Uninitialized);
-    qsizetype used = 0;
+    void took(qsizetype units, bool) override { m_used += units; }
+
+    QString take()
+    {
+        m_text.truncate(m_used);
+        return std::move(m_text);
+    }
+
+private:
+    QString m_text; // room that stays unused is never touched, and so never becomes resident
+    qsizetype m_used = 0;
+};
+
+// Reads what the file held when it was opened, a block at a time, and decodes each into `sink`:
+// its `size` bytes as fstat told (fewer if it has shrunk; a file that grows meanwhile is not
+// followed, however fast it grows), or, with no size, as the files of /proc have, to its end.
+// Returns 0 or an errno.
+int readAndDecodeBlocks(int fd, qsizetype size, TextSink &sink, const CancelFlag &cancel,
+    const ForEach &forEach, qsizetype blockBytes)
+{
+    TextDecoder decoder;
+    qsizetype left = size > 0 ? size : std::numeric_limits<qsizetype>::max();
+    QByteArray block(std::min(left, blockBytes) + 4, Qt::Uninitialized);
     for (;;) {
-        used = readInto(fd, bytes, used);
-        if (used < 0)
+        // The bytes the last block could not decode yet come first.
+        const QByteArrayView carried = decoder.carried();
+        if (!carried.isEmpty())
+            std::memcpy(block.data(), carried.data(), std::size_t(carried.size()));
+        // Whole pages at a time: some files of /proc are read only in pieces of eight bytes.
+        const qsizetype wanted = std::min(left, blockBytes);
+        const qsizetype got = readInto(fd, block.data() + carried.size(), wanted, cancel);
+        if (got < 0)
             return errno;
-        if (used < bytes.size())
-            break;
-        bytes.resize((bytes.size() + bytes.size() / 2) / kPage * kPage);
+        left -= got;
+        const bool last = got < wanted || left == 0;
+        const qsizetype bytes = carried.size() + got;
+        const qsizetype units = decoder.decode(
+            QByteArrayView(block.constData(), bytes), last, sink.room(bytes), forEach);
+        sink.took(units, last);
+        if (last)
+            return 0;
     }
-    bytes.truncate(used);
-    return 0;
 }
 
-LoadResult readAndDecode(const QString &path)
+// Opens the regular file at `path` without blocking, or says why not.
+LoadResult openRegularFile(const QString &path, int *fd, qsizetype *size)
 {
     const QByteArray native = QFile::encodeName(path);
 
@@ -127,48 +155,63 @@ LoadResult readAndDecode(const QString &path)
     if (!S_ISREG(before.st_mode))
         return refuseKind(path, before.st_mode);
 
-    const FileDescriptor file(
-        ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (file.get() < 0)
+    *fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (*fd < 0)
         return LoadResult::failed(cannotOpenMessage(path, errno));
     // The name may have been pointed elsewhere between the look and the open.
     struct stat opened
     {
     };
-    if (::fstat(file.get(), &opened) != 0)
+    if (::fstat(*fd, &opened) != 0)
         return failure("Cannot read \u201c%1\u201d: %2.", path, reason(errno));
     if (!S_ISREG(opened.st_mode))
         return refuseKind(path, opened.st_mode);
+    *size = qsizetype(opened.st_size);
+    return LoadResult::loaded({});
+}
 
+} // namespace
+
+LoadResult readTextFileInto(const QString &path, TextSink &sink, const CancelFlag &cancel,
+    const ForEach &forEach, qsizetype blockBytes)
+{
+    if (path.isEmpty())
+        return LoadResult::failed(QStringLiteral("No file was chosen."));
+    int fd = -1;
+    qsizetype size = 0;
+    LoadResult opened = openRegularFile(path, &fd, &size);
+    const FileDescriptor file(fd);
+    if (!opened.isLoaded())
+        return opened;
     try {
-        QByteArray bytes;
-        if (const int error = readAll(file.get(), qsizetype(opened.st_size), bytes))
+        sink.expect(size);
+        const int error = readAndDecodeBlocks(
+            file.get(), size, sink, cancel, forEach, std::max<qsizetype>(blockBytes, 8));
+        if (error == ECANCELED)
+            return LoadResult::cancelled();
+        if (error)
             return failure("Cannot read \u201c%1\u201d: %2.", path, reason(error));
-        return LoadResult::loaded(decodeText(bytes));
+        return LoadResult::loaded({});
     } catch (const std::bad_alloc &) {
         return notEnoughMemoryFor(path);
     }
 }
 
-std::atomic<ReadRunner *> g_readRunner = nullptr;
-
-} // namespace
-
-ReadRunner *setReadRunner(ReadRunner *runner)
-{
-    return g_readRunner.exchange(runner);
-}
-
 LoadResult readTextFile(const QString &path)
 {
-    if (path.isEmpty())
-        return LoadResult::failed(QStringLiteral("No file was chosen."));
-    ReadRunner *const runner = g_readRunner.load();
-    if (!runner)
-        return readAndDecode(path);
-    std::optional<LoadResult> result;
-    runner->run([&result, &path] { result = readAndDecode(path); });
-    return std::move(*result);
+    const CancelFlag wanted = false;
+    return readTextFile(path, wanted, oneAfterAnother);
+}
+
+LoadResult readTextFile(const QString &path, const CancelFlag &cancel, const ForEach &forEach)
+{
+    try {
+        WholeText whole;
+        LoadResult result = readTextFileInto(path, whole, cancel, forEach);
+        return result.isLoaded() ? LoadResult::loaded(whole.take()) : result;
+    } catch (const std::bad_alloc &) {
+        return notEnoughMemoryFor(path);
+    }
 }
 
 QString cannotOpenMessage(const QString &path, int error)
@@ -182,7 +225,7 @@ LoadResult notEnoughMemoryFor(const QString &path)
         QStringLiteral("there is not enough memory for a file this large"));
 }
 
-LoadResult loadTextFile(FileChooser &chooser)
+std::optional<QString> chooseTextFile(FileChooser &chooser)
 {
     const OpenDialogSettings settings;
     chooser.setDialogTitle(settings.title);
@@ -190,6 +233,12 @@ LoadResult loadTextFile(FileChooser &chooser)
     chooser.setFilter(settings.filter);
     chooser.setFileName(settings.fileName);
     if (!chooser.showOpen())
-        return LoadResult::cancelled();
-    return readTextFile(chooser.fileName());
+        return std::nullopt;
+    return chooser.fileName();
+}
+
+LoadResult loadTextFile(FileChooser &chooser)
+{
+    const std::optional<QString> path = chooseTextFile(chooser);
+    return path ? readTextFile(*path) : LoadResult::cancelled();
 }

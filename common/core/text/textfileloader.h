@@ -1,8 +1,10 @@
 #pragma once
 
+#include "runtime/work.h"
+
 #include <QString>
 
-#include <functional>
+#include <optional>
 
 class FileChooser;
 
@@ -16,61 +18,81 @@ struct OpenDialogSettings
     QString fileName = QStringLiteral("*.Txt");
 };
 
-// The outcome of a load: the text (possibly empty), a cancel, or a failure with a sentence for
-// the user that names the file and the reason.
-class LoadResult
+// The outcome of a load: what was made of the file (a text, possibly empty), a cancel, or a
+// failure with a sentence for the user that names the file and the reason.
+template<typename Text> class Loaded
 {
 public:
     enum class Status { Loaded, Cancelled, Failed };
 
-    static LoadResult loaded(QString text) { return { Status::Loaded, std::move(text), {} }; }
-    static LoadResult cancelled() { return { Status::Cancelled, {}, {} }; }
-    static LoadResult failed(QString message) { return { Status::Failed, {}, std::move(message) }; }
+    static Loaded loaded(Text text) { return { Status::Loaded, std::move(text), {} }; }
+    static Loaded cancelled() { return { Status::Cancelled, {}, {} }; }
+    static Loaded failed(QString message) { return { Status::Failed, {}, std::move(message) }; }
+    // The same cancel or failure, for what is made of this one's text.
+    template<typename Other> static Loaded failedAs(const Loaded<Other> &other)
+    {
+        return { Status(int(other.status())), {}, other.message() };
+    }
+
+    Loaded() = default;
 
     Status status() const { return m_status; }
     bool isLoaded() const { return m_status == Status::Loaded; }
     // The loaded text; taking it leaves the result empty.
-    QString takeText() { return std::move(m_text); }
-    const QString &text() const { return m_text; }
+    Text takeText() { return std::move(m_text); }
+    const Text &text() const { return m_text; }
     const QString &message() const { return m_message; }
 
 private:
-    LoadResult(Status status, QString text, QString message)
+    Loaded(Status status, Text text, QString message)
         : m_status(status), m_text(std::move(text)), m_message(std::move(message))
     {
     }
 
-    Status m_status;
-    QString m_text;
+    Status m_status = Status::Cancelled;
+    Text m_text;
     QString m_message;
 };
 
-// Asks the user for a file through `chooser` (configured with OpenDialogSettings, in the order
-// title, default extension, filter, file name) and reads it. Shows no message itself.
+using LoadResult = Loaded<QString>;
+
+// Asks the user for a file through `chooser`, configured with OpenDialogSettings in the order
+// title, default extension, filter, file name: the path chosen, or nothing on a cancel.
+std::optional<QString> chooseTextFile(FileChooser &chooser);
+
+// chooseTextFile, then readTextFile of the file chosen. Shows no message itself.
 LoadResult loadTextFile(FileChooser &chooser);
 
 // Reads the regular file at `path` and decodes it (see decodeText): what it held when it was
 // opened, up to the size the system then gave, however it grows meanwhile; a file that gives no
-// size (those of /proc) to its end. Anything else — a folder, a FIFO, a device, a socket, a
-// missing file — is refused without blocking and without creating anything.
+// size (those of /proc) to its end. Anything else (a folder, a FIFO, a device, a socket, a
+// missing file) is refused without blocking and without creating anything. It touches nothing
+// but the file and memory of its own, so it may run on any thread; the pieces of each block are
+// decoded through `forEach`, and a set `cancel` ends it with a cancelled outcome within a read.
+LoadResult readTextFile(const QString &path, const CancelFlag &cancel, const ForEach &forEach);
+// The same on the calling thread alone, never cancelled.
 LoadResult readTextFile(const QString &path);
 
-// Where readTextFile does its work: the look, the opening, the reading and the decoding, which
-// touch nothing but the file and memory of their own, and may run on any thread. Without a runner
-// set, the work runs in the calling thread, which waits for it; a program with windows sets one
-// that keeps them painted meanwhile (see windowedreading.h). Every load goes through here, however
-// its file was chosen.
-class ReadRunner
+// Where readTextFileInto puts the text as it is decoded, a block at a time.
+class TextSink
 {
 public:
-    virtual ~ReadRunner() = default;
-    // Runs `work` to its end, and returns once it has.
-    virtual void run(const std::function<void()> &work) = 0;
+    virtual ~TextSink() = default;
+    // Before any room is asked for: the file's size in bytes, or 0 when it gives none.
+    virtual void expect(qsizetype bytes) = 0;
+    // Room for `units` more units of text, written there next.
+    virtual QChar *room(qsizetype units) = 0;
+    // `units` units were written to the room; `last` when the file has no more.
+    virtual void took(qsizetype units, bool last) = 0;
 };
 
-// Sets the runner of every later readTextFile (null: the calling thread) and returns the one
-// before.
-ReadRunner *setReadRunner(ReadRunner *runner);
+// The bytes read and decoded at a time: the whole file's bytes are never held at once.
+constexpr qsizetype READ_BLOCK_BYTES = qsizetype(32) << 20;
+
+// readTextFile, with the text handed to `sink` a block of `blockBytes` at a time instead of kept
+// whole: what is made of it may be made as it comes. The outcome holds no text.
+LoadResult readTextFileInto(const QString &path, TextSink &sink, const CancelFlag &cancel,
+    const ForEach &forEach, qsizetype blockBytes = READ_BLOCK_BYTES);
 
 // The sentence of a path that could not be opened, with the system's reason for `error`:
 // "Cannot open “name”: reason."

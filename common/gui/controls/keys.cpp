@@ -44,6 +44,7 @@ const QList<KeyUse> &keyTable()
         { Both, "zoomOut", ctrl(Qt::Key_Minus), "zoom out" },
         { Both, "zoomReset", ctrl(Qt::Key_0), "normal size" },
         { Both, "zoomFit", ctrl(Qt::Key_9), "fit the screen" },
+        { Both, "cancelLoad", Qt::Key_Escape, "stop loading a file" },
         { Both, "quit", ctrl(Qt::Key_Q), "quit" },
     };
     return table;

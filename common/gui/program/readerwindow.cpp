@@ -7,16 +7,22 @@
 #include "controls/twips.h"
 #include "opening/filedrops.h"
 #include "opening/qtfilechooser.h"
-#include "opening/windowedreading.h"
+#include "opening/threadedwork.h"
 #include "zoom/windowzoom.h"
 
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QMenuBar>
 #include <QShortcut>
 #include <QTimer>
 
-ReaderWindow::ReaderWindow(const WindowNames &names, QWidget *parent)
-    : QMainWindow(parent), m_program(names.program)
+#include <optional>
+
+ReaderWindow::ReaderWindow(const WindowNames &names, QWidget *parent, WorkRunner *work)
+    : QMainWindow(parent),
+      m_program(names.program),
+      m_ownWork(work ? nullptr : std::make_unique<ThreadedWork>()),
+      m_work(work ? work : m_ownWork.get())
 {
     setObjectName(QLatin1String(names.window));
     setWindowTitle(names.caption);
@@ -31,7 +37,6 @@ ReaderWindow::ReaderWindow(const WindowNames &names, QWidget *parent)
     m_timer->setTimerType(Qt::PreciseTimer);
     m_timer->setInterval(names.timerInterval);
 
-    readFilesOffTheMainThread();
     m_chooser = new QtFileChooser(this);
     m_chooser->setObjectName(QLatin1String(names.chooser));
 
@@ -79,9 +84,51 @@ void ReaderWindow::tellLoadFailure(const QString &message)
     showLoadFailure(this, message);
 }
 
-void ReaderWindow::finishDesign(std::initializer_list<QWidget *> tabOrder, QList<QWidget *> boxes,
-    std::function<void(const QList<QUrl> &)> drop)
+void ReaderWindow::setLoading(bool on)
 {
+    m_loading = on;
+    if (m_cancelLoad)
+        m_cancelLoad->setEnabled(on);
+    showPointer();
+}
+
+void ReaderWindow::setWaiting(bool on)
+{
+    m_waiting = on;
+    showPointer();
+}
+
+void ReaderWindow::showPointer()
+{
+    // The boxes set their own text pointer, so they are told as well as the window.
+    const auto show = [](QWidget *w, const std::optional<Qt::CursorShape> &shape) {
+        if (shape)
+            w->setCursor(*shape);
+        else
+            w->unsetCursor();
+    };
+    std::optional<Qt::CursorShape> shape;
+    if (m_waiting)
+        shape = Qt::WaitCursor;
+    else if (m_loading)
+        // Busy, but the window still answers: the arrow with the hourglass.
+        shape = Qt::BusyCursor;
+    show(this, shape);
+    for (QWidget *box : std::as_const(m_boxes)) {
+        auto *area = qobject_cast<QAbstractScrollArea *>(box);
+        QWidget *text = area ? area->viewport() : box;
+        text->setCursor(shape.value_or(Qt::IBeamCursor));
+    }
+}
+
+void ReaderWindow::finishDesign(std::initializer_list<QWidget *> tabOrder, QList<QWidget *> boxes,
+    std::function<void(const QList<QUrl> &)> drop, std::function<void()> cancelLoad)
+{
+    m_boxes = boxes;
+    m_cancelLoad = new QShortcut(QKeySequence(keyOf(Program::Both, "cancelLoad")), this);
+    m_cancelLoad->setObjectName(QStringLiteral("keyCancelLoad"));
+    m_cancelLoad->setEnabled(m_loading);
+    connect(m_cancelLoad, &QShortcut::activated, this, std::move(cancelLoad));
     for (auto at = tabOrder.begin(); at + 1 < tabOrder.end(); ++at)
         setTabOrder(*at, *(at + 1));
     if (tabOrder.size() > 0)

@@ -4,12 +4,15 @@
 
 #include <functional>
 #include <initializer_list>
+#include <memory>
 
 class GraphicalButton;
+class QShortcut;
 class QTimer;
 class QtFileChooser;
 class QUrl;
 class WindowZoom;
+class WorkRunner;
 class ZoomController;
 
 // Who a window is: its object name and caption, its tick timer's name and first period, its
@@ -40,6 +43,8 @@ public:
     virtual void openFile(const QString &path) = 0;
 
     ZoomController &zoom();
+    // Whether a file is loading now.
+    bool isLoading() const { return m_loading; }
 
     // Tells a listening screen reader `words`, a few words on what just changed ("Paused"),
     // without moving the focus or changing anything a sighted reader sees. The last words told,
@@ -48,7 +53,10 @@ public:
     const QString &lastAnnouncement() const { return m_announced; }
 
 protected:
-    ReaderWindow(const WindowNames &names, QWidget *parent);
+    // `work` runs the window's loads; without one the window has its own, on the machine's cores.
+    ReaderWindow(const WindowNames &names, QWidget *parent, WorkRunner *work);
+
+    WorkRunner &work() const { return *m_work; }
 
     QWidget *canvas() const { return m_canvas; }
     // A graphical button named `name` on the canvas, at `geometry` in `font`.
@@ -60,19 +68,31 @@ protected:
     // The view operations the two windows share.
     void setTimerRunning(bool on);
     void tellLoadFailure(const QString &message);
+    // While a file loads the pointer is busy over the whole window, and Esc ends the load.
+    void setLoading(bool on);
+    // The hourglass over the whole window: a wait with nothing else to do, over a load's pointer.
+    void setWaiting(bool on);
 
     // Called last in a window's constructor, once every control is in place. `tabOrder` is the
     // order of the keyboard focus, the first of them having it; files dropped on the window or
     // on one of `boxes` go to `drop`. The window takes its restored size, and then the zoom
     // remembered from the last run.
     void finishDesign(std::initializer_list<QWidget *> tabOrder, QList<QWidget *> boxes,
-        std::function<void(const QList<QUrl> &)> drop);
+        std::function<void(const QList<QUrl> &)> drop, std::function<void()> cancelLoad);
 
 private:
+    void showPointer();
+
     QString m_program;
+    std::unique_ptr<WorkRunner> m_ownWork;
+    WorkRunner *m_work;
     QWidget *m_canvas;
     QTimer *m_timer;
     QtFileChooser *m_chooser;
     WindowZoom *m_zoom = nullptr;
+    QShortcut *m_cancelLoad = nullptr;
+    QList<QWidget *> m_boxes;
+    bool m_loading = false;
+    bool m_waiting = false;
     QString m_announced;
 };

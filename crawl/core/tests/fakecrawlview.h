@@ -14,6 +14,7 @@ public:
     QStringList failures;
     bool timerOn = false;
     int interval = 200;
+    bool loading = false;
 
     QString text() const { return texts.isEmpty() ? QString() : texts.last(); }
 
@@ -24,4 +25,5 @@ public:
     int timerInterval() const override { return interval; }
     void setTimerInterval(int ms) override { interval = ms; }
     void showLoadFailure(const QString &message) override { failures.append(message); }
+    void showLoading(bool on) override { loading = on; }
 };

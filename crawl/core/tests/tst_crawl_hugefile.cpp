@@ -2,6 +2,7 @@
 #include "crawlview.h"
 #include "testing/fakechooser.h"
 #include "testing/fakeclock.h"
+#include "testing/fakework.h"
 #include "testing/limitedchild.h"
 #include "testing/memory.h"
 #include "testing/tempfiles.h"
@@ -69,6 +70,7 @@ public:
     int timerInterval() const override { return 200; }
     void setTimerInterval(int) override { }
     void showLoadFailure(const QString &message) override { failure = message; }
+    void showLoading(bool) override { }
 };
 
 // In the child: load the file through the crawl controller and crawl three ticks.
@@ -78,7 +80,8 @@ Outcome loadAndCrawl(const QString &path)
     FakeChooser chooser;
     chooser.choose(path);
     FakeClock clock;
-    CrawlController controller(view, chooser, clock, QLocale::c());
+    RunAtOnce work;
+    CrawlController controller(view, chooser, work, clock, QLocale::c());
     controller.onLoad();
     Outcome o;
     o.loaded = view.failure.isEmpty();

@@ -2,6 +2,7 @@
 #include "crawlview.h"
 #include "testing/fakechooser.h"
 #include "testing/fakeclock.h"
+#include "testing/fakework.h"
 #include "testing/icuboundaries.h"
 #include "testing/memory.h"
 #include "testing/tempfiles.h"
@@ -50,6 +51,7 @@ public:
     int timerInterval() const override { return interval; }
     void setTimerInterval(int ms) override { interval = ms; }
     void showLoadFailure(const QString &) override { ++failures; }
+    void showLoading(bool) override { }
 };
 
 // A text of copies of one block of every kind of character, followed by flags in one run, where
@@ -146,7 +148,8 @@ struct Crawl
     FakeChooser chooser;
     FakeClock clock;
     TempFiles files;
-    CrawlController controller { view, chooser, clock, QLocale::c() };
+    RunAtOnce work;
+    CrawlController controller { view, chooser, work, clock, QLocale::c() };
 
     void load(const KnownText &text)
     {

@@ -2,6 +2,7 @@
 #include "fakecrawlview.h"
 #include "testing/fakechooser.h"
 #include "testing/fakeclock.h"
+#include "testing/fakework.h"
 #include "testing/openedfiles.h"
 #include "testing/tempfiles.h"
 
@@ -12,14 +13,23 @@
 
 namespace {
 
-// A controller with its fakes, and a text ready to be chosen.
+// A controller with its fakes, and a text ready to be chosen. Its loads end at once, or with
+// `held`, only when the test lets them.
 struct Crawl
 {
+    explicit Crawl(bool held = false)
+        : controller(
+            view, chooser, held ? static_cast<WorkRunner &>(heldWork) : atOnce, clock, QLocale::c())
+    {
+    }
+
     FakeCrawlView view;
     FakeChooser chooser;
     FakeClock clock;
     TempFiles files;
-    CrawlController controller { view, chooser, clock, QLocale::c() };
+    RunAtOnce atOnce;
+    HeldWork heldWork;
+    CrawlController controller;
 
     void load(const QByteArray &bytes)
     {
@@ -63,7 +73,9 @@ private Q_SLOTS:
     void openFileIsLoadThroughTheDialog();
     void drop_data();
     void drop();
-    void oneLoadAtATime();
+    void eventsDuringALoad_data();
+    void eventsDuringALoad();
+    void goingDuringALoad();
     void startRestartsWithoutClearing();
     void elapsed_data();
     void elapsed();
@@ -405,31 +417,144 @@ void tst_CrawlController::drop()
     QVERIFY(!c.view.timerOn);
 }
 
-void tst_CrawlController::oneLoadAtATime()
+void tst_CrawlController::eventsDuringALoad_data()
 {
-    // While a load is under way the window goes on with its events: a file dropped or given
-    // then is let go, and the load that was under way ends as it would have alone.
-    Crawl c;
+    QTest::addColumn<QString>("events"); // what the reader does while the load is under way
+    QTest::addColumn<int>("works"); // the loads started, each one after the other
+    QTest::addColumn<QString>("text"); // the text held once every load is over
+    QTest::addColumn<QString>("words");
+    QTest::addColumn<CrawlController::State>("state");
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<int>("failures");
+
+    using S = CrawlController::State;
+    // S Start, P Pause, F Faster, W Slower, T a tick, E Esc, O the second file given, D it
+    // dropped, X a web address dropped, L the second file chosen with Load, C Load cancelled.
+    QTest::newRow("nothing: the text comes in, waiting for Start") << "" << 1 << "one two three"
+                                                                   << "3" << S::Idle << 200 << 0;
+    QTest::newRow("Start waits for the text, then crawls") << "S" << 1 << "one two three"
+                                                           << "3" << S::Crawling << 200 << 0;
+    QTest::newRow("Start, then Pause: nothing starts") << "SP" << 1 << "one two three"
+                                                       << "3" << S::Idle << 200 << 0;
+    QTest::newRow("Faster and Slower change the pace at once") << "FWW" << 1 << "one two three"
+                                                               << "3" << S::Idle << 250 << 0;
+    QTest::newRow("a tick moves nothing") << "T" << 1 << "one two three"
+                                          << "3" << S::Idle << 200 << 0;
+    QTest::newRow("Esc: as a cancelled dialog") << "E" << 1 << ""
+                                                << "0" << S::Idle << 200 << 0;
+    QTest::newRow("Esc after Start: nothing starts") << "SE" << 1 << ""
+                                                     << "0" << S::Idle << 200 << 0;
+    QTest::newRow("a given file replaces the load") << "O" << 2 << "four five"
+                                                    << "2" << S::Idle << 200 << 0;
+    QTest::newRow("a dropped file replaces the load") << "D" << 2 << "four five"
+                                                      << "2" << S::Idle << 200 << 0;
+    QTest::newRow("Start, then another file: that Start is gone with the first")
+        << "SD" << 2 << "four five"
+        << "2" << S::Idle << 200 << 0;
+    QTest::newRow("a drop of no file is told, and the load goes on") << "X" << 1 << "one two three"
+                                                                     << "3" << S::Idle << 200 << 1;
+    QTest::newRow("Load again: the first load is let go") << "L" << 2 << "four five"
+                                                          << "2" << S::Idle << 200 << 0;
+    QTest::newRow("Load again, cancelled: nothing is held") << "C" << 1 << ""
+                                                            << "0" << S::Idle << 200 << 0;
+}
+
+void tst_CrawlController::eventsDuringALoad()
+{
+    QFETCH(QString, events);
+    QFETCH(int, works);
+    QFETCH(QString, text);
+    QFETCH(QString, words);
+    QFETCH(CrawlController::State, state);
+    QFETCH(int, interval);
+    QFETCH(int, failures);
+
+    Crawl c(true);
     const QString first = c.files.write(QStringLiteral("first.txt"), "one two three");
     const QString second = c.files.write(QStringLiteral("second.txt"), "four five");
-    c.chooser.onChoose = [&](const QString &) {
-        c.controller.onDrop({ QUrl::fromLocalFile(second) });
-        c.controller.onDrop({ QUrl(QStringLiteral("https://example.org/a.txt")) });
-        c.controller.onOpenFile(second);
-        c.controller.onLoad();
-    };
     c.chooser.choose(first);
     c.controller.onLoad();
+    QVERIFY(c.view.loading);
+    QVERIFY(c.controller.isLoading());
+    for (const QChar event : events) {
+        switch (event.unicode()) {
+        case u'S':
+            c.controller.onStart();
+            break;
+        case u'P':
+            c.controller.onPause();
+            break;
+        case u'F':
+            c.controller.onFaster();
+            break;
+        case u'W':
+            c.controller.onSlower();
+            break;
+        case u'T':
+            c.controller.onTick();
+            break;
+        case u'E':
+            c.controller.onCancelLoad();
+            QVERIFY(!c.view.loading);
+            break;
+        case u'O':
+            c.controller.onOpenFile(second);
+            break;
+        case u'D':
+            c.controller.onDrop({ QUrl::fromLocalFile(second) });
+            break;
+        case u'X':
+            c.controller.onDrop({ QUrl(QStringLiteral("https://example.org/a.txt")) });
+            break;
+        case u'L':
+            c.chooser.choose(second);
+            c.controller.onLoad();
+            break;
+        case u'C':
+            c.chooser.cancelNext();
+            c.controller.onLoad();
+            break;
+        default:
+            QFAIL("unknown event");
+        }
+        // Nothing the text of a load would bring is there before the load ends.
+        QCOMPARE(c.controller.fileText().length(), 0);
+        QVERIFY(!c.view.timerOn);
+    }
+    QCOMPARE(c.heldWork.held(), works);
+    c.heldWork.finishAll();
 
-    QCOMPARE(c.chooser.calls.count(QStringLiteral("showOpen")), 1);
-    QCOMPARE(c.controller.fileText().string(), QStringLiteral("one two three"));
-    QCOMPARE(c.view.wordCount, QStringLiteral("3"));
-    QCOMPARE(c.view.failures, QStringList());
+    QVERIFY(!c.controller.isLoading());
+    QVERIFY(!c.view.loading);
+    QCOMPARE(c.controller.fileText().string(), text);
+    QCOMPARE(c.view.wordCount, words);
+    QCOMPARE(c.controller.state(), state);
+    QCOMPARE(c.view.timerOn, state == CrawlController::State::Crawling);
+    QCOMPARE(c.view.interval, interval);
+    QCOMPARE(c.view.failures.size(), failures);
+    // Nothing ran twice, nothing was shown before its text came.
+    QCOMPARE(c.view.texts, QStringList(c.view.texts.size(), QString()));
+    if (state == CrawlController::State::Crawling)
+        QCOMPARE(c.run(1), QStringList { text });
+}
 
-    // Once it is over, the next one is taken.
-    c.chooser.onChoose = nullptr;
-    c.controller.onDrop({ QUrl::fromLocalFile(second) });
-    QCOMPARE(c.controller.fileText().string(), QStringLiteral("four five"));
+void tst_CrawlController::goingDuringALoad()
+{
+    // A controller that goes while its load is under way is never told of its outcome; under
+    // the sanitizers, nothing of it is touched afterwards.
+    HeldWork work;
+    FakeCrawlView view;
+    FakeChooser chooser;
+    FakeClock clock;
+    TempFiles files;
+    {
+        CrawlController controller(view, chooser, work, clock, QLocale::c());
+        controller.onOpenFile(files.write(QStringLiteral("a.txt"), "a b"));
+        QCOMPARE(work.held(), 1);
+    }
+    view.wordCount.clear();
+    work.finishAll();
+    QCOMPARE(view.wordCount, QString());
 }
 
 void tst_CrawlController::startRestartsWithoutClearing()

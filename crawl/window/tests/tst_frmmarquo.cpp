@@ -2,11 +2,11 @@
 #include "controls/twips.h"
 #include "frmmarquo.h"
 #include "program/startup.h"
-#include "testing/gatedreading.h"
 #include "testing/hostilewindows.h"
 #include "testing/icofile.h"
 #include "testing/tempfiles.h"
 #include "testing/widgetchecks.h"
+#include "testing/workundertest.h"
 #include "zoom/zoomcontroller.h"
 
 #include <QDir>
@@ -43,7 +43,8 @@ private Q_SLOTS:
     void buttonsReachTheController();
     void loadThroughTheRealDialog();
     void failedLoadIsTold();
-    void windowAnswersWhileReading();
+    void windowLivesWhileItLoads();
+    void closingEndsALoad();
     void hostileFiles_data();
     void hostileFiles();
     void crawlBoxShowsTheBeginningOnly();
@@ -81,6 +82,7 @@ private:
     // One tick of the window's own timer, now: no test waits for the real one.
     void tick() { QMetaObject::invokeMethod(timer(), "timeout"); }
     void zoomTo(int percent) { widgetchecks::zoomTo(m_window->zoom(), percent); }
+    bool loading() { return m_window->controller().isLoading(); }
     QString settingsFile() const
     {
         return m_config.filePath(QStringLiteral("readingaids/Marquo.conf"));
@@ -88,6 +90,7 @@ private:
     void loadStory();
 
     QTemporaryDir m_config;
+    WorkUnderTest m_work; // outlives every window that runs its loads
     std::unique_ptr<frmmarquo> m_window;
     std::unique_ptr<TempFiles> m_files;
     std::unique_ptr<ModalWatchdog> m_watchdog;
@@ -108,7 +111,7 @@ void tst_frmmarquo::init()
     QVERIFY(QDir().mkpath(m_config.path()));
     m_watchdog = std::make_unique<ModalWatchdog>();
     m_files = std::make_unique<TempFiles>();
-    m_window = std::make_unique<frmmarquo>();
+    m_window = std::make_unique<frmmarquo>(nullptr, &m_work);
     m_window->showMaximized();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 }
@@ -307,7 +310,7 @@ void tst_frmmarquo::loadThroughTheRealDialog()
     const QString path = m_files->write(QStringLiteral("story.txt"), "Once upon a time");
     whenModalOpens<QFileDialog>([&](QFileDialog *dialog) { typeIntoDialog(dialog, path); });
     click("cmdLoad");
-    QCOMPARE(labelText("lblTotal"), QStringLiteral("4"));
+    QTRY_COMPARE(labelText("lblTotal"), QStringLiteral("4"));
     QCOMPARE(child("lblTotal")->accessibleName(), QStringLiteral("Number of words: 4"));
 
     click("cmdStart");
@@ -340,23 +343,74 @@ void tst_frmmarquo::failedLoadIsTold()
         typeIntoDialog(dialog, path);
     });
     click("cmdLoad");
-    QCOMPARE(told, QStringLiteral("Cannot open \u201cpipe.txt\u201d: it is not a regular file."));
+    QTRY_COMPARE(
+        told, QStringLiteral("Cannot open \u201cpipe.txt\u201d: it is not a regular file."));
     QCOMPARE(labelText("lblTotal"), QStringLiteral("0"));
 }
 
-void tst_frmmarquo::windowAnswersWhileReading()
+void tst_frmmarquo::windowLivesWhileItLoads()
 {
-    // From the dialog's closing until the text is in place the pointer is busy; while the file
-    // is read the dialog is gone and the window paints. Back in its event loop, with the text in
-    // place, the window has its own pointer again.
+    // The load is held before it reads a byte, and never ends on its own: whatever happens
+    // meanwhile happens while it is under way.
+    Gate gate;
+    m_work.around = gate.holding();
     const QString path = m_files->write(QStringLiteral("story.txt"), "Once upon a time");
-    const SeenWhileReading seen = loadWatchingTheWindow(m_window.get(), child("cmdLoad"), path);
-    QVERIFY(seen.looked);
-    QVERIFY(seen.dialogGone);
-    QVERIFY(seen.repainted);
-    QCOMPARE(seen.pointer, Qt::WaitCursor);
-    QCOMPARE(labelText("lblTotal"), QStringLiteral("4"));
-    QTRY_VERIFY(!QApplication::overrideCursor());
+    whenModalOpens<QFileDialog>([&](QFileDialog *dialog) { typeIntoDialog(dialog, path); });
+    click("cmdLoad");
+    QTRY_VERIFY(gate.holds());
+    m_work.around = nullptr;
+    QVERIFY(loading());
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+
+    // Busy over the whole window, the box too, and the window answers: it repaints, and a zoom
+    // step shows at once.
+    QCOMPARE(m_window->cursor().shape(), Qt::BusyCursor);
+    QCOMPARE(box()->cursor().shape(), Qt::BusyCursor);
+    QVERIFY(staysResponsive());
+    const QRect before = box()->geometry();
+    ctrl(Qt::Key_Plus);
+    QCOMPARE(m_window->zoom().percent(), 125);
+    QVERIFY(box()->geometry().width() > before.width());
+    QVERIFY(!box()->grab().isNull());
+    // Start waits for the text rather than crawl through one still being read.
+    click("cmdStart");
+    QCOMPARE(m_window->controller().state(), CrawlController::State::Waiting);
+    QVERIFY(!timer()->isActive());
+
+    // Esc ends the load, as a cancelled dialog would have: nothing held, nothing started.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!loading());
+    QCOMPARE(m_window->controller().state(), CrawlController::State::Idle);
+    QCOMPARE(labelText("lblTotal"), QStringLiteral("0"));
+    QCOMPARE(m_window->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(box()->cursor().shape(), Qt::IBeamCursor);
+
+    // The load let go ends without a trace, before the next begins.
+    gate.open();
+    const QString next = m_files->write(QStringLiteral("next.txt"), "two words");
+    m_window->openFile(next);
+    QTRY_VERIFY(!loading());
+    QCOMPARE(m_window->controller().fileText().string(), QStringLiteral("two words"));
+    QCOMPARE(labelText("lblTotal"), QStringLiteral("2"));
+    QVERIFY(!timer()->isActive());
+}
+
+void tst_frmmarquo::closingEndsALoad()
+{
+    // A window closed while its file loads ends with it: the load is told to stop, and nothing
+    // of it outlives the window.
+    const QString path = m_files->write(
+        QStringLiteral("long.txt"), QByteArray("Once upon a time ").repeated(100000));
+    Gate gate;
+    m_work.around = gate.holding();
+    m_window->openFile(path);
+    QTRY_VERIFY(gate.holds());
+    m_work.around = nullptr;
+    QVERIFY(m_window->close());
+    gate.open();
+    m_window.reset();
+    QVERIFY(staysResponsive());
 }
 
 void tst_frmmarquo::hostileFiles_data()
@@ -372,7 +426,10 @@ void tst_frmmarquo::hostileFiles()
     QFETCH(QString, text);
     QFETCH(QStringList, told);
 
-    QCOMPARE(hostile::loadThroughDialog(child("cmdLoad"), *m_files, kind, name, bytes), told);
+    QCOMPARE(
+        hostile::loadThroughDialog(
+            child("cmdLoad"), m_work, [this] { return loading(); }, *m_files, kind, name, bytes),
+        told);
     const CrawlController &c = m_window->controller();
     QCOMPARE(c.fileText().string(), text);
     QCOMPARE(labelText("lblTotal"), QString::number(c.wordCount()));
@@ -543,7 +600,7 @@ void tst_frmmarquo::loadStory()
         = m_files->write(QStringLiteral("story.txt"), QByteArray("Once upon a time ").repeated(40));
     whenModalOpens<QFileDialog>([&](QFileDialog *dialog) { typeIntoDialog(dialog, path); });
     click("cmdLoad");
-    QCOMPARE(labelText("lblTotal"), QStringLiteral("160"));
+    QTRY_COMPARE(labelText("lblTotal"), QStringLiteral("160"));
     // The window's keys work once it is the active window again, as a window manager makes it
     // when the dialog closes.
     m_window->activateWindow();
@@ -828,10 +885,10 @@ void tst_frmmarquo::fileGivenAtStartUp()
             parent = box->parentWidget();
             box->accept();
         });
-    frmmarquo window;
-    whenFirstShown(&window, [&window, path] { window.controller().onOpenFile(path); });
+    frmmarquo window(nullptr, &m_work);
+    const ProgramInfo marquo { QStringLiteral("Marquo"), QString(), QString() };
+    showProgramWindow(window, CommandLine({ QStringLiteral("Marquo"), path }, marquo));
     QCOMPARE(window.controller().fileText().length(), 0);
-    window.showMaximized();
     if (exists) {
         QTRY_COMPARE(
             window.findChild<QLabel *>(QStringLiteral("lblTotal"))->text(), QStringLiteral("4"));

@@ -47,6 +47,7 @@ void tst_MarquoLongRunX11::crawlsForMinutesInFlatMemory()
 
     whenModalOpens<QFileDialog>([&](QFileDialog *dialog) { typeIntoDialog(dialog, path); });
     click("cmdLoad");
+    QTRY_VERIFY(!c.isLoading());
     QCOMPARE(c.fileText().string(), QString::fromUtf8(text));
     for (int i = 0; i < 4; ++i)
         click("cmdFaster");

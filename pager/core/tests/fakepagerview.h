@@ -14,6 +14,7 @@ public:
     int starts = 0; // setTimerEnabled(true) calls, each starting a full period
     int interval = 6000;
     bool busy = false;
+    bool loading = false;
 
     QString text() const { return texts.isEmpty() ? QString() : texts.last(); }
 
@@ -26,4 +27,5 @@ public:
     void setTimerInterval(int ms) override { interval = ms; }
     void setBusyPointer(bool on) override { busy = on; }
     void showLoadFailure(const QString &message) override { failures.append(message); }
+    void showLoading(bool on) override { loading = on; }
 };

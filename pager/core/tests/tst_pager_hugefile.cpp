@@ -1,6 +1,7 @@
 #include "pagercontroller.h"
 #include "pagerview.h"
 #include "testing/fakechooser.h"
+#include "testing/fakework.h"
 #include "testing/limitedchild.h"
 #include "testing/memory.h"
 #include "testing/tempfiles.h"
@@ -31,6 +32,7 @@ public:
     void setTimerInterval(int) override { }
     void setBusyPointer(bool) override { }
     void showLoadFailure(const QString &message) override { failures.append(message); }
+    void showLoading(bool) override { }
 };
 
 } // namespace
@@ -46,8 +48,8 @@ private Q_SLOTS:
 
 void tst_PagerHugeFile::fitsOnceButNotTwice_data()
 {
-    // Reading the file takes its bytes and their UTF-16 text, three times its size; the pager
-    // then makes the capitals beside the text, four times its size, and keeps only them.
+    // The file has no line feed, so its text (twice its size) waits whole for its capitals,
+    // made beside it (twice again); the pager keeps only the capitals.
     QTest::addColumn<double>("sizes"); // memory the child may take, in file sizes
     QTest::addColumn<bool>("loads");
 
@@ -74,7 +76,8 @@ void tst_PagerHugeFile::fitsOnceButNotTwice()
     const limitedchild::Result child = limitedchild::run(qint64(sizes * kFileSize), [&] {
         PageView view;
         FakeChooser chooser;
-        PagerController controller(view, chooser, QLocale::c());
+        RunAtOnce work;
+        PagerController controller(view, chooser, work, QLocale::c());
         controller.onOpen();
         chooser.choose(first);
         controller.onLoad();

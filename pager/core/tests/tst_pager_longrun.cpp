@@ -1,6 +1,7 @@
 #include "pagercontroller.h"
 #include "pagerview.h"
 #include "testing/fakechooser.h"
+#include "testing/fakework.h"
 #include "testing/icuboundaries.h"
 #include "testing/memory.h"
 #include "testing/tempfiles.h"
@@ -36,6 +37,7 @@ public:
     void setTimerInterval(int ms) override { interval = ms; }
     void setBusyPointer(bool on) override { busy = on; }
     void showLoadFailure(const QString &) override { ++failures; }
+    void showLoading(bool) override { }
 };
 
 // Half a million characters, among them many that upper-case into more than one (sharp s, the
@@ -75,7 +77,8 @@ void tst_PagerLongRun::moreThanTenMillionTicks()
     FakeChooser chooser;
     TempFiles files;
     chooser.choose(files.write(QStringLiteral("long.txt"), text.toUtf8()));
-    PagerController controller(view, chooser, locale);
+    RunAtOnce work;
+    PagerController controller(view, chooser, work, locale);
     controller.onOpen();
     controller.onLoad();
     QCOMPARE(controller.upperText().string(), upper);

@@ -1,6 +1,7 @@
 #include "fakepagerview.h"
 #include "pagercontroller.h"
 #include "testing/fakechooser.h"
+#include "testing/fakework.h"
 #include "testing/openedfiles.h"
 #include "testing/tempfiles.h"
 
@@ -10,7 +11,9 @@ namespace {
 
 struct Pager
 {
-    explicit Pager(QLocale locale = QLocale::c()) : controller(view, chooser, locale)
+    // Its loads end at once, or with `held`, only when the test lets them.
+    explicit Pager(QLocale locale = QLocale::c(), bool held = false)
+        : controller(view, chooser, held ? static_cast<WorkRunner &>(heldWork) : atOnce, locale)
     {
         controller.onOpen();
     }
@@ -18,6 +21,8 @@ struct Pager
     FakePagerView view;
     FakeChooser chooser;
     TempFiles files;
+    RunAtOnce atOnce;
+    HeldWork heldWork;
     PagerController controller;
 
     void load(const QByteArray &bytes)
@@ -71,7 +76,8 @@ private Q_SLOTS:
     void openFileIsLoadThroughTheDialog();
     void drop_data();
     void drop();
-    void oneLoadAtATime();
+    void eventsDuringALoad_data();
+    void eventsDuringALoad();
     void turnPage_data();
     void turnPage();
 };
@@ -81,7 +87,8 @@ void tst_PagerController::opensStopped()
     FakePagerView view;
     view.timerOn = true;
     FakeChooser chooser;
-    PagerController controller(view, chooser, QLocale::c());
+    RunAtOnce work;
+    PagerController controller(view, chooser, work, QLocale::c());
     controller.onOpen();
     QVERIFY(!view.timerOn);
     QCOMPARE(controller.position(), 1);
@@ -380,32 +387,112 @@ void tst_PagerController::drop()
     QVERIFY(p.view.timerOn);
 }
 
-void tst_PagerController::oneLoadAtATime()
+void tst_PagerController::eventsDuringALoad_data()
 {
-    // While a load is under way pages go on turning: a file dropped or given then is let go,
-    // and the load that was under way ends as it would have alone.
-    Pager p;
-    const QString first = p.files.write(QStringLiteral("first.txt"), "first text");
-    const QString second = p.files.write(QStringLiteral("second.txt"), "second text");
-    p.controller.onStart();
-    p.chooser.onChoose = [&](const QString &) {
-        p.controller.onTick();
-        p.controller.onDrop({ QUrl::fromLocalFile(second) });
-        p.controller.onDrop({ QUrl(QStringLiteral("https://example.org/a.txt")) });
-        p.controller.onOpenFile(second);
-        p.controller.onLoad();
+    QTest::addColumn<QString>("events"); // what the reader does while the load is under way
+    QTest::addColumn<QString>("during"); // the page on screen meanwhile
+    QTest::addColumn<QString>("next"); // the page the next tick brings once the load is over
+    QTest::addColumn<bool>("turning");
+    QTest::addColumn<bool>("hourglass"); // shown once the load is over, before that tick
+    QTest::addColumn<int>("interval");
+
+    // The old text is "o" 600 times, the new one "n" 600 times and the third "t": page 1 of the
+    // old text is up, and paging. T a tick, S Start, P Pause, X Stop, 4 speed 4, B and N the
+    // page before and the next, E Esc, O the third file given, D it dropped, C Load cancelled.
+    const auto page = [](char c, int size) {
+        return QString(size, QLatin1Char(c));
     };
-    p.chooser.choose(first);
+    QTest::newRow("pages go on with the old text, then the new at the same place")
+        << "T" << page('O', 190) << page('N', 190) << true << false << 6000;
+    QTest::newRow("Stop: the new text from its first page")
+        << "TX" << QString() << page('N', 190) << false << false << 6000;
+    QTest::newRow("Pause and the next page: of the old text")
+        << "PN" << page('O', 190) << page('N', 190) << false << false << 6000;
+    QTest::newRow("the page before: of the old text")
+        << "B" << page('O', 190) << page('N', 190) << true << false << 6000;
+    QTest::newRow("a speed chosen meanwhile")
+        << "4" << page('O', 190) << page('N', 190) << true << false << 9000;
+    QTest::newRow("Start's hourglass stays until its page comes, load or not")
+        << "PS" << page('O', 190) << page('N', 190) << true << true << 6000;
+    QTest::newRow("Esc: the old text stays")
+        << "E" << page('O', 190) << page('O', 190) << true << false << 6000;
+    QTest::newRow("a given file replaces the load")
+        << "O" << page('O', 190) << page('T', 190) << true << false << 6000;
+    QTest::newRow("a dropped file replaces the load")
+        << "D" << page('O', 190) << page('T', 190) << true << false << 6000;
+    QTest::newRow("Load cancelled in the dialog: the load goes on")
+        << "C" << page('O', 190) << page('N', 190) << true << false << 6000;
+}
+
+void tst_PagerController::eventsDuringALoad()
+{
+    QFETCH(QString, events);
+    QFETCH(QString, during);
+    QFETCH(QString, next);
+    QFETCH(bool, turning);
+    QFETCH(bool, hourglass);
+    QFETCH(int, interval);
+
+    Pager p(QLocale::c(), true);
+    p.controller.onOpenFile(p.files.write(QStringLiteral("old.txt"), QByteArray(600, 'o')));
+    p.heldWork.finishAll();
+    p.controller.onStart();
+    p.controller.onTick();
+    const QString third = p.files.write(QStringLiteral("third.txt"), QByteArray(600, 't'));
+    p.chooser.choose(p.files.write(QStringLiteral("new.txt"), QByteArray(600, 'n')));
     p.controller.onLoad();
-
-    QCOMPARE(p.chooser.calls.count(QStringLiteral("showOpen")), 1);
-    QCOMPARE(p.controller.upperText().string(), QStringLiteral("FIRST TEXT"));
-    QCOMPARE(p.controller.position(), 191);
+    QVERIFY(p.view.loading);
+    for (const QChar event : events) {
+        switch (event.unicode()) {
+        case u'T':
+            p.controller.onTick();
+            break;
+        case u'S':
+            p.controller.onStart();
+            break;
+        case u'P':
+            p.controller.onPause();
+            break;
+        case u'X':
+            p.controller.onStop();
+            break;
+        case u'4':
+            p.controller.onSpeed(4);
+            break;
+        case u'B':
+            p.controller.onTurnPage(PagerController::PageTurn::Back);
+            break;
+        case u'N':
+            p.controller.onTurnPage(PagerController::PageTurn::On);
+            break;
+        case u'E':
+            p.controller.onCancelLoad();
+            QVERIFY(!p.view.loading);
+            break;
+        case u'O':
+            p.controller.onOpenFile(third);
+            break;
+        case u'D':
+            p.controller.onDrop({ QUrl::fromLocalFile(third) });
+            break;
+        case u'C':
+            p.chooser.cancelNext();
+            p.controller.onLoad();
+            break;
+        default:
+            QFAIL("unknown event");
+        }
+    }
+    QCOMPARE(p.view.text(), during);
+    QVERIFY(p.controller.isLoading() != events.contains(QLatin1Char('E')));
+    p.heldWork.finishAll();
+    QVERIFY(!p.view.loading);
+    QCOMPARE(p.view.timerOn, turning);
+    QCOMPARE(p.view.busy, hourglass);
+    QCOMPARE(p.view.interval, interval);
     QCOMPARE(p.view.failures, QStringList());
-
-    p.chooser.onChoose = nullptr;
-    p.controller.onDrop({ QUrl::fromLocalFile(second) });
-    QCOMPARE(p.controller.upperText().string(), QStringLiteral("SECOND TEXT"));
+    p.controller.onTick();
+    QCOMPARE(p.view.text(), next);
 }
 
 void tst_PagerController::turnPage_data()

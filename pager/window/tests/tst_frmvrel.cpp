@@ -2,11 +2,11 @@
 #include "controls/twips.h"
 #include "frmvrel.h"
 #include "program/startup.h"
-#include "testing/gatedreading.h"
 #include "testing/hostilewindows.h"
 #include "testing/icofile.h"
 #include "testing/tempfiles.h"
 #include "testing/widgetchecks.h"
+#include "testing/workundertest.h"
 #include "zoom/zoomcontroller.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -60,7 +60,7 @@ private Q_SLOTS:
     void buttonsReachTheController();
     void hourglassCoversTheWholeWindow();
     void loadAndPageThroughTheRealDialog();
-    void windowAnswersWhileReading();
+    void windowLivesWhileItLoads();
     void hostileFiles_data();
     void hostileFiles();
     void pageIsShownFromItsTop();
@@ -96,12 +96,14 @@ private:
     void click(const char *name) { QTest::mouseClick(child(name), Qt::LeftButton); }
     void tick() { QMetaObject::invokeMethod(timer(), "timeout"); }
     void zoomTo(int percent) { widgetchecks::zoomTo(m_window->zoom(), percent); }
+    bool loading() { return m_window->controller().isLoading(); }
     QString settingsFile() const
     {
         return m_config.filePath(QStringLiteral("readingaids/Pagrando.conf"));
     }
 
     QTemporaryDir m_config;
+    WorkUnderTest m_work; // outlives every window that runs its loads
 
     std::unique_ptr<ModalWatchdog> m_watchdog;
     std::unique_ptr<TempFiles> m_files;
@@ -123,7 +125,7 @@ void tst_frmVrel::init()
     QVERIFY(QDir().mkpath(m_config.path()));
     m_watchdog = std::make_unique<ModalWatchdog>();
     m_files = std::make_unique<TempFiles>();
-    m_window = std::make_unique<frmVrel>();
+    m_window = std::make_unique<frmVrel>(nullptr, &m_work);
     m_window->showMaximized();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 }
@@ -365,7 +367,7 @@ void tst_frmVrel::loadAndPageThroughTheRealDialog()
     const QString path = m_files->write(QStringLiteral("large.txt"), text);
     whenModalOpens<QFileDialog>([&](QFileDialog *dialog) { typeIntoDialog(dialog, path); });
     click("cmdLOAD");
-    QCOMPARE(m_window->controller().upperText().string(), QString::fromLatin1(text).toUpper());
+    QTRY_COMPARE(m_window->controller().upperText().string(), QString::fromLatin1(text).toUpper());
 
     click("cmdStart");
     tick();
@@ -378,19 +380,54 @@ void tst_frmVrel::loadAndPageThroughTheRealDialog()
     QCOMPARE(box()->toPlainText(), QString::fromLatin1(text.mid(190, 190)).toUpper());
 }
 
-void tst_frmVrel::windowAnswersWhileReading()
+void tst_frmVrel::windowLivesWhileItLoads()
 {
-    // From the dialog's closing until the text is in place the pointer is busy; while the file
-    // is read the dialog is gone and the window paints. Back in its event loop, with the text in
-    // place, the window has its own pointer again.
-    const QString path = m_files->write(QStringLiteral("story.txt"), "Once upon a time");
-    const SeenWhileReading seen = loadWatchingTheWindow(m_window.get(), child("cmdLOAD"), path);
-    QVERIFY(seen.looked);
-    QVERIFY(seen.dialogGone);
-    QVERIFY(seen.repainted);
-    QCOMPARE(seen.pointer, Qt::WaitCursor);
-    QCOMPARE(m_window->controller().upperText().string(), QStringLiteral("ONCE UPON A TIME"));
-    QTRY_VERIFY(!QApplication::overrideCursor());
+    m_window->openFile(m_files->write(QStringLiteral("old.txt"), QByteArray(400, 'o')));
+    QTRY_VERIFY(!loading());
+    click("cmdStart");
+    tick();
+    QCOMPARE(box()->toPlainText(), QString(190, QLatin1Char('O')));
+
+    // The next load is held before it reads a byte, and never ends on its own.
+    Gate gate;
+    m_work.around = gate.holding();
+    const QString path = m_files->write(QStringLiteral("new.txt"), QByteArray(800, 'n'));
+    whenModalOpens<QFileDialog>([&](QFileDialog *dialog) { typeIntoDialog(dialog, path); });
+    click("cmdLOAD");
+    QTRY_VERIFY(gate.holds());
+    m_work.around = nullptr;
+    QVERIFY(loading());
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+
+    // The page turns on the old text, the window is busy but answers, a zoom step shows; the
+    // hourglass of a Start is over the load's pointer until its page comes.
+    QCOMPARE(m_window->cursor().shape(), Qt::BusyCursor);
+    QCOMPARE(box()->viewport()->cursor().shape(), Qt::BusyCursor);
+    tick();
+    QCOMPARE(box()->toPlainText(), QString(190, QLatin1Char('O')));
+    QCOMPARE(m_window->controller().position(), 381);
+    ctrl(Qt::Key_Plus);
+    QCOMPARE(m_window->zoom().percent(), 125);
+    QVERIFY(staysResponsive());
+    click("cmdStart");
+    QCOMPARE(m_window->cursor().shape(), Qt::WaitCursor);
+
+    // Esc ends the load: the old text stays, and the hourglass with it until the page comes.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(!loading());
+    QCOMPARE(m_window->cursor().shape(), Qt::WaitCursor);
+    tick();
+    QCOMPARE(box()->toPlainText(), QString(20, QLatin1Char('O')));
+    QCOMPARE(m_window->cursor().shape(), Qt::ArrowCursor);
+    QCOMPARE(box()->viewport()->cursor().shape(), Qt::IBeamCursor);
+
+    // Let go, the held load ends without a trace; the next one is paged from the same place.
+    gate.open();
+    m_window->openFile(path);
+    QTRY_VERIFY(!loading());
+    tick();
+    QCOMPARE(box()->toPlainText(), QString(190, QLatin1Char('N')));
 }
 
 void tst_frmVrel::hostileFiles_data()
@@ -406,7 +443,10 @@ void tst_frmVrel::hostileFiles()
     QFETCH(QString, text);
     QFETCH(QStringList, told);
 
-    QCOMPARE(hostile::loadThroughDialog(child("cmdLOAD"), *m_files, kind, name, bytes), told);
+    QCOMPARE(
+        hostile::loadThroughDialog(
+            child("cmdLOAD"), m_work, [this] { return loading(); }, *m_files, kind, name, bytes),
+        told);
     const PagerController &c = m_window->controller();
     QCOMPARE(c.upperText().string(), QLocale::system().toUpper(text));
     QVERIFY(staysResponsive());
@@ -576,6 +616,7 @@ void tst_frmVrel::pagingGoesOnAcrossZoom()
     const QString path = m_files->write(QStringLiteral("large.txt"), text);
     whenModalOpens<QFileDialog>([&](QFileDialog *dialog) { typeIntoDialog(dialog, path); });
     click("cmdLOAD");
+    QTRY_VERIFY(!loading());
     // The window's keys work once it is the active window again, as a window manager makes it
     // when the dialog closes.
     m_window->activateWindow();
@@ -695,6 +736,7 @@ void tst_frmVrel::pageKeys()
     const QByteArray text = QByteArray("Large print, please. ").repeated(40);
     const QString path = m_files->write(QStringLiteral("large.txt"), text);
     m_window->controller().onOpenFile(path);
+    QTRY_VERIFY(!loading());
     const auto page = [&text](int k) {
         return QString::fromLatin1(text.mid(190 * k, 190)).toUpper();
     };
@@ -786,10 +828,10 @@ void tst_frmVrel::fileGivenAtStartUp()
 {
     // As main() does it: loaded once the window is up, and waiting for Start.
     const QString path = m_files->write(QStringLiteral("given.txt"), "given text");
-    frmVrel window;
-    whenFirstShown(&window, [&window, path] { window.controller().onOpenFile(path); });
+    frmVrel window(nullptr, &m_work);
+    const ProgramInfo pagrando { QStringLiteral("Pagrando"), QString(), QString() };
+    showProgramWindow(window, CommandLine({ QStringLiteral("Pagrando"), path }, pagrando));
     QVERIFY(window.controller().upperText().isEmpty());
-    window.showMaximized();
     QTRY_COMPARE(window.controller().upperText().string(), QStringLiteral("GIVEN TEXT"));
     QCOMPARE(window.controller().position(), 1);
     QVERIFY(!window.findChild<QTimer *>(QStringLiteral("tmrTimer"))->isActive());

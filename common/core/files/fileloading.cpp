@@ -1,0 +1,90 @@
+#include "files/fileloading.h"
+
+#include "files/droppedfiles.h"
+
+#include <QScopedValueRollback>
+
+#include <new>
+
+struct FileLoading::Job
+{
+    CancelFlag cancelled = false;
+    PreparedText outcome;
+};
+
+FileLoading::FileLoading(
+    FileChooser &dialog, WorkRunner &runner, Prepare prepare, Done done, Busy busy, Tell tell)
+    : m_dialog(dialog),
+      m_runner(runner),
+      m_prepare(std::move(prepare)),
+      m_done(std::move(done)),
+      m_busy(std::move(busy)),
+      m_tell(std::move(tell))
+{
+}
+
+FileLoading::~FileLoading()
+{
+    if (m_job)
+        m_job->cancelled = true;
+}
+
+std::optional<QString> FileLoading::choose()
+{
+    // The dialog runs an event loop of its own, in which a drop may come; it is never opened a
+    // second time over itself.
+    if (m_choosing)
+        return std::nullopt;
+    const QScopedValueRollback<bool> choosing(m_choosing, true);
+    return chooseTextFile(m_dialog);
+}
+
+std::optional<QString> FileLoading::droppedFile(const QList<QUrl> &urls)
+{
+    const QString path = firstLocalFile(urls);
+    if (!path.isEmpty())
+        return path;
+    m_tell(nothingToOpenIn(urls));
+    return std::nullopt;
+}
+
+void FileLoading::start(const QString &path)
+{
+    if (m_job)
+        m_job->cancelled = true;
+    auto job = std::make_shared<Job>();
+    m_job = job;
+    setBusy(true);
+    // The work holds only what is its own: the path, the way to prepare, and its job.
+    auto work = [job, path, prepare = m_prepare](const ForEach &forEach) {
+        try {
+            job->outcome = prepare(path, job->cancelled, forEach);
+        } catch (const std::bad_alloc &) {
+            job->outcome = PreparedText::failedAs(notEnoughMemoryFor(path));
+        }
+    };
+    auto done = [this, job, alive = std::weak_ptr<int>(m_alive)] {
+        // Gone, replaced or cancelled meanwhile: the outcome is nobody's.
+        if (alive.expired() || m_job != job)
+            return;
+        m_job.reset();
+        setBusy(false);
+        m_done(std::move(job->outcome));
+    };
+    m_runner.start(std::move(work), std::move(done));
+}
+
+void FileLoading::cancel()
+{
+    if (!m_job)
+        return;
+    m_job->cancelled = true;
+    m_job.reset();
+    setBusy(false);
+}
+
+void FileLoading::setBusy(bool loading)
+{
+    if (m_busy)
+        m_busy(loading);
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "opening/threadedwork.h"
+#include "runtime/work.h"
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+
+// The work runner a window under test is given: the window's own kind (ThreadedWork), with a hook
+// run around each work on its thread: to hold a load for as long as a test looks at the window,
+// or to read as another user.
+class WorkUnderTest final : public WorkRunner
+{
+public:
+    // Runs the work it is given, on the work's thread; unset, the work just runs.
+    std::function<void(const std::function<void()> &work)> around;
+
+    void start(std::function<void(const ForEach &)> work, std::function<void()> done) override
+    {
+        m_threads.start(
+            [around = around, work = std::move(work)](const ForEach &forEach) {
+                if (around)
+                    around([&] { work(forEach); });
+                else
+                    work(forEach);
+            },
+            std::move(done));
+    }
+
+private:
+    ThreadedWork m_threads;
+};
+
+// A gate the works wait at until the test opens it, at the latest when the gate goes: a load
+// then stays under way, never ending on its own, while the test looks.
+class Gate
+{
+public:
+    ~Gate() { open(); }
+
+    // As WorkUnderTest::around: waits until the gate is open, then runs the work.
+    std::function<void(const std::function<void()> &)> holding()
+    {
+        return [this](const std::function<void()> &work) {
+            {
+                std::unique_lock lock(m_mutex);
+                ++m_waiting;
+                m_changed.notify_all();
+                m_changed.wait(lock, [this] { return m_open; });
+                --m_waiting;
+            }
+            work();
+        };
+    }
+
+    void open()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+
+    // Whether a work waits at the gate now.
+    bool holds() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_waiting > 0;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_open = false;
+    int m_waiting = 0;
+};
