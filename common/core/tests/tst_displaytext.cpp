@@ -1,4 +1,5 @@
 #include "text/displaytext.h"
+#include "text/wording.h"
 
 #include <QTest>
 
@@ -11,7 +12,48 @@ private Q_SLOTS:
     void shows();
     void multiLine_data();
     void multiLine();
+    void pace_data();
+    void pace();
 };
+
+void tst_DisplayText::pace_data()
+{
+    QTest::addColumn<int>("ms");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("words");
+
+    QTest::newRow("the crawl's first pace") << 200 << "character"
+                                            << "C"
+                                            << "0.2 seconds a character";
+    QTest::newRow("a step faster") << 150 << "character"
+                                   << "C"
+                                   << "0.15 seconds a character";
+    QTest::newRow("the fastest") << 50 << "character"
+                                 << "C"
+                                 << "0.05 seconds a character";
+    QTest::newRow("a whole second is one") << 1000 << "character"
+                                           << "C"
+                                           << "1 second a character";
+    QTest::newRow("a page") << 6000 << "page"
+                            << "C"
+                            << "6 seconds a page";
+    QTest::newRow("the user's decimal separator") << 150 << "character"
+                                                  << "de_DE"
+                                                  << "0,15 seconds a character";
+    QTest::newRow("and group separator") << 12000050 << "character"
+                                         << "en_US"
+                                         << "12,000.05 seconds a character";
+}
+
+void tst_DisplayText::pace()
+{
+    QFETCH(int, ms);
+    QFETCH(QString, unit);
+    QFETCH(QString, locale);
+    QFETCH(QString, words);
+    QCOMPARE(paceWords(ms, unit, QLocale(locale)), words);
+}
 
 void tst_DisplayText::shows_data()
 {
