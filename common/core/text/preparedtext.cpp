@@ -1,7 +1,11 @@
 #include "text/preparedtext.h"
 
+#include <unicode/ustring.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -28,6 +32,99 @@ std::vector<qsizetype> lineStarts(QStringView text, qsizetype pieceUnits)
     return starts;
 }
 
+// ICU's name of `locale`'s language, as QLocale::toUpper hands it to ICU.
+QByteArray icuName(const QLocale &locale)
+{
+    return locale.bcp47Name().replace(QLatin1Char('-'), QLatin1Char('_')).toLatin1();
+}
+
+// The capitals of the pieces of a text, each made on its own into a room of its own that is kept
+// from one block to the next, and then put in place side by side: nothing is made twice, and the
+// memory they need is touched by the threads that fill it.
+class CapitalPieces
+{
+public:
+    explicit CapitalPieces(const QLocale &locale) : m_locale(locale), m_icuName(icuName(locale)) { }
+
+    // Makes the capitals of `text`'s pieces of about `pieceUnits`; returns how long they are.
+    qsizetype make(QStringView text, qsizetype pieceUnits, const ForEach &forEach)
+    {
+        m_starts = lineStarts(text, std::max<qsizetype>(pieceUnits, 1));
+        const qsizetype pieces = qsizetype(m_starts.size()) - 1;
+        if (qsizetype(m_rooms.size()) < pieces)
+            m_rooms.resize(std::size_t(pieces));
+        m_lengths.assign(std::size_t(pieces), 0);
+        forEach(pieces, [&](qsizetype i) {
+            const qsizetype begin = m_starts[std::size_t(i)], end = m_starts[std::size_t(i) + 1];
+            m_lengths[std::size_t(i)]
+                = makePiece(text.sliced(begin, end - begin), m_rooms[std::size_t(i)]);
+        });
+        qsizetype total = 0;
+        for (const qsizetype length : m_lengths)
+            total += length;
+        return total;
+    }
+
+    // Puts the capitals last made in place at `to`, one after the other.
+    void copyTo(QChar *to, const ForEach &forEach) const
+    {
+        std::vector<qsizetype> at(m_lengths.size(), 0);
+        for (std::size_t i = 1; i < at.size(); ++i)
+            at[i] = at[i - 1] + m_lengths[i - 1];
+        forEach(qsizetype(m_lengths.size()), [&](qsizetype i) {
+            std::memcpy(to + at[std::size_t(i)], m_rooms[std::size_t(i)].constData(),
+                std::size_t(m_lengths[std::size_t(i)]) * sizeof(QChar));
+        });
+    }
+
+    // The capitals last made, when they were one piece, without a copy; empty otherwise.
+    QString takeWhole()
+    {
+        if (m_lengths.size() != 1)
+            return {};
+        QString whole = std::move(m_rooms.front());
+        whole.truncate(m_lengths.front());
+        return whole;
+    }
+
+private:
+    // The capitals of `piece` in `room`, exactly as QLocale::toUpper makes them (ICU's
+    // upper-casing under the locale's language, Qt's own where ICU fails); their length.
+    qsizetype makePiece(QStringView piece, QString &room) const
+    {
+        if (piece.size() < std::numeric_limits<std::int32_t>::max() / 2) {
+            // Most capitals are as long as their text, or a few letters longer ("ß" is "SS"):
+            // room a little larger is seldom outgrown, and then made larger.
+            const qsizetype wanted
+                = piece.size() + std::min<qsizetype>(piece.size() / 8, 1 << 16) + 16;
+            // Made to measure: resize() would round a larger room up to a power of two.
+            if (room.size() < wanted)
+                room = QString(wanted, Qt::Uninitialized);
+            for (int attempt = 0; attempt < 2; ++attempt) {
+                UErrorCode status = U_ZERO_ERROR;
+                const std::int32_t made = u_strToUpper(reinterpret_cast<UChar *>(room.data()),
+                    std::int32_t(room.size()), reinterpret_cast<const UChar *>(piece.utf16()),
+                    std::int32_t(piece.size()), m_icuName.constData(), &status);
+                if (status == U_BUFFER_OVERFLOW_ERROR) {
+                    room = QString(made, Qt::Uninitialized);
+                    continue;
+                }
+                if (U_SUCCESS(status))
+                    return made;
+                break;
+            }
+        }
+        room = m_locale.toUpper(QString::fromRawData(piece.data(), piece.size()));
+        return room.size();
+    }
+
+    const QLocale &m_locale;
+    QByteArray m_icuName;
+    std::vector<qsizetype> m_starts;
+    std::vector<QString> m_rooms;
+    std::vector<qsizetype> m_lengths;
+};
+
 // Capitals made a block at a time as the text is decoded: each block up to its last line feed is
 // cut into pieces, whose capitals are made side by side and then put in place; what follows the
 // last line feed waits for the next block.
@@ -35,7 +132,7 @@ class Capitals final : public TextSink
 {
 public:
     Capitals(const QLocale &locale, const CancelFlag &cancel, const ForEach &forEach)
-        : m_locale(locale), m_cancel(cancel), m_forEach(forEach)
+        : m_pieces(locale), m_cancel(cancel), m_forEach(forEach)
     {
     }
 
@@ -59,18 +156,32 @@ public:
         if (m_cancel.load(std::memory_order_relaxed))
             return;
         const QStringView waiting(m_waiting.constData(), m_waitingUnits);
-        if (last && m_used == 0) {
-            // The whole text waited for its end, having no line feed before it: its capitals
-            // are all there is.
-            m_capitals = capitalsOf(waiting, m_locale, kCapitalPieceUnits, m_forEach);
-            m_used = m_capitals.size();
-            m_waiting = QString();
-            return;
-        }
         const qsizetype ready = last ? waiting.size() : waiting.lastIndexOf(u'\n') + 1;
         if (ready == 0)
             return;
-        append(capitalsOf(waiting.first(ready), m_locale, kCapitalPieceUnits, m_forEach));
+        const qsizetype made = m_pieces.make(waiting.first(ready), kCapitalPieceUnits, m_forEach);
+        if (last && m_used == 0) {
+            // The whole text in one go: its capitals are all there is, where they were made
+            // when they were one piece.
+            m_waiting = QString();
+            m_capitals = m_pieces.takeWhole();
+            if (m_capitals.isNull()) {
+                m_capitals = QString(made, Qt::Uninitialized);
+                m_pieces.copyTo(m_capitals.data(), m_forEach);
+            }
+            m_used = made;
+            return;
+        }
+        // Capitals are as long as the text but for a few letters ("ß" is "SS"), and no text has
+        // more units than the file has bytes. Room that stays unused is never touched.
+        if (m_capitals.isNull())
+            m_capitals = QString(std::max(m_expected, made), Qt::Uninitialized);
+        if (m_capitals.size() - m_used < made) {
+            m_capitals.reserve(m_used + std::max(made, m_capitals.size() / 8));
+            m_capitals.resize(m_capitals.capacity());
+        }
+        m_pieces.copyTo(m_capitals.data() + m_used, m_forEach);
+        m_used += made;
         std::memmove(m_waiting.data(), m_waiting.constData() + ready,
             std::size_t(m_waitingUnits - ready) * sizeof(QChar));
         m_waitingUnits -= ready;
@@ -85,20 +196,7 @@ public:
     }
 
 private:
-    void append(QStringView capitals)
-    {
-        // Capitals are as long as the text but for a few letters ("ß" is "SS"), and no text has
-        // more units than the file has bytes. Room that stays unused is never touched.
-        if (m_capitals.isNull())
-            m_capitals = QString(std::max(m_expected, capitals.size()), Qt::Uninitialized);
-        if (m_capitals.size() - m_used < capitals.size())
-            m_capitals.resize(m_used + std::max(capitals.size(), m_capitals.size() / 8));
-        std::memcpy(m_capitals.data() + m_used, capitals.data(),
-            std::size_t(capitals.size()) * sizeof(QChar));
-        m_used += capitals.size();
-    }
-
-    const QLocale &m_locale;
+    CapitalPieces m_pieces;
     const CancelFlag &m_cancel;
     const ForEach &m_forEach;
     qsizetype m_expected = 0;
@@ -113,29 +211,14 @@ private:
 QString capitalsOf(
     QStringView text, const QLocale &locale, qsizetype pieceUnits, const ForEach &forEach)
 {
-    const std::vector<qsizetype> starts = lineStarts(text, std::max<qsizetype>(pieceUnits, 1));
-    const qsizetype pieces = qsizetype(starts.size()) - 1;
-    // Each piece as it stands in the text, without a copy.
-    if (pieces == 1)
-        return locale.toUpper(QString::fromRawData(text.data(), text.size()));
-    std::vector<QString> capitals;
-    capitals.resize(std::size_t(pieces));
-    forEach(pieces, [&](qsizetype i) {
-        const qsizetype begin = starts[std::size_t(i)], end = starts[std::size_t(i) + 1];
-        capitals[std::size_t(i)]
-            = locale.toUpper(QString::fromRawData(text.data() + begin, end - begin));
-    });
-    qsizetype size = 0;
-    for (const QString &piece : capitals)
-        size += piece.size();
-    QString joined(size, Qt::Uninitialized);
-    QChar *at = joined.data();
-    for (QString &piece : capitals) {
-        std::memcpy(at, piece.constData(), std::size_t(piece.size()) * sizeof(QChar));
-        at += piece.size();
-        piece = QString();
+    CapitalPieces pieces(locale);
+    const qsizetype made = pieces.make(text, pieceUnits, forEach);
+    QString capitals = pieces.takeWhole();
+    if (capitals.isNull() && made > 0) {
+        capitals = QString(made, Qt::Uninitialized);
+        pieces.copyTo(capitals.data(), forEach);
     }
-    return joined;
+    return capitals;
 }
 
 PreparedText readCountedText(const QString &path, const CancelFlag &cancel, const ForEach &forEach)
