@@ -105,10 +105,8 @@ struct Breaks
                             && QChar::isLowSurrogate(text.at(at + 1).unicode())
                         ? 2
                         : 1);
-        // ICU answers at once where its last answer left off. Anywhere else it first walks back
-        // to a point it can start from, which in a long run of flags is the run's beginning:
-        // that would make every lookup cost as much as the text before it. `at` is a boundary
-        // itself, so a window that begins there needs no walk back.
+        // ICU answers at once only where its last answer left off; elsewhere it walks back, in a
+        // run of flags to the run's start. A window that begins at `at`, a boundary, needs none.
         if (at != icuAt || at < windowBase || at >= windowEnd)
             rebase(text, at, window);
         qsizetype next = found(breaker->following(std::int32_t(at - windowBase)));

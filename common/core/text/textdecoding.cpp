@@ -102,15 +102,9 @@ int asciiPrefix(const unsigned char *in)
 
 // Decodes `bytes` into `to`, every UTF-8 character as UTF-8 and every other byte as its
 // Windows-1252 character, and returns the end of what it wrote. `to` must have room for as
-// many units as `bytes` has bytes; the room is faulted in a MiB of bytes ahead.
-//
-// Hand-written because no library decoder does this within the load's goal (1.5 times a read and
-// QString::fromUtf8). Qt's decoders turn stray bytes into replacement characters. ICU's UTF-8
-// converter, given a callback that writes each stray byte's Windows-1252 character, does it, but
-// on 1 MB of Windows-1252 text already in memory it takes 2.8 times QString::fromUtf8 of the same
-// bytes (1.17 ms against 0.42 ms), and 2.6 times on UTF-8 text; this loop takes 1.05 times
-// (0.44 ms). At 100 MB, where faulting the text in costs most, ICU's takes 1.23 times and this
-// loop 0.78 times. Measured in bench_load's decode rows; see bench/RESULTS.md.
+// many units as `bytes` has bytes; the room is faulted in a MiB of bytes ahead. Hand-written:
+// Qt's decoders replace stray bytes, and ICU's with a callback is 2.6-2.8 times slower
+// (bench_load's decode rows, bench/RESULTS.md).
 QChar *decodeUtf8AndStrayBytes(QByteArrayView bytes, QChar *to)
 {
     const std::array<char16_t, 256> &cp1252 = windows1252Characters();
@@ -173,19 +167,13 @@ bool isContinuation(char c)
     return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
-// Valid UTF-8, the common case, goes through Qt's decoder a piece at a time, which finds the
-// first invalid bytes in the same pass that decodes (1 MB in 1.19 times QString::fromUtf8; Qt's
-// separate check, QUtf8StringView::isValidUtf8, and then QString::fromUtf8 take 1.67 times). From
-// the first piece with anything else in it on, the rest goes through decodeUtf8AndStrayBytes.
-// `to` has room for as many units as `bytes` has bytes, and nothing past the units written is
-// touched; returns the end of what was written.
+// Valid UTF-8, the common case, goes through Qt's decoder a piece at a time, which finds the first
+// invalid bytes as it decodes; from the first piece with any, decodeUtf8AndStrayBytes takes over.
+// Writes nothing past the units it returns the end of.
 QChar *decodeUtf8Into(QByteArrayView bytes, QChar *to)
 {
-    // Each piece is decoded on its own, so each must end where a character ends: a piece is
-    // carried on over the continuation bytes that follow it, of which a valid character has at
-    // most three. More than three in a row are stray bytes however they are cut. Stateless, so
-    // a character cut short at the end of a piece is an error; a mark is a character of the
-    // text.
+    // Each piece ends where a character ends: carried on over at most three continuation bytes.
+    // Stateless, so a character cut short is an error, and a mark is a character of the text.
     QStringDecoder decoder(QStringConverter::Utf8,
         QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     const qsizetype n = bytes.size();
