@@ -1,11 +1,11 @@
 #include "text/textfileloader.h"
 
 #include "files/filechooser.h"
+#include "files/filenames.h"
 #include "text/prefault.h"
 #include "text/textdecoding.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QFileInfo>
 
 #include <atomic>
@@ -19,11 +19,12 @@
 
 namespace {
 
-// The name the user chose, as short as it can be while still telling which file it was.
+// The name the user chose, as short as it can be while still telling which file it was, and
+// readable whatever bytes it holds.
 QString shownName(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
-    return name.isEmpty() ? path : name;
+    return readableFileName(name.isEmpty() ? path : name);
 }
 
 QString reason(int error)
@@ -113,9 +114,12 @@ int readAll(int fd, qsizetype size, QByteArray &bytes)
     return 0;
 }
 
+std::function<void()> g_betweenLookAndOpen;
+
+// `path` is one that names a file (see readTextFile).
 LoadResult readAndDecode(const QString &path)
 {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = fileNameBytes(path).value_or(QByteArray());
 
     // Look before opening: opening a device can have effects of its own (a tape rewinds, a
     // terminal becomes ours), and a FIFO without a writer would block.
@@ -127,6 +131,8 @@ LoadResult readAndDecode(const QString &path)
     if (!S_ISREG(before.st_mode))
         return refuseKind(path, before.st_mode);
 
+    if (g_betweenLookAndOpen)
+        g_betweenLookAndOpen();
     const FileDescriptor file(
         ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (file.get() < 0)
@@ -163,12 +169,20 @@ LoadResult readTextFile(const QString &path)
 {
     if (path.isEmpty())
         return LoadResult::failed(QStringLiteral("No file was chosen."));
+    // A NUL would end the name the system reads early, and name another file.
+    if (const QString why = whyNoFileIsNamed(path); !why.isEmpty())
+        return failure("Cannot open \u201c%1\u201d: %2.", path, why);
     ReadRunner *const runner = g_readRunner.load();
     if (!runner)
         return readAndDecode(path);
     std::optional<LoadResult> result;
     runner->run([&result, &path] { result = readAndDecode(path); });
     return std::move(*result);
+}
+
+void setBetweenLookAndOpen(std::function<void()> hook)
+{
+    g_betweenLookAndOpen = std::move(hook);
 }
 
 QString cannotOpenMessage(const QString &path, int error)

@@ -52,8 +52,14 @@ LoadResult loadTextFile(FileChooser &chooser);
 // Reads the regular file at `path` and decodes it (see decodeText): what it held when it was
 // opened, up to the size the system then gave, however it grows meanwhile; a file that gives no
 // size (those of /proc) to its end. Anything else — a folder, a FIFO, a device, a socket, a
-// missing file — is refused without blocking and without creating anything.
+// missing file — is refused without blocking and without creating anything, and so is a name
+// that no file can have (see fileNameBytes). `path` names the file as fileNameFromBytes does.
 LoadResult readTextFile(const QString &path);
+
+// For tests: `hook` runs inside readTextFile between its look at the path and its opening of
+// it, on the thread that reads, which is where another program may swap the file for something
+// else. An empty one takes it away.
+void setBetweenLookAndOpen(std::function<void()> hook);
 
 // Where readTextFile does its work: the look, the opening, the reading and the decoding, which
 // touch nothing but the file and memory of their own, and may run on any thread. Without a runner
