@@ -1,4 +1,6 @@
 #include "opening/qtfilechooser.h"
+#include "store/qtsettingscopy.h"
+#include "testing/hostilefiles.h"
 #include "testing/tempfiles.h"
 #include "testing/widgetchecks.h"
 
@@ -12,12 +14,16 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+#include <sys/stat.h>
 #include <utility>
 
 namespace {
@@ -77,6 +83,9 @@ private Q_SLOTS:
     void dialogChangesNoFile();
     void listingOpensNoFile_data();
     void listingOpensNoFile();
+    void qtsNotesComeBack();
+    void qtsNotesThatAreNoFileHoldNothingUp_data();
+    void qtsNotesThatAreNoFileHoldNothingUp();
 
 private:
     std::unique_ptr<TempFiles> m_files;
@@ -474,6 +483,83 @@ void tst_QtFileChooser::listingOpensNoFile()
     }
     QVERIFY2(listing && done, "the trace lacks the lister's marks");
     QVERIFY2(read.isEmpty(), qPrintable(read.join(QLatin1Char(' '))));
+}
+
+void tst_QtFileChooser::qtsNotesComeBack()
+{
+    // Qt's dialog notes the folder it was last in, and a dialog of a later run opens there.
+    const QString notes = QtSettingsCopy::userFile();
+    QVERIFY(QDir().mkpath(QFileInfo(notes).path()));
+    QFile::remove(notes);
+    QVERIFY(QDir().mkdir(m_files->path(QStringLiteral("letters"))));
+    m_files->write(QStringLiteral("letters/first.txt"), "x");
+    {
+        QtFileChooser chooser(&m_window);
+        configure(chooser);
+        whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
+            dialog->setDirectory(m_files->path(QStringLiteral("letters")));
+            typeIntoDialog(dialog, QStringLiteral("first.txt"));
+        });
+        QVERIFY(chooser.showOpen());
+        // Written when the dialog goes, not before.
+        QVERIFY(!QFileInfo::exists(notes));
+    }
+    const QSettings written(notes, QSettings::IniFormat);
+    QCOMPARE(written.value(QStringLiteral("FileDialog/lastVisited")).toUrl(),
+        QUrl::fromLocalFile(m_files->path(QStringLiteral("letters"))));
+    QFile::remove(notes);
+}
+
+void tst_QtFileChooser::qtsNotesThatAreNoFileHoldNothingUp_data()
+{
+    QTest::addColumn<QString>("kind");
+    // Opened by Qt, a FIFO without a writer would hold the File Open window up for good.
+    QTest::newRow("a FIFO") << "FIFO";
+    QTest::newRow("a folder") << "folder";
+}
+
+void tst_QtFileChooser::qtsNotesThatAreNoFileHoldNothingUp()
+{
+    QFETCH(QString, kind);
+    const QString notes = QtSettingsCopy::userFile();
+    QVERIFY(QDir().mkpath(QFileInfo(notes).path()));
+    QFile::remove(notes);
+    const QByteArray native = QFile::encodeName(notes);
+    if (kind == QLatin1String("FIFO"))
+        QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+    else
+        QVERIFY(QDir().mkdir(notes));
+    const auto cleanup = qScopeGuard([&notes] {
+        QFile::remove(notes);
+        QDir().rmdir(notes);
+    });
+    struct stat before
+    {
+    };
+    QCOMPARE(::lstat(native.constData(), &before), 0);
+    std::optional<hostile::FifoReaders> readers;
+    if (kind == QLatin1String("FIFO"))
+        readers.emplace(notes);
+
+    m_files->write(QStringLiteral("notes.txt"), "x");
+    {
+        QtFileChooser chooser(&m_window);
+        configure(chooser);
+        whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
+            dialog->setDirectory(m_files->path(QString()));
+            typeIntoDialog(dialog, QStringLiteral("notes.txt"));
+        });
+        QVERIFY(chooser.showOpen());
+        QCOMPARE(chooser.fileName(), m_files->path(QStringLiteral("notes.txt")));
+    }
+    if (readers)
+        QCOMPARE(readers->count(), 0);
+    struct stat after
+    {
+    };
+    QCOMPARE(::lstat(native.constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
 }
 
 QTEST_MAIN(tst_QtFileChooser)
