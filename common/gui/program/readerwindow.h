@@ -51,6 +51,8 @@ protected:
     ReaderWindow(const WindowNames &names, QWidget *parent);
 
     QWidget *canvas() const { return m_canvas; }
+    // The factor the zoom shows the design at: 1 until finishDesign() has set the zoom up.
+    qreal zoomFactor() const;
     // A graphical button named `name` on the canvas, at `geometry` in `font`.
     GraphicalButton *addButton(const char *name, const QString &caption, const QColor &face,
         QRect geometry, const QFont &font);
