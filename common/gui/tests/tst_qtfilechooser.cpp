@@ -6,7 +6,9 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -79,6 +81,7 @@ private Q_SLOTS:
     void returnWithNamesListedLeavesNoPopup();
     void typedName_data();
     void typedName();
+    void pastedNulIsRefused();
     void reopensInTheLastFolder();
     void dialogChangesNoFile();
     void listingOpensNoFile_data();
@@ -284,6 +287,42 @@ void tst_QtFileChooser::typedName()
     }
     QVERIFY(opened);
     QCOMPARE(chooser.fileName(), m_files->path(chosen));
+}
+
+void tst_QtFileChooser::pastedNulIsRefused()
+{
+    // Cut at the NUL, the name would be drop.txt, which is there.
+    m_files->write(QStringLiteral("drop.txt"), "x");
+    QtFileChooser chooser(&m_window);
+    configure(chooser);
+    QString shown;
+    bool refused = false;
+    whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
+        dialog->setDirectory(m_files->path(QString()));
+        auto *edit = nameBox(dialog);
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        edit->setFocus();
+        edit->clear();
+        QApplication::clipboard()->setText(QString::fromUtf16(u"drop.txt\0.evil", 14));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->text().size(), 14);
+        whenModalOpens<QMessageBox>([&shown](QMessageBox *box) {
+            shown = box->text();
+            box->accept();
+        });
+        QAbstractButton *open
+            = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open);
+        QTRY_VERIFY(open->isEnabled());
+        QTest::mouseClick(open, Qt::LeftButton);
+        refused = dialog->isVisible();
+        dialog->reject();
+    });
+    QVERIFY(!chooser.showOpen());
+    QVERIFY(refused);
+    QCOMPARE(shown,
+        QStringLiteral("Cannot open \u201cdrop.txt\\0.evil\u201d: a file's name cannot hold a NUL "
+                       "character (shown as \\0)."));
 }
 
 void tst_QtFileChooser::reopensInTheLastFolder()
