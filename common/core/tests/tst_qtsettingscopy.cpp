@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 // Qt's own settings file, QtProject.conf, reached by Qt only through a private copy: read and
 // written back when it is a regular file or nothing, never opened nor replaced when it is not.
@@ -148,7 +149,9 @@ void tst_QtSettingsCopy::notAFile_data()
     QTest::newRow("a FIFO") << "FIFO";
     QTest::newRow("a link to a FIFO") << "link to FIFO";
     QTest::newRow("a folder") << "folder";
-    QTest::newRow("a link to a device") << "device";
+    // A device of the test's own (/dev/null's numbers): Qt, let at it, would rename its file over
+    // the one a link leads to, and a link to the system's /dev/null would cost it that.
+    QTest::newRow("a device") << "device";
 }
 
 void tst_QtSettingsCopy::notAFile()
@@ -163,8 +166,8 @@ void tst_QtSettingsCopy::notAFile()
         QVERIFY(QFile::link(fifo, userFile()));
     } else if (kind == QLatin1String("folder")) {
         QVERIFY(QDir().mkdir(userFile()));
-    } else {
-        QVERIFY(QFile::link(QStringLiteral("/dev/null"), userFile()));
+    } else if (::mknod(native.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+        QSKIP("only root may make a device");
     }
     if (!fifo.isEmpty())
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
