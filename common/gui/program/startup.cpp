@@ -39,10 +39,6 @@ void print(std::FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
-} // namespace
-
-namespace {
-
 // Qt's own options, which the QApplication takes out of the arguments with their values, as Qt
 // 6 reads them: with one dash or two, the value as the next argument.
 struct QtOption
@@ -62,7 +58,8 @@ constexpr QtOption kQtOptions[] = {
     { "session", true },
     { "reverse", false },
     { "testability", false },
-    // QApplication's, of which -style and -stylesheet may also be written -style=NAME
+    // QApplication's, of which -style and -stylesheet may also be written -style=NAME, and
+    // QCoreApplication's -qmljsdebugger, written so too
     { "style", true },
     { "stylesheet", true },
     { "widgetcount", false },
