@@ -12,8 +12,12 @@
 #include <QStringList>
 #include <QTest>
 
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 // Files a user may choose that are not plain text files, made in a TempFiles folder, and the
@@ -139,6 +143,58 @@ inline void change(const QString &path, const QString &how)
     } else if (how != QLatin1String("removed"))
         qFatal("unknown change of a file");
 }
+
+// While it lives, a writer waits at the FIFO `path` and counts the readers that open it: a
+// program that opens the FIFO to read it is found out, and gets an empty file rather than
+// waiting for good. The writer holds on to the FIFO itself, not its name, so that a file put in
+// its place does not leave it waiting. Give it a FIFO that no one else writes to.
+class FifoReaders
+{
+public:
+    explicit FifoReaders(const QString &path)
+        : m_fifo(::open(QFile::encodeName(path).constData(), O_PATH | O_CLOEXEC)),
+          m_reopen("/proc/self/fd/" + QByteArray::number(m_fifo)),
+          m_writer([this] { serve(); })
+    {
+        QVERIFY2(m_fifo >= 0, "the FIFO is not there");
+    }
+    ~FifoReaders()
+    {
+        m_done = true;
+        // Lets the writer's open go through, if it still waits.
+        const int fd = ::open(m_reopen.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        m_writer.join();
+        if (fd >= 0)
+            ::close(fd);
+        if (m_fifo >= 0)
+            ::close(m_fifo);
+    }
+    FifoReaders(const FifoReaders &) = delete;
+    FifoReaders &operator=(const FifoReaders &) = delete;
+
+    int count() const { return m_count; }
+
+private:
+    void serve()
+    {
+        for (;;) {
+            const int fd = ::open(m_reopen.constData(), O_WRONLY | O_CLOEXEC);
+            if (fd < 0 && errno == EINTR)
+                continue;
+            if (fd >= 0)
+                ::close(fd);
+            if (m_done || fd < 0)
+                return;
+            ++m_count;
+        }
+    }
+
+    int m_fifo;
+    QByteArray m_reopen;
+    std::atomic<bool> m_done = false;
+    std::atomic<int> m_count = 0;
+    std::thread m_writer;
+};
 
 // The rows of a table of files chosen through a window's real file dialog, with the columns
 //   kind   "file" (a file holding `bytes`, named `name`), one of makeSpecial's kinds, or one

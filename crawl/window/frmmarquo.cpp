@@ -8,14 +8,21 @@
 #include "controls/twips.h"
 #include "opening/qtfilechooser.h"
 #include "text/displaytext.h"
+#include "zoom/windowzoom.h"
 
+#include <QAccessible>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 
 namespace {
+
+// The word count's place: a count of more digits than it holds (eight, in its font) widens it to
+// the right, as far as they need, at every zoom.
+constexpr QRect kTotalPlace = twipsRect(2280, 120, 855, 375);
 
 QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption, QRect geometry)
 {
@@ -41,7 +48,7 @@ frmmarquo::frmmarquo(QWidget *parent, WorkRunner *work)
 
     lblwords = makeLabel(
         canvas, "lblwords", QStringLiteral("Number of Words ="), twipsRect(240, 120, 2055, 375));
-    lblTotal = makeLabel(canvas, "lblTotal", QStringLiteral("0"), twipsRect(2280, 120, 855, 375));
+    lblTotal = makeLabel(canvas, "lblTotal", QStringLiteral("0"), kTotalPlace);
     lblelapsed = makeLabel(canvas, "lblelapsed", QStringLiteral("Elapsed Time in Seconds ="),
         twipsRect(4080, 360, 2895, 375));
     lblET = makeLabel(canvas, "lblET", QString(), twipsRect(6960, 360, 1215, 375));
@@ -69,8 +76,10 @@ frmmarquo::frmmarquo(QWidget *parent, WorkRunner *work)
     paintControl(txttext, kLightYellow, QPalette::Text);
     quietTextUpdates(txttext);
     quietTextUpdates(lblET);
-    // The box's capacity is measured again once its size or font changes (the zoom).
+    // The box's capacity is measured again once its size or font changes (the zoom), and the
+    // word count's width is looked at again once the zoom has given it its design's.
     txttext->installEventFilter(this);
+    lblTotal->installEventFilter(this);
 
     tmrtimer = tickTimer();
     m_controller = std::make_unique<CrawlController>(*this, *fileChooser(), this->work(), m_clock);
@@ -102,9 +111,11 @@ int frmmarquo::crawlBoxCapacity() const
 
 bool frmmarquo::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == txttext
-        && (event->type() == QEvent::Resize || event->type() == QEvent::FontChange))
+    const bool resized = event->type() == QEvent::Resize || event->type() == QEvent::FontChange;
+    if (watched == txttext && resized)
         m_crawlBoxCapacity = 0;
+    else if (watched == lblTotal && resized)
+        fitWordCount();
     return ReaderWindow::eventFilter(watched, event);
 }
 
@@ -124,6 +135,25 @@ void frmmarquo::showWordCount(const QString &text)
 {
     lblTotal->setText(text);
     lblTotal->setAccessibleName(QStringLiteral("Number of words: %1").arg(text));
+    fitWordCount();
+}
+
+void frmmarquo::fitWordCount()
+{
+    // The zoom gives the label its design's place, which holds eight digits; a count of more,
+    // up to the ten of the largest a file can give, takes the room it needs on the right, where
+    // the design leaves it free. At its design's width again once the count fits that.
+    const QString text = lblTotal->text();
+    const QFontMetrics metrics(lblTotal->font());
+    const QMargins margins = lblTotal->contentsMargins();
+    const int needed = qMax(metrics.horizontalAdvance(text), metrics.boundingRect(text).right() + 1)
+        + margins.left() + margins.right() + 2 * lblTotal->margin();
+    const int width = qMax(ZoomDesign::scaled(kTotalPlace, zoomFactor()).width(), needed);
+    if (width == lblTotal->width())
+        return;
+    lblTotal->resize(width, lblTotal->height());
+    QAccessibleEvent moved(lblTotal, QAccessible::LocationChanged);
+    QAccessible::updateAccessibility(&moved);
 }
 
 void frmmarquo::setTimerEnabled(bool on)

@@ -47,6 +47,8 @@ protected:
 private:
     // Keys for every action.
     void bindKeys();
+    // The word count's label as wide as its digits need, should its design not hold them.
+    void fitWordCount();
 
     QLabel *lblwords;
     QLabel *lblTotal;

@@ -10,6 +10,9 @@
 #include <QTest>
 
 #include <csignal>
+#include <fcntl.h>
+#include <tuple>
+#include <unistd.h>
 
 // "Open With": each installed desktop entry launched with a file, as a file manager launches it
 // (gio launch), in a real X server. The program must open with the file loaded, and Ctrl+Q must
@@ -58,24 +61,33 @@ void tst_OpenWithX11::launchWithFile_data()
 {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("title");
+    QTest::addColumn<QByteArray>("name"); // the file's, as the system holds it
 
-    QTest::newRow("Marquo") << "internal.readingaids.Marquo"
-                            << "Glidetape Reader";
-    QTest::newRow("Pagrando") << "internal.readingaids.Pagrando"
-                              << "Lowsight Tool";
+    for (const auto &[program, id, title] :
+        { std::tuple { "Marquo", "internal.readingaids.Marquo", "Glidetape Reader" },
+            std::tuple { "Pagrando", "internal.readingaids.Pagrando", "Lowsight Tool" } }) {
+        // With a blank in the file's name, as file managers' names often have.
+        QTest::addRow("%s", program) << id << title << QByteArray("a story.txt");
+        // Named on a system whose names are Latin-1, not UTF-8.
+        QTest::addRow("%s, a name that is not UTF-8", program)
+            << id << title << QByteArray("n\xE9\xFF story.txt");
+    }
 }
 
 void tst_OpenWithX11::launchWithFile()
 {
     QFETCH(QString, id);
     QFETCH(QString, title);
+    QFETCH(QByteArray, name);
 
-    // A thousand words, with a blank in the file's name as file managers' names often have.
-    const QString file = m_files.filePath(QStringLiteral("a story.txt"));
-    QFile out(file);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(QByteArray("words ").repeated(1000));
-    out.close();
+    // A thousand words.
+    const QByteArray file = QFile::encodeName(m_files.path()) + '/' + name;
+    const int out = ::open(file.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    QVERIFY(out >= 0);
+    const QByteArray words = QByteArray("words ").repeated(1000);
+    QCOMPARE(::write(out, words.constData(), size_t(words.size())), ssize_t(words.size()));
+    ::close(out);
+    const auto removed = qScopeGuard([&file] { ::unlink(file.constData()); });
 
     // The installed programs come first on the PATH, where the entry's Exec finds them.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -86,7 +98,17 @@ void tst_OpenWithX11::launchWithFile()
     const QString entry = m_root.filePath(
         QStringLiteral("usr/share/applications/") + id + QStringLiteral(".desktop"));
     QVERIFY(!X11App::windowIsUp(title));
-    const Run launch = run(QStringLiteral("gio"), { QStringLiteral("launch"), entry, file }, env);
+    // The name goes to gio as its bytes, which QProcess would take for UTF-8: through the
+    // shell's printf, every byte written in octal.
+    QString octal;
+    for (const char byte : file)
+        octal += QStringLiteral("\\%1").arg(uint(uchar(byte)), 3, 8, QLatin1Char('0'));
+    env.insert(QStringLiteral("READING_AIDS_FILE"), octal);
+    const Run launch = run(QStringLiteral("/bin/sh"),
+        { QStringLiteral("-c"),
+            QStringLiteral("exec gio launch \"$1\" \"$(printf \"$READING_AIDS_FILE\")\""),
+            QStringLiteral("sh"), entry },
+        env);
     QVERIFY2(launch.exitCode == 0, qPrintable(launch.output));
     const auto cleanup = qScopeGuard([&title] { endProgramOf(title); });
 

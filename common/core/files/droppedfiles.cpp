@@ -1,5 +1,7 @@
 #include "files/droppedfiles.h"
 
+#include "files/filenames.h"
+
 #include <QSysInfo>
 
 namespace {
@@ -20,9 +22,13 @@ bool isOnThisComputer(const QUrl &url)
 QString firstLocalFile(const QList<QUrl> &urls)
 {
     for (const QUrl &url : urls) {
-        // The path alone: QUrl::toLocalFile() would write a host into it as "//host/path".
-        if (isOnThisComputer(url) && !url.path().isEmpty())
-            return url.path();
+        // The path alone: QUrl::toLocalFile() would write a host into it as "//host/path". Its
+        // bytes as the address spells them: QUrl's own decoding turns a name that is not UTF-8
+        // into U+FFFD, which names no file.
+        if (!isOnThisComputer(url) || url.path().isEmpty())
+            continue;
+        return fileNameFromBytes(
+            QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
     }
     return {};
 }

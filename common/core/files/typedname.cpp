@@ -1,9 +1,9 @@
 #include "files/typedname.h"
 
+#include "files/filenames.h"
 #include "text/textfileloader.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -40,10 +40,14 @@ TypedNameChoice decideTypedName(
     const QString &typedPath, int error, const QStringList &folderFiles, const QString &defaultExt)
 {
     using Outcome = TypedNameChoice::Outcome;
-    if (error == 0)
-        return { Outcome::AsTyped, typedPath, {} };
     const QFileInfo typed(typedPath);
     const QString name = typed.fileName();
+    // Pasted, a NUL would cut the name the system sees short, and another file would open.
+    if (const QString why = whyNoFileIsNamed(typedPath); !why.isEmpty())
+        return { Outcome::Refused, {},
+            QStringLiteral("Cannot open \u201c%1\u201d: %2.").arg(readableFileName(name), why) };
+    if (error == 0)
+        return { Outcome::AsTyped, typedPath, {} };
     if (isPattern(name))
         return { Outcome::Refused, {}, {} };
     // Qt's own default suffix would be added to every name without a dot, even to a file that
@@ -59,7 +63,8 @@ TypedNameChoice decideTypedName(
     }
     if (error == ENOENT)
         return { Outcome::Refused, {},
-            QStringLiteral("%1\nFile not found.\nCheck the file name and try again.").arg(name) };
+            QStringLiteral("%1\nFile not found.\nCheck the file name and try again.")
+                .arg(readableFileName(name)) };
     // A link that loops, a folder that may not be entered, a name too long for the system: the
     // system's own reason, as the loader gives it.
     return { Outcome::Refused, {}, cannotOpenMessage(typedPath, error) };
@@ -70,10 +75,11 @@ TypedNameChoice chooseTypedName(const QString &typedPath, const QString &default
     struct stat found
     {
     };
-    const int error = ::stat(QFile::encodeName(typedPath).constData(), &found) == 0 ? 0 : errno;
+    const std::optional<QByteArray> native = fileNameBytes(typedPath);
+    const int error = !native ? EINVAL : ::stat(native->constData(), &found) == 0 ? 0 : errno;
     QStringList candidates;
     const QFileInfo typed(typedPath);
-    if (error != 0 && !isPattern(typed.fileName())) {
+    if (native && error != 0 && !isPattern(typed.fileName())) {
         if (QString wanted = withDefaultExtension(typed.fileName(), defaultExt);
             !wanted.isEmpty()) {
             // QDir's name filters ignore case unless told otherwise; "[" would open a set of

@@ -23,7 +23,8 @@ struct TypedNameChoice
 // `folderFiles` are files of the path's folder. A name without a dot that names nothing gets
 // `defaultExt` ("*.Txt", ".Txt" and "Txt" alike): a file of the folder named so, in any case,
 // is chosen, the one spelled exactly so first. A name that is a pattern ("*" or "?") is refused
-// without a word; anything else that names nothing is refused with the system's reason.
+// without a word; a name no file can have (a NUL in it) is refused saying so, and anything else
+// that names nothing is refused with the system's reason.
 TypedNameChoice decideTypedName(
     const QString &typedPath, int error, const QStringList &folderFiles, const QString &defaultExt);
 

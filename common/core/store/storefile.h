@@ -10,8 +10,8 @@
 // disk, and written whole and atomically (a new file renamed over the old).
 //
 // Only a regular file is ever opened, and opening never waits: a FIFO, a folder or a device
-// where the file should be reads as nothing stored and is never written over. A file that is
-// not in the format holds nothing, and the next write replaces it.
+// where the file should be reads as nothing stored and is never written over (see
+// regularfile.h). A file that is not in the format holds nothing, and the next write replaces it.
 class StoreFile final : public KeyValueStore
 {
 public:
@@ -30,8 +30,7 @@ public:
 
 private:
     // Every key of the file's [General] group with its value; nothing when it cannot be read.
-    // `writable` tells whether what is there may be replaced: a regular file, or none.
-    QMap<QString, QString> read(bool *writable = nullptr) const;
+    QMap<QString, QString> read() const;
 
     QString m_path;
 };

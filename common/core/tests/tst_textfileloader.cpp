@@ -43,6 +43,10 @@ private Q_SLOTS:
     void endlessFileWithoutSizeIsRefusedForMemory();
     void changedBetweenChoosingAndOpening_data();
     void changedBetweenChoosingAndOpening();
+    void swappedBetweenLookAndOpen_data();
+    void swappedBetweenLookAndOpen();
+    void nameNotInUtf8_data();
+    void nameNotInUtf8();
     void setsChooserInOrder();
     void cancelTouchesNoFile();
     void chosenPathIsRead();
@@ -126,6 +130,11 @@ void tst_TextFileLoader::refuses_data()
         << "name too long"
         << cannotOpen(QString(300, QLatin1Char('n')) + ".txt", "File name too long");
     QTest::newRow("no name at all") << "empty" << QStringLiteral("No file was chosen.");
+    // Cut at the NUL, the name would open drop.txt, which is there.
+    QTest::newRow("a name holding a NUL, as a dropped drop.txt%00.evil gives it")
+        << "NUL"
+        << cannotOpen(
+               "drop.txt\\0.evil", "a file's name cannot hold a NUL character (shown as \\0)");
 }
 
 void tst_TextFileLoader::refuses()
@@ -151,6 +160,9 @@ void tst_TextFileLoader::refuses()
         QVERIFY(::bind(socketFd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0);
     } else if (kind == QLatin1String("wildcard")) {
         path = files.path(QStringLiteral("*.Txt"));
+    } else if (kind == QLatin1String("NUL")) {
+        path = files.write(QStringLiteral("drop.txt"), "must not be read") + QChar(0)
+            + QStringLiteral(".evil");
     } else if (kind != QLatin1String("empty")) {
         path = hostile::makeSpecial(files, kind);
     }
@@ -365,6 +377,75 @@ void tst_TextFileLoader::changedBetweenChoosingAndOpening()
     QCOMPARE(result.status(), loads ? LoadResult::Status::Loaded : LoadResult::Status::Failed);
     QCOMPARE(result.message(), message);
     QVERIFY(result.text().isEmpty());
+}
+
+void tst_TextFileLoader::swappedBetweenLookAndOpen_data()
+{
+    QTest::addColumn<QString>("swap");
+    QTest::addColumn<QString>("message");
+
+    const auto cannotOpen = [](const char *why) {
+        return QStringLiteral("Cannot open \u201cstory.txt\u201d: %1.").arg(QLatin1String(why));
+    };
+    // Read as files, a FIFO without a writer and /dev/null would give an empty text, and
+    // /dev/zero zeros without end.
+    QTest::newRow("for a FIFO") << "FIFO" << cannotOpen("it is not a regular file");
+    QTest::newRow("for a link to a device") << "device" << cannotOpen("it is not a regular file");
+    QTest::newRow("for a folder") << "folder" << cannotOpen("it is a folder, not a file");
+}
+
+void tst_TextFileLoader::swappedBetweenLookAndOpen()
+{
+    // The file is a regular one when the loader looks at it, and something else by the time it
+    // opens it: what it opened is looked at again.
+    QFETCH(QString, swap);
+    QFETCH(QString, message);
+
+    TempFiles files;
+    const QString path = files.write(QStringLiteral("story.txt"), "Once upon a time");
+    const QByteArray native = QFile::encodeName(path);
+    int swaps = 0;
+    setBetweenLookAndOpen([&] {
+        ++swaps;
+        QCOMPARE(::unlink(native.constData()), 0);
+        if (swap == QLatin1String("FIFO"))
+            QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+        else if (swap == QLatin1String("device"))
+            QCOMPARE(::symlink("/dev/null", native.constData()), 0);
+        else
+            QCOMPARE(::mkdir(native.constData(), 0700), 0);
+    });
+    const LoadResult result = readTextFile(path);
+    setBetweenLookAndOpen({});
+    QCOMPARE(swaps, 1);
+    QCOMPARE(result.status(), LoadResult::Status::Failed);
+    QCOMPARE(result.message(), message);
+}
+
+void tst_TextFileLoader::nameNotInUtf8_data()
+{
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("a file so named is read") << true;
+    QTest::newRow("a missing one is told with its bytes shown") << false;
+}
+
+void tst_TextFileLoader::nameNotInUtf8()
+{
+    // The bytes a Latin-1 system names n\u00E9\u00FF.txt with.
+    QFETCH(bool, exists);
+    TempFiles files;
+    const QByteArray name("n\xE9\xFF.txt");
+    const QString path = exists
+        ? files.writeNamedByBytes(name, "accents lost in transit")
+        : fileNameFromBytes(QByteArray(QFile::encodeName(files.path(QString())) + '/' + name));
+    const LoadResult result = readTextFile(path);
+    if (exists) {
+        QVERIFY2(result.isLoaded(), qPrintable(result.message()));
+        QCOMPARE(result.text(), QStringLiteral("accents lost in transit"));
+    } else {
+        QCOMPARE(result.message(),
+            QStringLiteral("Cannot open \u201cn\\xE9\\xFF.txt\u201d: No such file or directory."));
+    }
 }
 
 void tst_TextFileLoader::setsChooserInOrder()

@@ -25,6 +25,11 @@ QString cannotOpen(const QString &name, const char *why)
     return QStringLiteral("Cannot open \u201c%1\u201d: %2.").arg(name, QLatin1String(why));
 }
 
+// A name pasted with a NUL in it, and what the user is told of it.
+const QString kWithNul = QString::fromUtf16(u"drop.txt\0.evil", 14);
+const QString kNulTold = cannotOpen(
+    QStringLiteral("drop.txt\\0.evil"), "a file's name cannot hold a NUL character (shown as \\0)");
+
 } // namespace
 
 class tst_TypedName : public QObject
@@ -106,6 +111,8 @@ void tst_TypedName::decides_data()
     QTest::newRow("a file taken for a folder: the system's reason")
         << "plain.txt/inside.txt" << ENOTDIR << none << ext << Outcome::Refused << QString()
         << cannotOpen("inside.txt", "Not a directory");
+    QTest::newRow("a NUL: refused, whatever the system found up to it")
+        << kWithNul << 0 << none << ext << Outcome::Refused << QString() << kNulTold;
 }
 
 void tst_TypedName::decides()
@@ -173,6 +180,10 @@ void tst_TypedName::looksUpTheFileSystem_data()
         << "locked"
         << "locked/notes" << none << Outcome::Refused << QString()
         << cannotOpen("notes", "Permission denied");
+    // The system, handed the name, reads it up to the NUL: drop.txt, which is there.
+    QTest::newRow("a NUL, with a file named as what comes before it")
+        << "file" << kWithNul << QStringList { "drop.txt" } << Outcome::Refused << QString()
+        << kNulTold;
 }
 
 void tst_TypedName::looksUpTheFileSystem()

@@ -1,10 +1,10 @@
 #include "text/textfileloader.h"
 
 #include "files/filechooser.h"
+#include "files/filenames.h"
 #include "text/textdecoding.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -18,11 +18,12 @@
 
 namespace {
 
-// The name the user chose, as short as it can be while still telling which file it was.
+// The name the user chose, as short as it can be while still telling which file it was, and
+// readable whatever bytes it holds.
 QString shownName(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
-    return name.isEmpty() ? path : name;
+    return readableFileName(name.isEmpty() ? path : name);
 }
 
 QString reason(int error)
@@ -140,10 +141,13 @@ int readAndDecodeBlocks(int fd, qsizetype size, TextSink &sink, const CancelFlag
     }
 }
 
-// Opens the regular file at `path` without blocking, or says why not.
+std::function<void()> g_betweenLookAndOpen;
+
+// Opens the regular file at `path`, one that names a file (see readTextFile), without blocking,
+// or says why not.
 LoadResult openRegularFile(const QString &path, int *fd, qsizetype *size)
 {
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = fileNameBytes(path).value_or(QByteArray());
 
     // Look before opening: opening a device can have effects of its own (a tape rewinds, a
     // terminal becomes ours), and a FIFO without a writer would block.
@@ -155,6 +159,8 @@ LoadResult openRegularFile(const QString &path, int *fd, qsizetype *size)
     if (!S_ISREG(before.st_mode))
         return refuseKind(path, before.st_mode);
 
+    if (g_betweenLookAndOpen)
+        g_betweenLookAndOpen();
     *fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (*fd < 0)
         return LoadResult::failed(cannotOpenMessage(path, errno));
@@ -177,6 +183,9 @@ LoadResult readTextFileInto(const QString &path, TextSink &sink, const CancelFla
 {
     if (path.isEmpty())
         return LoadResult::failed(QStringLiteral("No file was chosen."));
+    // A NUL would end the name the system reads early, and name another file.
+    if (const QString why = whyNoFileIsNamed(path); !why.isEmpty())
+        return failure("Cannot open \u201c%1\u201d: %2.", path, why);
     int fd = -1;
     qsizetype size = 0;
     LoadResult opened = openRegularFile(path, &fd, &size);
@@ -212,6 +221,11 @@ LoadResult readTextFile(const QString &path, const CancelFlag &cancel, const For
     } catch (const std::bad_alloc &) {
         return notEnoughMemoryFor(path);
     }
+}
+
+void setBetweenLookAndOpen(std::function<void()> hook)
+{
+    g_betweenLookAndOpen = std::move(hook);
 }
 
 QString cannotOpenMessage(const QString &path, int error)

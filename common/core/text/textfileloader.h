@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class FileChooser;
@@ -66,12 +67,19 @@ LoadResult loadTextFile(FileChooser &chooser);
 // Reads the regular file at `path` and decodes it (see decodeText): what it held when it was
 // opened, up to the size the system then gave, however it grows meanwhile; a file that gives no
 // size (those of /proc) to its end. Anything else (a folder, a FIFO, a device, a socket, a
-// missing file) is refused without blocking and without creating anything. It touches nothing
-// but the file and memory of its own, so it may run on any thread; the pieces of each block are
-// decoded through `forEach`, and a set `cancel` ends it with a cancelled outcome within a read.
+// missing file) is refused without blocking and without creating anything, and so is a name that
+// no file can have (see fileNameBytes); `path` names the file as fileNameFromBytes does. It
+// touches nothing but the file and memory of its own, so it may run on any thread; the pieces of
+// each block are decoded through `forEach`, and a set `cancel` ends it with a cancelled outcome
+// within a read.
 LoadResult readTextFile(const QString &path, const CancelFlag &cancel, const ForEach &forEach);
 // The same on the calling thread alone, never cancelled.
 LoadResult readTextFile(const QString &path);
+
+// For tests: `hook` runs inside the loader between its look at the path and its opening of it, on
+// the thread that reads, which is where another program may swap the file for something else. An
+// empty one takes it away.
+void setBetweenLookAndOpen(std::function<void()> hook);
 
 // Where readTextFileInto puts the text as it is decoded, a block at a time.
 class TextSink

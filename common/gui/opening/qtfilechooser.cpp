@@ -1,6 +1,7 @@
 #include "opening/qtfilechooser.h"
 
 #include "files/typedname.h"
+#include "store/qtsettingscopy.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -169,6 +170,9 @@ QFileDialog *QtFileChooser::dialog() const
 bool QtFileChooser::showOpen()
 {
     if (!m_dialog) {
+        // The dialog reads Qt's settings as it is made, and writes them as it is destroyed.
+        if (!m_qtSettings)
+            m_qtSettings = std::make_unique<QtSettingsCopy>();
         auto *dialog = new ChooserDialog(m_window);
         dialog->setObjectName(QStringLiteral("fileDialog"));
         // Qt's own dialog, on every desktop: it honours the patterns as set here. Read-only: it

@@ -7,7 +7,10 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <memory>
+
 class QFileDialog;
+class QtSettingsCopy;
 class QWidget;
 
 // Icons and types for a file dialog's list from the files' names alone. Qt's own provider tells a
@@ -23,7 +26,9 @@ public:
 // The file chooser of a window: Qt's own file dialog, modal over the window. The same dialog is
 // reused, so it opens again in the folder the user last chose from.
 //
-// The dialog is read-only, and it never reads a file: see NameOnlyIconProvider.
+// The dialog is read-only, and it never reads a file: see NameOnlyIconProvider. Qt's own notes
+// of where it was last (QtProject.conf) it reads and writes through a QtSettingsCopy, so that
+// no FIFO or device there can hold it up or be written over.
 //
 // Patterns mean what they say on Windows: "*.*" is every file, names without a dot included, and
 // "*.txt" finds "NOTES.TXT" too. A typed name without an extension that names no file gets the
@@ -51,8 +56,9 @@ public:
     static QStringList nameFilters(const QString &filter);
 
 private:
-    // Outlives the dialog, which the destructor deletes first.
+    // Both outlive the dialog, which the destructor deletes first.
     NameOnlyIconProvider m_iconProvider;
+    std::unique_ptr<QtSettingsCopy> m_qtSettings;
     QPointer<QWidget> m_window;
     QPointer<QFileDialog> m_dialog;
     QString m_title;

@@ -61,6 +61,11 @@ ZoomController &ReaderWindow::zoom()
     return m_zoom->controller();
 }
 
+qreal ReaderWindow::zoomFactor() const
+{
+    return m_zoom ? m_zoom->controller().percent() / 100.0 : 1;
+}
+
 void ReaderWindow::announce(const QString &words)
 {
     m_announced = words;

@@ -59,6 +59,8 @@ protected:
     WorkRunner &work() const { return *m_work; }
 
     QWidget *canvas() const { return m_canvas; }
+    // The factor the zoom shows the design at: 1 until finishDesign() has set the zoom up.
+    qreal zoomFactor() const;
     // A graphical button named `name` on the canvas, at `geometry` in `font`.
     GraphicalButton *addButton(const char *name, const QString &caption, const QColor &face,
         QRect geometry, const QFont &font);

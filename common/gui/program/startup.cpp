@@ -1,5 +1,6 @@
 #include "program/startup.h"
 
+#include "files/filenames.h"
 #include "program/firstframe.h"
 #include "program/missingdisplay.h"
 #include "program/readerwindow.h"
@@ -38,40 +39,117 @@ void print(std::FILE *stream, const QString &text)
     std::fflush(stream);
 }
 
+// Qt's own options, which the QApplication takes out of the arguments with their values, as Qt
+// 6 reads them: with one dash or two, the value as the next argument.
+struct QtOption
+{
+    const char *name;
+    bool takesValue;
+};
+constexpr QtOption kQtOptions[] = {
+    // QGuiApplication's
+    { "platform", true },
+    { "platformpluginpath", true },
+    { "platformtheme", true },
+    { "plugin", true },
+    { "qwindowgeometry", true },
+    { "qwindowtitle", true },
+    { "qwindowicon", true },
+    { "session", true },
+    { "reverse", false },
+    { "testability", false },
+    // QApplication's, of which -style and -stylesheet may also be written -style=NAME, and
+    // QCoreApplication's -qmljsdebugger, written so too
+    { "style", true },
+    { "stylesheet", true },
+    { "widgetcount", false },
+    { "qdevel", false },
+    { "qdebug", false },
+    { "qmljsdebugger", true },
+    // the X11 platform's, and the old X11 names of the window's geometry, title and icon
+    { "display", true },
+    { "name", true },
+    { "visual", true },
+    { "nograb", false },
+    { "dograb", false },
+    { "geometry", true },
+    { "title", true },
+    { "icon", true },
+};
+
+const QtOption *qtOption(const QString &word)
+{
+    for (const QtOption &option : kQtOptions) {
+        if (word == QLatin1String(option.name))
+            return &option;
+    }
+    for (const char *name : { "style=", "stylesheet=", "qmljsdebugger=" }) {
+        if (word.startsWith(QLatin1String(name))) {
+            static constexpr QtOption withItsValue { "", false };
+            return &withItsValue;
+        }
+    }
+    return nullptr;
+}
+
+void describe(QCommandLineParser &parser, const ProgramInfo &program)
+{
+    parser.setApplicationDescription(program.summary);
+    parser.addOption(
+        { { QStringLiteral("h"), QStringLiteral("help") }, QStringLiteral("Shows this help.") });
+    parser.addOption({ { QStringLiteral("v"), QStringLiteral("version") },
+        QStringLiteral("Shows the version.") });
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+        QStringLiteral("A text file to open at once, as if chosen in the File Open window."),
+        QStringLiteral("[FILE]"));
+}
+
 } // namespace
 
 CommandLine::CommandLine(const QStringList &arguments, const ProgramInfo &program)
 {
-    QCommandLineParser parser;
-    // "-reverse" is one word, not the letters r, e, v, e, r, s, e of which one would be "-v".
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    parser.setApplicationDescription(program.summary);
-    const QCommandLineOption help(
-        { QStringLiteral("h"), QStringLiteral("help") }, QStringLiteral("Shows this help."));
-    const QCommandLineOption showVersion(
-        { QStringLiteral("v"), QStringLiteral("version") }, QStringLiteral("Shows the version."));
-    parser.addOption(help);
-    parser.addOption(showVersion);
-    parser.addPositionalArgument(QStringLiteral("FILE"),
-        QStringLiteral("A text file to open at once, as if chosen in the File Open window."),
-        QStringLiteral("[FILE]"));
-
-    const bool parsed = parser.parse(arguments);
-    const QStringList files = parser.positionalArguments();
+    bool help = false;
+    bool showVersion = false;
+    bool onlyFiles = false;
+    QStringList files;
     QString wrong;
-    if (!parsed)
-        wrong = parser.errorText();
-    else if (files.size() > 1)
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (onlyFiles || !argument.startsWith(QLatin1Char('-')) || argument.size() == 1) {
+            files.append(argument);
+            continue;
+        }
+        if (argument == QLatin1String("--")) {
+            onlyFiles = true;
+            continue;
+        }
+        const QString word = argument.sliced(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+        if (word == QLatin1String("h") || word == QLatin1String("help")) {
+            help = true;
+        } else if (word == QLatin1String("v") || word == QLatin1String("version")) {
+            showVersion = true;
+        } else if (const QtOption *qt = qtOption(word)) {
+            if (qt->takesValue && ++i == arguments.size() && wrong.isEmpty())
+                wrong = QStringLiteral("The option '%1' needs a value.")
+                            .arg(readableFileName(argument));
+        } else if (wrong.isEmpty()) {
+            // Named as typed, dashes and all.
+            wrong = QStringLiteral("Unknown option '%1'.").arg(readableFileName(argument));
+        }
+    }
+    if (wrong.isEmpty() && files.size() > 1)
         wrong = QStringLiteral("One file at most, not %1.").arg(files.size());
-    else if (files.size() == 1 && files.first().isEmpty())
+    if (wrong.isEmpty() && files.size() == 1 && files.first().isEmpty())
         wrong = QStringLiteral("The file's name is empty.");
 
+    QCommandLineParser parser;
+    describe(parser, program);
     // Help and the version are given whatever else is wrong, as a user asking for them would
     // want.
-    if (parser.isSet(help)) {
+    if (help) {
         m_request = Request::Help;
         m_text = helpText(parser, program);
-    } else if (parser.isSet(showVersion)) {
+    } else if (showVersion) {
         m_request = Request::Version;
         m_text = program.name + QLatin1Char(' ') + version() + QLatin1Char('\n');
     } else if (!wrong.isEmpty()) {
@@ -83,29 +161,19 @@ CommandLine::CommandLine(const QStringList &arguments, const ProgramInfo &progra
     }
 }
 
+CommandLine CommandLine::fromMain(int argc, char *argv[], const ProgramInfo &program)
+{
+    // As the system gives them: Qt's own reading would make U+FFFD of a name that is not UTF-8.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(fileNameFromBytes(argv[i]));
+    return CommandLine(arguments, program);
+}
+
 int CommandLine::answer() const
 {
     print(m_request == Request::Wrong ? stderr : stdout, m_text);
     return exitCode();
-}
-
-std::optional<int> answerBeforeStart(int argc, char *argv[], const ProgramInfo &program)
-{
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
-    // Qt's own options are still here, read as unknown options, and their values as files: only
-    // a request for help or the version counts yet.
-    const CommandLine commandLine(arguments, program);
-    switch (commandLine.request()) {
-    case CommandLine::Request::Help:
-    case CommandLine::Request::Version:
-        return commandLine.answer();
-    case CommandLine::Request::Run:
-    case CommandLine::Request::Wrong:
-        break;
-    }
-    return std::nullopt;
 }
 
 void startApplication(const ProgramInfo &program)
@@ -166,17 +234,16 @@ void showProgramWindow(ReaderWindow &window, const CommandLine &commandLine)
 int runProgram(int argc, char *argv[], const ProgramInfo &program,
     const std::function<std::unique_ptr<ReaderWindow>()> &makeWindow)
 {
-    // First, as they need no display.
-    if (const std::optional<int> answered = answerBeforeStart(argc, argv, program))
-        return *answered;
+    // First, as it needs no display: help, the version and a wrong command line are told
+    // wherever the program is started.
+    const CommandLine commandLine = CommandLine::fromMain(argc, argv, program);
+    if (commandLine.request() != CommandLine::Request::Run)
+        return commandLine.answer();
     // Then a message instead of Qt's abort when the window has nowhere to go.
     handleMissingDisplay(argc, argv);
 
     QApplication app(argc, argv);
     startApplication(program);
-    const CommandLine commandLine(QCoreApplication::arguments(), program);
-    if (commandLine.request() != CommandLine::Request::Run)
-        return commandLine.answer();
 
     const std::unique_ptr<ReaderWindow> window = makeWindow();
     reportFirstFrameIfAsked(window.get());

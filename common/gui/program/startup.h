@@ -5,7 +5,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 
 class QWidget;
 class ReaderWindow;
@@ -20,7 +19,8 @@ struct ProgramInfo
 
 // The command line both programs take: PROGRAM [options] [FILE]. Options are words: "-h" and
 // "--help" are one option, and "-hv" is none. Qt's own options (-platform, -display, -style and
-// the rest) are the QApplication's, which takes them out of the arguments before they come here.
+// the rest, with their values) are passed over, to be taken by the QApplication; the command
+// line is judged before there is one, so that a wrong one is told with or without a display.
 class CommandLine
 {
 public:
@@ -31,8 +31,11 @@ public:
         Wrong, // text() goes to standard error, and the program ends with exitCode()
     };
 
-    // `arguments` as QCoreApplication::arguments() gives them: the program's path first.
+    // `arguments` as main() was given them, the program's path first, each read as a file's
+    // name is (see fileNameFromBytes).
     CommandLine(const QStringList &arguments, const ProgramInfo &program);
+    // The same, from main()'s own arguments.
+    static CommandLine fromMain(int argc, char *argv[], const ProgramInfo &program);
 
     Request request() const { return m_request; }
     // The FILE argument as given; empty when there is none.
@@ -49,11 +52,6 @@ private:
     QString m_text;
 };
 
-// Answers --help and --version from the raw arguments, before there is an application: they need
-// no display. Returns the exit code when the program has nothing more to do. Anything else waits
-// for CommandLine, once the QApplication has taken out its own options.
-std::optional<int> answerBeforeStart(int argc, char *argv[], const ProgramInfo &program);
-
 // Names the application after `program`, with the project's version, and tells the desktop which
 // entry its windows belong to.
 void startApplication(const ProgramInfo &program);
@@ -65,8 +63,8 @@ void whenFirstShown(QWidget *window, std::function<void()> then);
 // Shows `window` maximized and, once it is up, opens the file `commandLine` names, if any.
 void showProgramWindow(ReaderWindow &window, const CommandLine &commandLine);
 
-// The whole of a program's main(): answers --help and --version, says so when there is no
-// display, makes the application, reads the command line, and shows the window `makeWindow`
-// makes until it is closed. Returns the exit status.
+// The whole of a program's main(): reads the command line and answers --help, --version and a
+// wrong one, says so when there is no display, makes the application, and shows the window
+// `makeWindow` makes until it is closed. Returns the exit status.
 int runProgram(int argc, char *argv[], const ProgramInfo &program,
     const std::function<std::unique_ptr<ReaderWindow>()> &makeWindow);

@@ -22,10 +22,12 @@ void tst_NoDisplay::saysSoAndEnds_data()
     QTest::addColumn<QString>("program");
     QTest::addColumn<QString>("display"); // DISPLAY, unset when empty
     QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("rules"); // QT_LOGGING_RULES, unset when empty
     QTest::addColumn<QString>("told");
 
     const auto add = [](const char *row, const QString &program, const QString &display,
-                         const QStringList &arguments, const QString &why) {
+                         const QStringList &arguments, const QString &why,
+                         const QString &rules = {}) {
         const QString name = QFileInfo(program).fileName();
         const QString told = why.startsWith(QLatin1String("Qt cannot"))
             ? QStringLiteral("%1: no display to show the window on (%2); run it without "
@@ -35,7 +37,7 @@ void tst_NoDisplay::saysSoAndEnds_data()
                              "session, or name a display: DISPLAY=:0 %1, or %1 -display :0")
                   .arg(name, why);
         QTest::newRow(qPrintable(name + QLatin1String(": ") + QLatin1String(row)))
-            << program << display << arguments << told;
+            << program << display << arguments << rules << told;
     };
     for (const QString &program :
         { QStringLiteral(READING_AIDS_MARQUO), QStringLiteral(READING_AIDS_PAGRANDO) }) {
@@ -47,6 +49,11 @@ void tst_NoDisplay::saysSoAndEnds_data()
             QStringLiteral("cannot connect to display \":98\""));
         add("-platform bogus", program, QString(), { "-platform", "bogus" },
             QStringLiteral("Qt cannot start the display platform \"bogus\""));
+        // Qt's account of the display it could not reach is hidden by the rules, not the
+        // difference it makes.
+        add("a display that is not there, Qt's warnings of it turned off", program,
+            QStringLiteral(":99"), {}, QStringLiteral("cannot connect to display \":99\""),
+            QStringLiteral("qt.qpa.*=false"));
     }
 }
 
@@ -55,6 +62,7 @@ void tst_NoDisplay::saysSoAndEnds()
     QFETCH(QString, program);
     QFETCH(QString, display);
     QFETCH(QStringList, arguments);
+    QFETCH(QString, rules);
     QFETCH(QString, told);
 
     TempFiles folder;
@@ -65,6 +73,8 @@ void tst_NoDisplay::saysSoAndEnds()
         environment.remove(QLatin1String(name));
     if (!display.isEmpty())
         environment.insert(QStringLiteral("DISPLAY"), display);
+    if (!rules.isEmpty())
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"), rules);
     process.setProcessEnvironment(environment);
     // A crash would leave its core here, in a folder of its own.
     process.setWorkingDirectory(folder.path(QString()));

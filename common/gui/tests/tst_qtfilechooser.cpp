@@ -1,10 +1,14 @@
 #include "opening/qtfilechooser.h"
+#include "store/qtsettingscopy.h"
+#include "testing/hostilefiles.h"
 #include "testing/tempfiles.h"
 #include "testing/widgetchecks.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -12,12 +16,16 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
+#include <sys/stat.h>
 #include <utility>
 
 namespace {
@@ -73,10 +81,14 @@ private Q_SLOTS:
     void returnWithNamesListedLeavesNoPopup();
     void typedName_data();
     void typedName();
+    void pastedNulIsRefused();
     void reopensInTheLastFolder();
     void dialogChangesNoFile();
     void listingOpensNoFile_data();
     void listingOpensNoFile();
+    void qtsNotesComeBack();
+    void qtsNotesThatAreNoFileHoldNothingUp_data();
+    void qtsNotesThatAreNoFileHoldNothingUp();
 
 private:
     std::unique_ptr<TempFiles> m_files;
@@ -277,6 +289,42 @@ void tst_QtFileChooser::typedName()
     QCOMPARE(chooser.fileName(), m_files->path(chosen));
 }
 
+void tst_QtFileChooser::pastedNulIsRefused()
+{
+    // Cut at the NUL, the name would be drop.txt, which is there.
+    m_files->write(QStringLiteral("drop.txt"), "x");
+    QtFileChooser chooser(&m_window);
+    configure(chooser);
+    QString shown;
+    bool refused = false;
+    whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
+        dialog->setDirectory(m_files->path(QString()));
+        auto *edit = nameBox(dialog);
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        edit->setFocus();
+        edit->clear();
+        QApplication::clipboard()->setText(QString::fromUtf16(u"drop.txt\0.evil", 14));
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(edit->text().size(), 14);
+        whenModalOpens<QMessageBox>([&shown](QMessageBox *box) {
+            shown = box->text();
+            box->accept();
+        });
+        QAbstractButton *open
+            = dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open);
+        QTRY_VERIFY(open->isEnabled());
+        QTest::mouseClick(open, Qt::LeftButton);
+        refused = dialog->isVisible();
+        dialog->reject();
+    });
+    QVERIFY(!chooser.showOpen());
+    QVERIFY(refused);
+    QCOMPARE(shown,
+        QStringLiteral("Cannot open \u201cdrop.txt\\0.evil\u201d: a file's name cannot hold a NUL "
+                       "character (shown as \\0)."));
+}
+
 void tst_QtFileChooser::reopensInTheLastFolder()
 {
     // The chooser keeps its dialog, which opens again where the last file was chosen, though the
@@ -474,6 +522,83 @@ void tst_QtFileChooser::listingOpensNoFile()
     }
     QVERIFY2(listing && done, "the trace lacks the lister's marks");
     QVERIFY2(read.isEmpty(), qPrintable(read.join(QLatin1Char(' '))));
+}
+
+void tst_QtFileChooser::qtsNotesComeBack()
+{
+    // Qt's dialog notes the folder it was last in, and a dialog of a later run opens there.
+    const QString notes = QtSettingsCopy::userFile();
+    QVERIFY(QDir().mkpath(QFileInfo(notes).path()));
+    QFile::remove(notes);
+    QVERIFY(QDir().mkdir(m_files->path(QStringLiteral("letters"))));
+    m_files->write(QStringLiteral("letters/first.txt"), "x");
+    {
+        QtFileChooser chooser(&m_window);
+        configure(chooser);
+        whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
+            dialog->setDirectory(m_files->path(QStringLiteral("letters")));
+            typeIntoDialog(dialog, QStringLiteral("first.txt"));
+        });
+        QVERIFY(chooser.showOpen());
+        // Written when the dialog goes, not before.
+        QVERIFY(!QFileInfo::exists(notes));
+    }
+    const QSettings written(notes, QSettings::IniFormat);
+    QCOMPARE(written.value(QStringLiteral("FileDialog/lastVisited")).toUrl(),
+        QUrl::fromLocalFile(m_files->path(QStringLiteral("letters"))));
+    QFile::remove(notes);
+}
+
+void tst_QtFileChooser::qtsNotesThatAreNoFileHoldNothingUp_data()
+{
+    QTest::addColumn<QString>("kind");
+    // Opened by Qt, a FIFO without a writer would hold the File Open window up for good.
+    QTest::newRow("a FIFO") << "FIFO";
+    QTest::newRow("a folder") << "folder";
+}
+
+void tst_QtFileChooser::qtsNotesThatAreNoFileHoldNothingUp()
+{
+    QFETCH(QString, kind);
+    const QString notes = QtSettingsCopy::userFile();
+    QVERIFY(QDir().mkpath(QFileInfo(notes).path()));
+    QFile::remove(notes);
+    const QByteArray native = QFile::encodeName(notes);
+    if (kind == QLatin1String("FIFO"))
+        QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+    else
+        QVERIFY(QDir().mkdir(notes));
+    const auto cleanup = qScopeGuard([&notes] {
+        QFile::remove(notes);
+        QDir().rmdir(notes);
+    });
+    struct stat before
+    {
+    };
+    QCOMPARE(::lstat(native.constData(), &before), 0);
+    std::optional<hostile::FifoReaders> readers;
+    if (kind == QLatin1String("FIFO"))
+        readers.emplace(notes);
+
+    m_files->write(QStringLiteral("notes.txt"), "x");
+    {
+        QtFileChooser chooser(&m_window);
+        configure(chooser);
+        whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
+            dialog->setDirectory(m_files->path(QString()));
+            typeIntoDialog(dialog, QStringLiteral("notes.txt"));
+        });
+        QVERIFY(chooser.showOpen());
+        QCOMPARE(chooser.fileName(), m_files->path(QStringLiteral("notes.txt")));
+    }
+    if (readers)
+        QCOMPARE(readers->count(), 0);
+    struct stat after
+    {
+    };
+    QCOMPARE(::lstat(native.constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode, before.st_mode);
 }
 
 QTEST_MAIN(tst_QtFileChooser)

@@ -1,3 +1,4 @@
+#include "files/filenames.h"
 #include "program/startup.h"
 
 #include <QProcess>
@@ -12,6 +13,7 @@ class tst_Startup : public QObject
 private Q_SLOTS:
     void commandLine_data();
     void commandLine();
+    void namesFromMainKeepTheirBytes();
     void programs_data();
     void programs();
     void whenFirstShownWaitsForThePaint();
@@ -82,14 +84,25 @@ void tst_Startup::commandLine_data()
                                << "Marquo " READING_AIDS_VERSION "\n";
     QTest::newRow("-v") << QStringList { "-v" } << R::Version << ""
                         << "Marquo " READING_AIDS_VERSION "\n";
-    QTest::newRow("an unknown option") << QStringList { "--bogus", "a.txt" } << R::Wrong << ""
-                                       << "Marquo: Unknown option 'bogus'.\n\n" + kUsage;
+    QTest::newRow("an unknown option, named as typed")
+        << QStringList { "--bogus", "a.txt" } << R::Wrong << ""
+        << "Marquo: Unknown option '--bogus'.\n\n" + kUsage;
+    QTest::newRow("a file named like an option, without --: its dash kept")
+        << QStringList { "-dash.txt" } << R::Wrong << ""
+        << "Marquo: Unknown option '-dash.txt'.\n\n" + kUsage;
     QTest::newRow("a word of one dash is one option, not letters")
         << QStringList { "-hv" } << R::Wrong << ""
-        << "Marquo: Unknown option 'hv'.";
-    QTest::newRow("a Qt option left to the parser is unknown")
-        << QStringList { "-reverse" } << R::Wrong << ""
-        << "Marquo: Unknown option 'reverse'.";
+        << "Marquo: Unknown option '-hv'.";
+    QTest::newRow("Qt's own options and their values are passed over") << QStringList { "-platform",
+        "offscreen", "-style", "Fusion", "--reverse", "-display", ":0", "-stylesheet=plain.qss",
+        "-geometry", "640x480", "notes.txt" } << R::Run << "notes.txt"
+                                                                       << "";
+    QTest::newRow("a value of Qt's is not the file")
+        << QStringList { "-title", "notes.txt" } << R::Run << ""
+        << "";
+    QTest::newRow("a Qt option without its value")
+        << QStringList { "a.txt", "-style" } << R::Wrong << ""
+        << "Marquo: The option '-style' needs a value.\n\n" + kUsage;
     QTest::newRow("two files") << QStringList { "a.txt", "b.txt" } << R::Wrong << ""
                                << "Marquo: One file at most, not 2.\n\n" + kUsage;
     QTest::newRow("an empty name") << QStringList { "" } << R::Wrong << ""
@@ -112,6 +125,24 @@ void tst_Startup::commandLine()
     if (request == CommandLine::Request::Help)
         for (const char *line : { "-h, --help", "-v, --version", "FILE " })
             QVERIFY2(commandLine.text().contains(QLatin1String(line)), line);
+}
+
+void tst_Startup::namesFromMainKeepTheirBytes()
+{
+    // As a Latin-1 system hands main() n\u00E9\u00FF.txt: not UTF-8.
+    char program[] = "/usr/bin/Marquo";
+    char file[] = "n\xE9\xFF.txt";
+    char *argv[] = { program, file, nullptr };
+    const CommandLine commandLine = CommandLine::fromMain(2, argv, kProgram);
+    QCOMPARE(commandLine.request(), CommandLine::Request::Run);
+    QCOMPARE(fileNameBytes(commandLine.file()), std::optional<QByteArray>("n\xE9\xFF.txt"));
+
+    char option[] = "-n\xE9";
+    char *wrong[] = { program, option, nullptr };
+    QVERIFY2(CommandLine::fromMain(2, wrong, kProgram)
+                 .text()
+                 .startsWith(QStringLiteral("Marquo: Unknown option '-n\\xE9'.")),
+        "named as typed, its byte shown");
 }
 
 void tst_Startup::programs_data()
@@ -143,7 +174,14 @@ void tst_Startup::programs_data()
             << program + QStringLiteral(" " READING_AIDS_VERSION "\n") << "";
         row("an unknown option: told, no window")
             << path << QStringList { "--bogus", file } << reportWindow << 1 << ""
-            << program + QStringLiteral(": Unknown option 'bogus'.\n\nUsage: ");
+            << program + QStringLiteral(": Unknown option '--bogus'.\n\nUsage: ");
+        // Judged before the display is looked for.
+        row("an unknown option with no display: told, not the display")
+            << path << QStringList { "--nosuch" } << noDisplay << 1 << ""
+            << program + QStringLiteral(": Unknown option '--nosuch'.\n\nUsage: ");
+        row("a file named like an option: named with its dash")
+            << path << QStringList { "-dash.txt" } << noDisplay << 1 << ""
+            << program + QStringLiteral(": Unknown option '-dash.txt'.\n\nUsage: ");
         row("two files: told, no window")
             << path << QStringList { file, file } << reportWindow << 1 << ""
             << program + QStringLiteral(": One file at most, not 2.\n\nUsage: ");

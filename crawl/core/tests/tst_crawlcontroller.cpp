@@ -353,7 +353,9 @@ void tst_CrawlController::openFileIsLoadThroughTheDialog()
 
 void tst_CrawlController::drop_data()
 {
-    // FILE stands for a file made by the test, HOSTFILE for the same under this computer's name
+    // FILE stands for a file made by the test, HOSTFILE for the same under this computer's name,
+    // FILE%00.evil for its address with that after it, and LATIN1 for a file of the same text
+    // whose name is in Latin-1, not UTF-8, its bytes in the address as a file manager gives them
     QTest::addColumn<QStringList>("urls");
     QTest::addColumn<QString>("outcome"); // "loaded", "load failed" or "nothing opened"
     QTest::addColumn<QString>("told");
@@ -379,6 +381,12 @@ void tst_CrawlController::drop_data()
            "computer can be opened.";
     QTest::newRow("no address at all: told") << QStringList {} << "nothing opened"
                                              << "Nothing that was dropped names a file.";
+    // Cut at the NUL, the name would open the file.
+    QTest::newRow("a %00 in the name: refused as a load, the NUL shown")
+        << QStringList { "FILE%00.evil" } << "load failed"
+        << "Cannot open \u201cdropped text.txt\\0.evil\u201d: a file's name cannot hold a NUL "
+           "character (shown as \\0).";
+    QTest::newRow("a name that is not UTF-8") << QStringList { "LATIN1" } << "loaded" << none;
 }
 
 void tst_CrawlController::drop()
@@ -392,9 +400,18 @@ void tst_CrawlController::drop()
     c.controller.onStart();
     c.run(2);
     const QString file = c.files.write(QStringLiteral("dropped text.txt"), "one two");
+    const QString latin1 = c.files.writeNamedByBytes("n\xE9\xFF.txt", "one two");
     QList<QUrl> dropped;
     for (const QString &url : std::as_const(urls)) {
-        dropped.append(url.endsWith(QLatin1String("FILE")) ? QUrl::fromLocalFile(file) : QUrl(url));
+        if (url.endsWith(QLatin1String("FILE")))
+            dropped.append(QUrl::fromLocalFile(file));
+        else if (url.startsWith(QLatin1String("FILE")))
+            dropped.append(QUrl(QUrl::fromLocalFile(file).toString() + url.sliced(4)));
+        else if (url == QLatin1String("LATIN1"))
+            dropped.append(QUrl(
+                QString::fromLatin1("file://" + fileNameBytes(latin1)->toPercentEncoding("/"))));
+        else
+            dropped.append(QUrl(url));
         if (url == QLatin1String("HOSTFILE"))
             dropped.last().setHost(QSysInfo::machineHostName());
     }

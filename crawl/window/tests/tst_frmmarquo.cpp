@@ -7,6 +7,7 @@
 #include "testing/tempfiles.h"
 #include "testing/widgetchecks.h"
 #include "testing/workundertest.h"
+#include "zoom/windowzoom.h"
 #include "zoom/zoomcontroller.h"
 
 #include <QDir>
@@ -51,6 +52,8 @@ private Q_SLOTS:
     void crawlBoxIsNeverShortOfText_data();
     void crawlBoxIsNeverShortOfText();
     void nothingMovesOnResize();
+    void wordCountShowsEveryDigit_data();
+    void wordCountShowsEveryDigit();
     void zoomGrowsTheWholeDesign_data();
     void zoomGrowsTheWholeDesign();
     void zoomKeys_data();
@@ -491,6 +494,71 @@ void tst_frmmarquo::nothingMovesOnResize()
     QCOMPARE(child("txttext")->geometry(), before);
     m_window->showMaximized();
     QCOMPARE(child("cmdpause")->geometry(), button);
+}
+
+void tst_frmmarquo::wordCountShowsEveryDigit_data()
+{
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<int>("percent");
+    // Up to ten digits: the words of the largest file a count can tell.
+    for (const int percent : ZoomController::STEPS) {
+        for (const char *count : { "7", "12345", "123456789", "2147483647" })
+            QTest::addRow("%d digits at %d %%", int(qstrlen(count)), percent)
+                << QString::fromLatin1(count) << percent;
+    }
+}
+
+void tst_frmmarquo::wordCountShowsEveryDigit()
+{
+    QFETCH(QString, count);
+    QFETCH(int, percent);
+
+    // Restored, the window takes the zoomed design's size, and holds all of it at every step.
+    m_window->showNormal();
+    QTRY_VERIFY(!m_window->isMaximized());
+    zoomTo(percent);
+    auto *total = static_cast<QLabel *>(child("lblTotal"));
+    const QRect place = ZoomDesign::scaled(twipsRect(2280, 120, 855, 375), percent / 100.0);
+    QCOMPARE(total->geometry(), place);
+
+    m_window->showWordCount(count);
+    // The count as the label paints it, given all the room it could want.
+    QLabel unclipped(count);
+    unclipped.setFont(total->font());
+    unclipped.setPalette(total->palette());
+    unclipped.setAutoFillBackground(true);
+    unclipped.setAlignment(total->alignment());
+    unclipped.setTextFormat(Qt::PlainText);
+    const int advance = QFontMetrics(total->font()).horizontalAdvance(count);
+    unclipped.resize(advance + qRound(20 * percent / 100.0), total->height());
+    const QImage whole = unclipped.grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    // Every digit on a grab of the window, as the unclipped label paints it.
+    const QImage shot = m_window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect painted(total->mapTo(m_window.get(), QPoint(0, 0)), whole.size());
+    QVERIFY(shot.rect().contains(painted));
+    if (shot.copy(painted) != whole) {
+        shot.copy(painted).save(QDir::current().filePath(QStringLiteral("lblTotal-seen.png")));
+        whole.save(QDir::current().filePath(QStringLiteral("lblTotal-whole.png")));
+        QFAIL(qPrintable(
+            QStringLiteral("%1 is not wholly shown in %2 pixels").arg(count).arg(total->width())));
+    }
+    // Widened to the right alone, and only as far as the digits need.
+    QCOMPARE(total->pos(), place.topLeft());
+    QCOMPARE(total->height(), place.height());
+    if (advance <= place.width())
+        QCOMPARE(total->width(), place.width());
+    else
+        QVERIFY2(total->width() <= advance + 2, qPrintable(QString::number(total->width())));
+    // Back in its place with a count that fits, and kept there by the next zoom.
+    m_window->showWordCount(QStringLiteral("0"));
+    QCOMPARE(total->geometry(), place);
+    m_window->showWordCount(count);
+    ctrl(Qt::Key_0);
+    QCOMPARE(total->geometry().topLeft(), twipsRect(2280, 120, 855, 375).topLeft());
+    QCOMPARE(total->width(),
+        qMax(twipsRect(2280, 120, 855, 375).width(),
+            QFontMetrics(total->font()).horizontalAdvance(count)));
 }
 
 void tst_frmmarquo::zoomGrowsTheWholeDesign_data()

@@ -1,0 +1,138 @@
+#include "files/filenames.h"
+
+namespace {
+
+constexpr char16_t kEscapeBase = 0xDC00;
+
+bool isContinuation(unsigned char b)
+{
+    return (b & 0xC0) == 0x80;
+}
+
+// The length of the well-formed UTF-8 character at the start of `bytes` (no overlong form, no
+// surrogate, nothing past U+10FFFF), or 0 when none starts there.
+qsizetype characterLength(QByteArrayView bytes)
+{
+    const auto at = [&bytes](qsizetype i) {
+        return static_cast<unsigned char>(bytes[i]);
+    };
+    const unsigned char lead = at(0);
+    if (lead < 0x80)
+        return 1;
+    qsizetype length = 0;
+    // The range the second byte must fall in, which is narrower than a continuation's after the
+    // leads that could start an overlong form, a surrogate or a character past U+10FFFF.
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (bytes.size() < length || at(1) < low || at(1) > high)
+        return 0;
+    for (qsizetype i = 2; i < length; ++i) {
+        if (!isContinuation(at(i)))
+            return 0;
+    }
+    return length;
+}
+
+// `value` in `digits` upper-case hexadecimal digits.
+QString hex(int value, int digits)
+{
+    return QString::number(value, 16).toUpper().rightJustified(digits, QLatin1Char('0'));
+}
+
+bool isEscapedByte(char16_t unit)
+{
+    return unit >= kEscapeBase + 0x80 && unit <= kEscapeBase + 0xFF;
+}
+
+} // namespace
+
+QString fileNameFromBytes(QByteArrayView bytes)
+{
+    QString name;
+    name.reserve(bytes.size());
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const qsizetype length = characterLength(bytes.sliced(i));
+        if (length == 0) {
+            name.append(QChar(char16_t(kEscapeBase + static_cast<unsigned char>(bytes[i]))));
+            ++i;
+            continue;
+        }
+        name.append(QString::fromUtf8(bytes.sliced(i, length)));
+        i += length;
+    }
+    return name;
+}
+
+std::optional<QByteArray> fileNameBytes(const QString &name)
+{
+    QByteArray bytes;
+    bytes.reserve(name.size());
+    qsizetype i = 0;
+    while (i < name.size()) {
+        const char16_t unit = name[i].unicode();
+        if (unit == 0)
+            return std::nullopt;
+        if (QChar::isHighSurrogate(unit) && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+            bytes.append(QStringView(name).sliced(i, 2).toUtf8());
+            i += 2;
+            continue;
+        }
+        if (isEscapedByte(unit))
+            bytes.append(char(unit - kEscapeBase));
+        else if (QChar::isSurrogate(unit))
+            return std::nullopt;
+        else
+            bytes.append(QStringView(name).sliced(i, 1).toUtf8());
+        ++i;
+    }
+    return bytes;
+}
+
+QString whyNoFileIsNamed(const QString &name)
+{
+    if (fileNameBytes(name))
+        return {};
+    if (name.contains(QChar(0)))
+        return QStringLiteral("a file's name cannot hold a NUL character (shown as \\0)");
+    return QStringLiteral("a file's name cannot hold a character that is only half of one");
+}
+
+QString readableFileName(const QString &name)
+{
+    QString readable;
+    readable.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const char16_t unit = name[i].unicode();
+        if (unit == 0) {
+            readable.append(QLatin1String("\\0"));
+        } else if (QChar::isHighSurrogate(unit) && i + 1 < name.size()
+            && name[i + 1].isLowSurrogate()) {
+            readable.append(name[i]).append(name[i + 1]);
+            ++i;
+        } else if (isEscapedByte(unit)) {
+            readable.append(QLatin1String("\\x")).append(hex(unit - kEscapeBase, 2));
+        } else if (QChar::isSurrogate(unit)) {
+            readable.append(QLatin1String("\\u")).append(hex(unit, 4));
+        } else {
+            readable.append(name[i]);
+        }
+    }
+    return readable;
+}
