@@ -135,7 +135,7 @@ void tst_WindowZoom::designAtAFactor()
     WindowZoom zoom(&w.window, QStringLiteral("tst_windowzoom"));
     QCOMPARE(zoom.design().extent(), QSize(921, 497));
 
-    zoom.applyZoom(percent);
+    zoom.applyZoom(percent, ZoomView::Layout::Design);
     // Each edge is the design's edge at the factor, rounded: within a pixel of it.
     const auto near = [f](QRect zoomed, QRect design) {
         return qAbs(zoomed.left() - design.left() * f) <= 0.5
@@ -169,8 +169,8 @@ void tst_WindowZoom::backTo100IsExactlyAsBuilt()
     Window built;
     WindowZoom zoom(&w.window, QStringLiteral("tst_windowzoom"));
     const QStyle *style = w.page->verticalScrollBar()->style();
-    zoom.applyZoom(175);
-    zoom.applyZoom(100);
+    zoom.applyZoom(175, ZoomView::Layout::Design);
+    zoom.applyZoom(100, ZoomView::Layout::Design);
     QCOMPARE(w.button->geometry(), built.button->geometry());
     QCOMPARE(w.label->geometry(), built.label->geometry());
     QCOMPARE(w.page->geometry(), built.page->geometry());

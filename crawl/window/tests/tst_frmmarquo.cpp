@@ -678,12 +678,16 @@ void tst_frmmarquo::keysPressTheirButtons_data()
     QTest::addColumn<QKeySequence>("key");
     QTest::addColumn<QString>("tooltip");
 
+    // Each tooltip names the colours' key after the button's own.
+    const auto tip = [](const char *own) -> QString {
+        return QString::fromLatin1(own) + "\nF9: light on dark colours, or back";
+    };
     QTest::newRow("Ctrl+O: Load") << "cmdLoad" << QKeySequence(Qt::CTRL | Qt::Key_O)
-                                  << "Load (Ctrl+O)";
-    QTest::newRow("F5: Start") << "cmdStart" << QKeySequence(Qt::Key_F5) << "Start (F5)";
-    QTest::newRow("F6: Pause") << "cmdpause" << QKeySequence(Qt::Key_F6) << "Pause (F6)";
-    QTest::newRow("F7: Slower") << "cmdSlow" << QKeySequence(Qt::Key_F7) << "Slower (F7)";
-    QTest::newRow("F8: Faster") << "cmdFaster" << QKeySequence(Qt::Key_F8) << "Faster (F8)";
+                                  << tip("Load (Ctrl+O)");
+    QTest::newRow("F5: Start") << "cmdStart" << QKeySequence(Qt::Key_F5) << tip("Start (F5)");
+    QTest::newRow("F6: Pause") << "cmdpause" << QKeySequence(Qt::Key_F6) << tip("Pause (F6)");
+    QTest::newRow("F7: Slower") << "cmdSlow" << QKeySequence(Qt::Key_F7) << tip("Slower (F7)");
+    QTest::newRow("F8: Faster") << "cmdFaster" << QKeySequence(Qt::Key_F8) << tip("Faster (F8)");
 }
 
 void tst_frmmarquo::keysPressTheirButtons()

@@ -67,7 +67,8 @@ private Q_SLOTS:
     void nothingMovesOnResize();
     void zoomGrowsTheWholeDesign_data();
     void zoomGrowsTheWholeDesign();
-    void zoomKeepsTheMenuAsItIs();
+    void menuZoomsWithTheWindow_data();
+    void menuZoomsWithTheWindow();
     void zoomKeys_data();
     void zoomKeys();
     void zoomWheel_data();
@@ -486,22 +487,50 @@ void tst_frmVrel::zoomGrowsTheWholeDesign()
     QCOMPARE(box()->verticalScrollBar()->value(), 0);
 }
 
-void tst_frmVrel::zoomKeepsTheMenuAsItIs()
+void tst_frmVrel::menuZoomsWithTheWindow_data()
 {
+    QTest::addColumn<int>("percent");
+    for (const int percent : { 100, 200, 300 })
+        QTest::addRow("%d %%", percent) << percent;
+}
+
+void tst_frmVrel::menuZoomsWithTheWindow()
+{
+    QFETCH(int, percent);
+    const qreal f = percent / 100.0;
     QMenuBar *bar = m_window->menuBar();
-    const int height = bar->height();
-    const QRect canvas = m_window->centralWidget()->geometry();
-    zoomTo(300);
-    QCOMPARE(bar->font(), QApplication::font(bar));
-    QCOMPARE(bar->height(), height);
-    QCOMPARE(m_window->centralWidget()->geometry(), canvas);
-    QCOMPARE(bar->actions().size(), 1);
-    for (QAction *entry : bar->actions().first()->menu()->actions()) {
-        QVERIFY(entry->shortcut().isEmpty());
-        QCOMPARE(entry->font(), QFont());
+    QMenu *menu = bar->actions().first()->menu();
+    const int height = bar->sizeHint().height();
+    menu->ensurePolished();
+    const int entry = menu->actionGeometry(menu->actions().first()).height();
+    // Up and back down again: 100 % is the desktop's menu bar, as the window opened with.
+    zoomTo(400);
+    zoomTo(percent);
+
+    // The desktop's faces at the zoom, in the bar and in its menu.
+    QCOMPARE(bar->font().family(), QApplication::font(bar).family());
+    QCOMPARE(bar->font().pointSizeF(), QApplication::font(bar).pointSizeF() * f);
+    QCOMPARE(menu->font().pointSizeF(), QApplication::font(menu).pointSizeF() * f);
+    if (percent == 100) {
+        QCOMPARE(bar->font(), QApplication::font(bar));
+        QCOMPARE(bar->palette(), QApplication::palette(bar));
+        QCOMPARE(bar->sizeHint().height(), height);
     }
-    QCOMPARE(
-        bar->actions().first()->menu()->font(), QApplication::font(bar->actions().first()->menu()));
+    // The bar and every entry of its menu as much taller, to a pixel or two of rounding.
+    const auto near = [f](int zoomed, int design) {
+        return qAbs(zoomed - design * f) <= 2 * f;
+    };
+    QVERIFY2(near(bar->sizeHint().height(), height), qPrintable(QString::number(bar->height())));
+    menu->adjustSize();
+    for (QAction *action : menu->actions()) {
+        QVERIFY(action->shortcut().isEmpty());
+        QCOMPARE(action->font(), QFont());
+        const int h = menu->actionGeometry(action).height();
+        QVERIFY2(near(h, entry), qPrintable(QStringLiteral("%1: %2").arg(action->text()).arg(h)));
+    }
+    // The controls below it, where the window lays them out.
+    QTRY_COMPARE(m_window->centralWidget()->y(), bar->geometry().bottom() + 1);
+    QCOMPARE(bar->actions().size(), 1);
 }
 
 void tst_frmVrel::zoomKeys_data()
@@ -632,10 +661,13 @@ void tst_frmVrel::zoomIsRemembered()
 
 void tst_frmVrel::restoredWindowKeepsTheZoomedClientArea()
 {
+    // Below the menu bar as it is at each step: it grows with the zoom.
     const int menu = m_window->menuBar()->sizeHint().height();
     zoomTo(200);
+    const int zoomedMenu = m_window->menuBar()->sizeHint().height();
+    QVERIFY(zoomedMenu > menu);
     m_window->showNormal();
-    QTRY_COMPARE(m_window->size(), QSize(624, 418 + menu));
+    QTRY_COMPARE(m_window->size(), QSize(624, 418 + zoomedMenu));
     ctrl(Qt::Key_0);
     QCOMPARE(m_window->size(), QSize(312, 209 + menu));
 }
@@ -646,14 +678,18 @@ void tst_frmVrel::keysPressTheirButtons_data()
     QTest::addColumn<QKeySequence>("key");
     QTest::addColumn<QString>("tooltip");
 
+    // Each tooltip names the colours' key after the button's own.
+    const auto tip = [](const char *own) -> QString {
+        return QString::fromLatin1(own) + "\nF9: light on dark colours, or back";
+    };
     QTest::newRow("Ctrl+O: Load Text File")
-        << "cmdLOAD" << QKeySequence(Qt::CTRL | Qt::Key_O) << "Load Text File (Ctrl+O)";
+        << "cmdLOAD" << QKeySequence(Qt::CTRL | Qt::Key_O) << tip("Load Text File (Ctrl+O)");
     QTest::newRow("F5: Start Reading")
-        << "cmdStart" << QKeySequence(Qt::Key_F5) << "Start Reading (F5)";
+        << "cmdStart" << QKeySequence(Qt::Key_F5) << tip("Start Reading (F5)");
     QTest::newRow("F6: Pause Reading")
-        << "cmdPause" << QKeySequence(Qt::Key_F6) << "Pause Reading (F6)";
+        << "cmdPause" << QKeySequence(Qt::Key_F6) << tip("Pause Reading (F6)");
     QTest::newRow("F7: Stop Reading")
-        << "cmdStop" << QKeySequence(Qt::Key_F7) << "Stop Reading (F7)";
+        << "cmdStop" << QKeySequence(Qt::Key_F7) << tip("Stop Reading (F7)");
 }
 
 void tst_frmVrel::keysPressTheirButtons()
