@@ -149,10 +149,24 @@ void WindowLook::dressAll() const
 {
     if (auto *bar = m_window->findChild<QMenuBar *>(QString(), Qt::FindDirectChildrenOnly))
         dress(bar);
+    // The menus made so far; everything else is dressed again as it is next shown.
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (w != m_window && w->property(kDressed).isValid() && of(w) == this)
+        if (qobject_cast<QMenu *>(w) && w->property(kDressed).isValid() && of(w) == this)
             dress(w);
     }
+}
+
+void WindowLook::undress(QWidget *popup)
+{
+    if (!popup->property(kDressed).isValid())
+        return;
+    QList<QWidget *> widgets = popup->findChildren<QWidget *>();
+    widgets.prepend(popup);
+    for (QWidget *w : std::as_const(widgets))
+        zoomFixedSizes(w, 1);
+    const QVariant size = popup->property(kSize);
+    if (size.isValid())
+        popup->resize(size.toSize());
 }
 
 void WindowLook::dress(QWidget *popup) const
@@ -182,11 +196,12 @@ void WindowLook::dress(QWidget *popup) const
     QList<QWidget *> widgets = popup->findChildren<QWidget *>();
     widgets.prepend(popup);
     for (QWidget *w : std::as_const(widgets)) {
-        // At 100 % the desktop's style, given back only where another was set.
+        // The sizes first, measured in the desktop's style the first time. At 100 % the
+        // desktop's style, given back only where another was set.
+        zoomFixedSizes(w, m_zoom);
         QStyle *style = ZoomedStyle::at(m_zoom);
         if (style ? w->style() != style : w->testAttribute(Qt::WA_SetStyle))
             w->setStyle(style);
-        zoomFixedSizes(w, m_zoom);
     }
     // A message box's icon is drawn at the size its style gives when it is set.
     if (auto *box = qobject_cast<QMessageBox *>(popup))
@@ -230,22 +245,29 @@ int WindowLook::menuBarHeight(qreal factor) const
 
 bool WindowLook::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::Polish && event->type() != QEvent::ToolTip)
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Polish && type != QEvent::Show && type != QEvent::ToolTip)
         return false;
     auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget || of(widget) != this)
+    if (!widget || widget == m_window || of(widget) != this)
         return false;
-    if (event->type() == QEvent::ToolTip) {
+    if (type == QEvent::ToolTip) {
         // The tip about to be shown takes the zoom and the scheme.
-        const QFont font = m_zoom == 1 ? desktopTipFont() : zoomedFont(desktopTipFont(), m_zoom);
+        const QFont font = zoomedFont(desktopTipFont(), m_zoom);
         if (QToolTip::font() != font)
             QToolTip::setFont(font);
         const QPalette palette = popupPalette(m_scheme, desktopTipPalette());
         if (QToolTip::palette() != palette)
             QToolTip::setPalette(palette);
-    } else if (widget->isWindow() && widget != m_window && !widget->property(kDressed).isValid()
-        && !widget->inherits("QTipLabel")) {
-        dress(widget);
+        return false;
     }
+    if (!widget->isWindow() || widget->inherits("QTipLabel"))
+        return false;
+    // A menu measures itself as it is polished, before it shows; it is dressed then, and again
+    // with the window's look. Any other window is dressed each time it is shown, before it
+    // places itself (a dialog centres itself over its parent as it shows).
+    const bool menu = qobject_cast<QMenu *>(widget);
+    if (menu ? type == QEvent::Polish : type == QEvent::Show)
+        dress(widget);
     return false;
 }

@@ -18,9 +18,9 @@ class QWidget;
 // as the desktop makes them.
 //
 // Each window has one, a child named "look". A window opened over the window (a dialog, a
-// message box over that dialog, a menu, a tooltip) is dressed when it is first polished, and
-// dressed again whenever the zoom or the scheme changes; a dialog that places itself before it
-// is polished (see QtFileChooser) is dressed by its owner before it is shown.
+// message box over that dialog, a tooltip) is dressed each time it is shown, before it places
+// itself; a menu, which measures itself before it shows, when it is first polished and again
+// whenever the zoom or the scheme changes, as is the window's menu bar.
 class WindowLook final : public QObject
 {
     Q_OBJECT
@@ -42,6 +42,10 @@ public:
     // dialog itself) are taken at 100 % the first time and kept at the zoom from then on; a
     // dialog is kept within its screen.
     void dress(QWidget *popup) const;
+
+    // Gives `popup` back the sizes it had at 100 % (its columns, panes and its own size), as it
+    // should keep them when it goes: a dialog that remembers them for the next run.
+    static void undress(QWidget *popup);
 
     // The height of the window's menu bar at `factor`, without changing it; 0 when it has none.
     int menuBarHeight(qreal factor) const;
