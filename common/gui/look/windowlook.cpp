@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QHeaderView>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -103,6 +104,25 @@ void zoomFixedSizes(QWidget *w, qreal factor)
     }
     if (auto *splitter = qobject_cast<QSplitter *>(w))
         splitter->setSizes(times(designOf(w, kSplit, splitter->sizes()), factor));
+}
+
+// A message box's icon is drawn at the size its style gives when it is set; where the desktop
+// has no picture that large, the largest it has is drawn larger.
+void zoomIcon(QMessageBox *box, qreal factor)
+{
+    box->setIcon(box->icon());
+    auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label"));
+    if (factor == 1 || !label || box->icon() == QMessageBox::NoIcon)
+        return;
+    const int size = box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, box);
+    const QPixmap drawn = label->pixmap();
+    if (drawn.isNull() || drawn.deviceIndependentSize().width() >= size)
+        return;
+    const qreal ratio = box->devicePixelRatio();
+    QPixmap larger
+        = drawn.scaled(QSize(size, size) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    larger.setDevicePixelRatio(ratio);
+    label->setPixmap(larger);
 }
 
 } // namespace
@@ -203,9 +223,8 @@ void WindowLook::dress(QWidget *popup) const
         if (style ? w->style() != style : w->testAttribute(Qt::WA_SetStyle))
             w->setStyle(style);
     }
-    // A message box's icon is drawn at the size its style gives when it is set.
     if (auto *box = qobject_cast<QMessageBox *>(popup))
-        box->setIcon(box->icon());
+        zoomIcon(box, m_zoom);
 
     auto *dialog = qobject_cast<QDialog *>(popup);
     if (!dialog || qobject_cast<QMessageBox *>(popup))

@@ -50,7 +50,7 @@ public:
     virtual void openFile(const QString &path) = 0;
 
     ZoomController &zoom();
-    SchemeController &colours() { return *m_scheme; }
+    const SchemeController &colours() const { return *m_scheme; }
 
     // Tells a listening screen reader `words`, a few words on what just changed ("Paused"),
     // without moving the focus or changing anything a sighted reader sees. The last words told,

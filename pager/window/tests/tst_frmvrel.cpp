@@ -1,3 +1,4 @@
+#include "colours/schemecontroller.h"
 #include "controls/fonts.h"
 #include "controls/twips.h"
 #include "frmvrel.h"
@@ -5,6 +6,7 @@
 #include "testing/gatedreading.h"
 #include "testing/hostilewindows.h"
 #include "testing/icofile.h"
+#include "testing/lookchecks.h"
 #include "testing/tempfiles.h"
 #include "testing/widgetchecks.h"
 #include "zoom/zoomcontroller.h"
@@ -21,12 +23,16 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 using namespace widgetchecks;
 
 namespace {
 
 const QColor kWindowColour(128, 128, 255);
+
+// The screens a reader may have, and the goal steps at which a page is read whole on them.
+const QSize kLaptop(1280, 800), kFullHd(1920, 1080), kQuadHd(2560, 1440);
 
 // A page of 40 short lines, taller than the page box, with Windows line ends.
 QString tallPage()
@@ -69,6 +75,15 @@ private Q_SLOTS:
     void zoomGrowsTheWholeDesign();
     void menuZoomsWithTheWindow_data();
     void menuZoomsWithTheWindow();
+    void everyControlOnTheScreen_data();
+    void everyControlOnTheScreen();
+    void wholePageAtTheGoalSteps_data();
+    void wholePageAtTheGoalSteps();
+    void focusRingOnEveryControl_data();
+    void focusRingOnEveryControl();
+    void coloursKey();
+    void lightOnDarkReadsAt7_data();
+    void lightOnDarkReadsAt7();
     void zoomKeys_data();
     void zoomKeys();
     void zoomWheel_data();
@@ -100,6 +115,14 @@ private:
     QString settingsFile() const
     {
         return m_config.filePath(QStringLiteral("readingaids/Pagrando.conf"));
+    }
+    // Stores `settings` for the next window, as a run before it would have.
+    void store(const QByteArray &settings)
+    {
+        QVERIFY(QDir().mkpath(m_config.filePath(QStringLiteral("readingaids"))));
+        QFile file(settingsFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(settings);
     }
 
     QTemporaryDir m_config;
@@ -321,6 +344,8 @@ void tst_frmVrel::tabOrderAndFocus()
     QCOMPARE(tabOrder(child("txtText")),
         (QStringList { "txtText", "cmdLOAD", "cmdStart", "cmdPause", "cmdStop" }));
     QCOMPARE(QApplication::focusWidget(), child("txtText"));
+    // The page box shows that it has the focus from the start.
+    lookchecks::verifyFocusRing(box(), 3, QColor(255, 255, 128));
 }
 
 void tst_frmVrel::startsStopped()
@@ -829,6 +854,224 @@ void tst_frmVrel::fileGivenAtStartUp()
     QTRY_COMPARE(window.controller().upperText().string(), QStringLiteral("GIVEN TEXT"));
     QCOMPARE(window.controller().position(), 1);
     QVERIFY(!window.findChild<QTimer *>(QStringLiteral("tmrTimer"))->isActive());
+}
+
+void tst_frmVrel::everyControlOnTheScreen_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("percent");
+    for (const QSize screen : { kLaptop, kFullHd, kQuadHd })
+        for (const int percent : ZoomController::STEPS)
+            QTest::addRow("%d %% on %d x %d", percent, screen.width(), screen.height())
+                << screen << percent;
+}
+
+void tst_frmVrel::everyControlOnTheScreen()
+{
+    QFETCH(QSize, screen);
+    QFETCH(int, percent);
+    const qreal f = percent / 100.0;
+
+    // As the next run opens at the step: laid out before the window is shown, and again for
+    // the room it has once it is up.
+    m_window.reset();
+    store(QByteArray("[General]\nzoom=") + QByteArray::number(percent) + '\n');
+    frmVrel window;
+    lookchecks::showMaximizedOn(window, screen);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(window.zoom().percent(), percent);
+
+    // Every control inside the part of the window below the menu bar, on the screen, at its
+    // letters' size for the step; no button or box over another control.
+    QWidget *canvas = window.centralWidget();
+    const QRect onScreen = window.screen()->availableGeometry();
+    const QList<QWidget *> controls = canvas->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(controls.size(), 9);
+    QTRY_VERIFY(std::all_of(controls.cbegin(), controls.cend(),
+        [canvas](QWidget *w) { return canvas->rect().contains(w->geometry()); }));
+    for (QWidget *w : controls) {
+        const QString what
+            = QStringLiteral("%1 at %2").arg(w->objectName(), QVariant(w->geometry()).toString());
+        QVERIFY2(
+            onScreen.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())), qPrintable(what));
+        if (w->focusPolicy() == Qt::NoFocus)
+            continue;
+        QCOMPARE(w->font().pointSizeF(), (qobject_cast<QPushButton *>(w) ? 18 : 24) * f);
+        for (QWidget *other : controls)
+            QVERIFY2(other == w || !other->geometry().intersects(w->geometry()),
+                qPrintable(what + QStringLiteral(" meets ") + other->objectName()));
+    }
+    // Every control that takes the focus is in view when it has it.
+    for (QWidget *w : controls) {
+        if (w->focusPolicy() == Qt::NoFocus)
+            continue;
+        w->setFocus();
+        QTRY_VERIFY(w->hasFocus());
+        QVERIFY(w->visibleRegion().boundingRect() == w->rect());
+    }
+}
+
+void tst_frmVrel::wholePageAtTheGoalSteps_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<int>("page");
+
+    // The sample text holds two whole pages and a shorter last one.
+    for (int page = 1; page <= 3; ++page) {
+        QTest::addRow("page %d at 300 %% on 1920 x 1080", page) << kFullHd << 300 << page;
+        QTest::addRow("page %d at 400 %% on 2560 x 1440", page) << kQuadHd << 400 << page;
+    }
+}
+
+void tst_frmVrel::wholePageAtTheGoalSteps()
+{
+    QFETCH(QSize, screen);
+    QFETCH(int, percent);
+    QFETCH(int, page);
+
+    m_window.reset();
+    store(QByteArray("[General]\nzoom=") + QByteArray::number(percent) + '\n');
+    frmVrel window;
+    lookchecks::showMaximizedOn(window, screen);
+    if (QTest::currentTestFailed())
+        return;
+    window.openFile(QStringLiteral(READING_AIDS_SAMPLE));
+    QTRY_VERIFY(!window.controller().upperText().isEmpty());
+    for (int turn = 0; turn < page; ++turn)
+        window.controller().onTurnPage(PagerController::PageTurn::On);
+
+    auto *box = window.findChild<QPlainTextEdit *>(QStringLiteral("txtText"));
+    QCOMPARE(box->font().pointSizeF(), 24 * percent / 100.0);
+    QVERIFY(box->toPlainText().size() > 100);
+    // From its first letter to its last, the page stands inside the part of the box that shows,
+    // and there is nothing to scroll to.
+    QTextCursor first(box->document());
+    QTextCursor last(box->document());
+    last.movePosition(QTextCursor::End);
+    const QRect shown = box->viewport()->rect();
+    QTRY_VERIFY2(shown.contains(box->cursorRect(first)) && shown.contains(box->cursorRect(last)),
+        qPrintable(
+            QStringLiteral("the last letter at %1 in a page box showing %2")
+                .arg(QVariant(box->cursorRect(last)).toString(), QVariant(shown).toString())));
+    QCOMPARE(box->verticalScrollBar()->maximum(), 0);
+}
+
+void tst_frmVrel::focusRingOnEveryControl_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<bool>("dark");
+
+    for (const char *name : { "txtText", "cmdLOAD", "cmdStart", "cmdPause", "cmdStop" })
+        for (const int percent : { 100, 200 })
+            for (const bool dark : { false, true })
+                QTest::addRow("%s at %d %%%s", name, percent, dark ? ", light on dark" : "")
+                    << QString::fromLatin1(name) << percent << dark;
+}
+
+void tst_frmVrel::focusRingOnEveryControl()
+{
+    QFETCH(QString, name);
+    QFETCH(int, percent);
+    QFETCH(bool, dark);
+
+    zoomTo(percent);
+    if (dark)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+    QWidget *control = child(name.toLatin1().constData());
+    control->setFocus();
+    QTRY_VERIFY(control->hasFocus());
+    // The face well inside the control, away from its caption.
+    QWidget *face = control == box() ? box()->viewport() : control;
+    const QColor colour = paintedAt(face, QPoint(face->width() - 5, face->height() - 5));
+    lookchecks::verifyFocusRing(control, qRound(3 * percent / 100.0), colour);
+}
+
+void tst_frmVrel::coloursKey()
+{
+    const frmVrel normal; // as it opens, in its own colours
+    QVERIFY(!QFile::exists(settingsFile()));
+    QTest::keyClick(box(), Qt::Key_F9);
+    QCOMPARE(m_window->colours().scheme(), ColourScheme::LightOnDark);
+    QCOMPARE(m_window->lastAnnouncement(), QStringLiteral("Light on dark colours"));
+    QFile stored(settingsFile());
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QCOMPARE(stored.readAll(), QByteArray("[General]\ncolours=light-on-dark\n"));
+    stored.close();
+    // Dark grounds in the hues of the window's own colours, the page's letters light.
+    const QColor window = paintedAt(m_window.get(), QPoint(m_window->width() - 10, 300));
+    QCOMPARE(window, darkFill(kWindowColour, QPalette::WindowText));
+    QCOMPARE(paintedAt(child("cmdStart"), QPoint(20, 20)), darkFill(kGreen, QPalette::ButtonText));
+    QCOMPARE(paintedAt(box()->viewport(), QPoint(20, 100)), darkFill(kLightYellow, QPalette::Text));
+    QCOMPARE(m_window->menuBar()->palette().color(QPalette::Window).value() < 100, true);
+
+    // And back: exactly the colours the window opened with, everywhere.
+    QTest::keyClick(box(), Qt::Key_F9);
+    QCOMPARE(m_window->lastAnnouncement(), QStringLiteral("Normal colours"));
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QCOMPARE(stored.readAll(), QByteArray("[General]\ncolours=normal\n"));
+    stored.close();
+    QCOMPARE(m_window->palette(), normal.palette());
+    for (const QWidget *w : normal.findChildren<QWidget *>()) {
+        if (w->objectName().isEmpty())
+            continue;
+        const QWidget *back = m_window->findChild<QWidget *>(w->objectName());
+        QVERIFY2(back && back->palette() == w->palette(), qPrintable(w->objectName()));
+    }
+
+    // The next run opens in the colours chosen last, before it is shown.
+    QTest::keyClick(box(), Qt::Key_F9);
+    const frmVrel next;
+    QCOMPARE(next.colours().scheme(), ColourScheme::LightOnDark);
+    QCOMPARE(next.palette().color(QPalette::Window), darkFill(kWindowColour, QPalette::WindowText));
+}
+
+void tst_frmVrel::lightOnDarkReadsAt7_data()
+{
+    QTest::addColumn<int>("percent");
+    QTest::newRow("100 %") << 100;
+    QTest::newRow("200 %") << 200;
+}
+
+void tst_frmVrel::lightOnDarkReadsAt7()
+{
+    QFETCH(int, percent);
+    const int margin = qRound(6 * percent / 100.0);
+    zoomTo(percent);
+    QTest::keyClick(box(), Qt::Key_F9);
+    m_window->showText(QStringLiteral("LARGE PRINT, PLEASE."));
+
+    for (const char *name : { "cmdLOAD", "cmdStart", "cmdPause", "cmdStop" })
+        lookchecks::verifyTextReads(child(name), margin, QLatin1String(name));
+    lookchecks::verifyTextReads(box()->viewport(), margin, QStringLiteral("page"));
+    // The credits are a dot each.
+    for (const char *name : { "lblmade", "lblme", "lbloss", "lbltool" })
+        lookchecks::verifyTextReads(child(name), 0, QLatin1String(name), 2);
+    lookchecks::verifyTextReads(m_window->menuBar(), 0, QStringLiteral("menu bar"));
+
+    // The menu, open.
+    QMenu *menu = m_window->menuBar()->actions().first()->menu();
+    menu->popup(m_window->mapToGlobal(QPoint(20, 20)));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    lookchecks::verifyTextReads(menu, margin, QStringLiteral("menu"));
+    menu->hide();
+
+    // A button's tooltip.
+    QWidget *load = child("cmdLOAD");
+    QHelpEvent help(
+        QEvent::ToolTip, load->rect().center(), load->mapToGlobal(load->rect().center()));
+    QApplication::sendEvent(load, &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QWidget *tip = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible())
+            tip = w;
+    QVERIFY(tip);
+    QCOMPARE(QToolTip::text(), load->toolTip());
+    lookchecks::verifyTextReads(tip, 2, QStringLiteral("tooltip"));
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(tst_frmVrel)
