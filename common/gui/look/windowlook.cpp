@@ -215,11 +215,13 @@ void WindowLook::dress(QWidget *popup) const
 
     QList<QWidget *> widgets = popup->findChildren<QWidget *>();
     widgets.prepend(popup);
-    for (QWidget *w : std::as_const(widgets)) {
-        // The sizes first, measured in the desktop's style the first time. At 100 % the
-        // desktop's style, given back only where another was set.
+    // The sizes first, all of them measured in the desktop's style the first time: a style set
+    // on one widget may pass on to others (a button box gives it to its buttons).
+    for (QWidget *w : std::as_const(widgets))
         zoomFixedSizes(w, m_zoom);
-        QStyle *style = ZoomedStyle::at(m_zoom);
+    // At 100 % the desktop's style, given back only where another was set.
+    QStyle *style = ZoomedStyle::at(m_zoom);
+    for (QWidget *w : std::as_const(widgets)) {
         if (style ? w->style() != style : w->testAttribute(Qt::WA_SetStyle))
             w->setStyle(style);
     }

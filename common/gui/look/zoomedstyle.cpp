@@ -23,6 +23,8 @@ int ZoomedStyle::pixelMetric(
     PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
 {
     const int size = QProxyStyle::pixelMetric(metric, option, widget);
+    // Not the margins the style adds inside a button or a column's header: sizeFromContents
+    // grows those.
     switch (metric) {
     case PM_ScrollBarExtent:
     case PM_ScrollBarSliderMin:
@@ -40,8 +42,6 @@ int ZoomedStyle::pixelMetric(
     case PM_ExclusiveIndicatorHeight:
     case PM_MenuButtonIndicator:
     case PM_HeaderMarkSize:
-    case PM_HeaderMargin:
-    case PM_ButtonMargin:
     case PM_MenuHMargin:
     case PM_MenuVMargin:
     case PM_MenuBarItemSpacing:

@@ -1,20 +1,28 @@
+#include "look/windowlook.h"
 #include "opening/qtfilechooser.h"
+#include "testing/lookchecks.h"
 #include "testing/tempfiles.h"
 #include "testing/widgetchecks.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QWidget>
 
 #include <functional>
@@ -53,6 +61,81 @@ void configure(QtFileChooser &chooser)
     chooser.setFileName(QStringLiteral("*.Txt"));
 }
 
+// A window of the programs' kind as the dialog sees it: one with a look, at `percent` and in
+// `scheme`.
+struct LookedWindow
+{
+    LookedWindow(int percent, ColourScheme scheme)
+    {
+        auto *look = new WindowLook(&window);
+        look->setZoom(percent / 100.0);
+        look->setScheme(scheme);
+    }
+    QWidget window;
+};
+
+// What the dialog shows, measured while it is up.
+struct DialogSeen
+{
+    QString title;
+    QStringList texts; // its labels' and buttons' words, and what screen readers are told
+    qreal points = 0; // the name box's letters
+    int rowHeight = 0;
+    QSize icon; // the list's icons
+    int openHeight = 0;
+    QSize toolButton;
+    QFileDialog::Options options;
+    bool onScreen = false;
+    QList<int> columns; // the detailed list's
+    QList<int> panes; // the places beside the list, and the list
+};
+
+DialogSeen look(QFileDialog *dialog)
+{
+    DialogSeen seen;
+    seen.title = dialog->windowTitle();
+    for (const QLabel *label : dialog->findChildren<QLabel *>())
+        seen.texts << label->text();
+    for (const QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
+        seen.texts << button->text() << button->toolTip();
+        if (QAccessibleInterface *a
+            = QAccessible::queryAccessibleInterface(const_cast<QAbstractButton *>(button)))
+            seen.texts << a->text(QAccessible::Name);
+    }
+    seen.points = nameBox(dialog)->font().pointSizeF();
+    auto *list = dialog->findChild<QAbstractItemView *>(QStringLiteral("listView"));
+    const QModelIndex first = list->model()->index(0, 0, list->rootIndex());
+    seen.rowHeight = list->visualRect(first).height();
+    seen.icon = list->iconSize().isValid()
+        ? list->iconSize()
+        : QSize(1, 1) * list->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, list);
+    auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    seen.openHeight = buttons->button(QDialogButtonBox::Open)->height();
+    seen.toolButton = dialog->findChild<QToolButton *>(QStringLiteral("backButton"))->size();
+    seen.options = dialog->options();
+    seen.onScreen = dialog->screen()->availableGeometry().contains(dialog->geometry());
+    const QHeaderView *header = dialog->findChild<QAbstractItemView *>(QStringLiteral("treeView"))
+                                    ->findChild<QHeaderView *>();
+    for (int i = 0; i < header->count(); ++i)
+        seen.columns << header->sectionSize(i);
+    seen.panes = dialog->findChild<QSplitter *>(QStringLiteral("splitter"))->sizes();
+    return seen;
+}
+
+// Opens `chooser`'s dialog on `file`'s folder, and once its list shows `file` has `act` look at it
+// before it is cancelled.
+void whileOpen(QtFileChooser &chooser, const QString &file, std::function<void(QFileDialog *)> act)
+{
+    widgetchecks::whenModalOpens<QFileDialog>([&file, act](QFileDialog *dialog) {
+        // A dialog opens where the last one was left: bring it here.
+        dialog->setDirectory(QFileInfo(file).path());
+        QTRY_VERIFY(listed(dialog).contains(QFileInfo(file).fileName()));
+        act(dialog);
+        dialog->reject();
+    });
+    QVERIFY(!chooser.showOpen());
+}
+
 } // namespace
 
 using namespace widgetchecks;
@@ -77,6 +160,9 @@ private Q_SLOTS:
     void dialogChangesNoFile();
     void listingOpensNoFile_data();
     void listingOpensNoFile();
+    void dialogAtTheWindowsLook_data();
+    void dialogAtTheWindowsLook();
+    void nextRunOpensAtTheSameSizes();
 
 private:
     std::unique_ptr<TempFiles> m_files;
@@ -474,6 +560,107 @@ void tst_QtFileChooser::listingOpensNoFile()
     }
     QVERIFY2(listing && done, "the trace lacks the lister's marks");
     QVERIFY2(read.isEmpty(), qPrintable(read.join(QLatin1Char(' '))));
+}
+
+void tst_QtFileChooser::dialogAtTheWindowsLook_data()
+{
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<ColourScheme>("scheme");
+    QTest::newRow("100 %") << 100 << ColourScheme::Normal;
+    QTest::newRow("200 %") << 200 << ColourScheme::Normal;
+    QTest::newRow("300 %") << 300 << ColourScheme::Normal;
+    QTest::newRow("200 %, light on dark") << 200 << ColourScheme::LightOnDark;
+}
+
+void tst_QtFileChooser::dialogAtTheWindowsLook()
+{
+    QFETCH(int, percent);
+    QFETCH(ColourScheme, scheme);
+    const qreal f = percent / 100.0;
+    const QString notes = m_files->write(QStringLiteral("notes.txt"), "some notes");
+
+    DialogSeen design, seen;
+    {
+        LookedWindow normal(100, ColourScheme::Normal);
+        QtFileChooser chooser(&normal.window);
+        configure(chooser);
+        whileOpen(chooser, notes, [&design](QFileDialog *dialog) { design = look(dialog); });
+    }
+    LookedWindow owner(percent, scheme);
+    QtFileChooser chooser(&owner.window);
+    configure(chooser);
+    whileOpen(chooser, notes, [&](QFileDialog *dialog) {
+        seen = look(dialog);
+        if (scheme == ColourScheme::Normal) {
+            QCOMPARE(dialog->palette(), QApplication::palette(dialog));
+            return;
+        }
+        // Every text in it at 7:1 or more, as painted: the labels, the name box, the types, the
+        // columns' names, the list's rows (right of their icons) and the buttons' captions
+        // (right of theirs).
+        for (const char *name : { "lookInLabel", "fileNameLabel", "fileTypeLabel" })
+            lookchecks::verifyTextReads(
+                dialog->findChild<QWidget *>(QLatin1String(name)), 0, QLatin1String(name));
+        for (const char *name : { "fileNameEdit", "fileTypeCombo" })
+            lookchecks::verifyTextReads(dialog->findChild<QWidget *>(QLatin1String(name)),
+                qRound(4 * f), QLatin1String(name));
+        auto *list = dialog->findChild<QAbstractItemView *>(QStringLiteral("listView"));
+        const QRect row = list->visualRect(list->model()->index(0, 0, list->rootIndex()));
+        const QImage rowShot
+            = list->viewport()->grab(row.adjusted(seen.icon.width() + 8, 0, 0, 0)).toImage();
+        const lookchecks::PaintedText painted = lookchecks::paintedText(rowShot);
+        QVERIFY2(painted.ratio >= kMinimumContrast,
+            qPrintable(QStringLiteral("a row: %1:1").arg(painted.ratio)));
+        auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        for (QAbstractButton *button : buttons->buttons()) {
+            const QRect caption = button->rect().adjusted(button->width() / 2, 4, -4, -4);
+            const lookchecks::PaintedText text
+                = lookchecks::paintedText(button->grab(caption).toImage());
+            QVERIFY2(text.ratio >= kMinimumContrast,
+                qPrintable(QStringLiteral("%1: %2:1").arg(button->text()).arg(text.ratio)));
+        }
+    });
+
+    // The same read-only dialog, in the same words for eyes and ears alike.
+    QCOMPARE(seen.title, design.title);
+    QCOMPARE(seen.texts, design.texts);
+    QCOMPARE(seen.options, design.options);
+    QVERIFY(seen.options.testFlag(QFileDialog::ReadOnly));
+    // Its letters, rows, icons and buttons at the zoom, and all of it on the screen.
+    QCOMPARE(seen.points, QApplication::font().pointSizeF() * f);
+    const auto near = [f](int zoomed, int normal) {
+        return qAbs(zoomed - normal * f) <= 2 * f;
+    };
+    QVERIFY2(near(seen.rowHeight, design.rowHeight),
+        qPrintable(
+            QStringLiteral("rows %1 high, %2 at 100 %").arg(seen.rowHeight).arg(design.rowHeight)));
+    QCOMPARE(seen.icon, design.icon * f);
+    QVERIFY2(near(seen.openHeight, design.openHeight),
+        qPrintable(QStringLiteral("Open %1 high, %2 at 100 %")
+                       .arg(seen.openHeight)
+                       .arg(design.openHeight)));
+    QCOMPARE(seen.toolButton, design.toolButton * f);
+    QVERIFY(seen.onScreen);
+}
+
+void tst_QtFileChooser::nextRunOpensAtTheSameSizes()
+{
+    // The dialog remembers its columns and panes for the next run (in Qt's own settings): a run
+    // at 200 % must leave them as a run at 100 % does.
+    const QString notes = m_files->write(QStringLiteral("notes.txt"), "some notes");
+    const auto opened = [&notes](int percent) {
+        LookedWindow owner(percent, ColourScheme::Normal);
+        QtFileChooser chooser(&owner.window);
+        configure(chooser);
+        DialogSeen seen;
+        whileOpen(chooser, notes, [&seen](QFileDialog *dialog) { seen = look(dialog); });
+        return seen;
+    };
+    const DialogSeen first = opened(100);
+    opened(200);
+    const DialogSeen next = opened(100);
+    QCOMPARE(next.columns, first.columns);
+    QCOMPARE(next.panes, first.panes);
 }
 
 QTEST_MAIN(tst_QtFileChooser)
