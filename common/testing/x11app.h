@@ -26,8 +26,9 @@
 class X11App
 {
 public:
-    // The program's path comes from PROGRAM_UNDER_TEST.
-    explicit X11App(const QString &title, qreal scale = 1, const QString &configHome = {})
+    // The program's path comes from PROGRAM_UNDER_TEST; it is given `arguments`.
+    explicit X11App(const QString &title, qreal scale = 1, const QString &configHome = {},
+        const QStringList &arguments = {})
         : m_title(title), m_scale(scale)
     {
         const QString program = qEnvironmentVariable("PROGRAM_UNDER_TEST");
@@ -38,7 +39,7 @@ public:
             configHome.isEmpty() ? m_ownConfig.path() : configHome);
         m_process.setProcessEnvironment(env);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(program, {});
+        m_process.start(program, arguments);
     }
     // A window of a program started some other way, looked at but not started.
     struct AlreadyRunning
