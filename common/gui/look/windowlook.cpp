@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialog>
 #include <QEvent>
 #include <QHeaderView>
@@ -227,6 +228,12 @@ void WindowLook::dress(QWidget *popup) const
     }
     if (auto *box = qobject_cast<QMessageBox *>(popup))
         zoomIcon(box, m_zoom);
+    // The list of names a name box offers as one types is a window of no one's: it is dressed
+    // with the box's window.
+    for (QCompleter *completer : popup->findChildren<QCompleter *>()) {
+        if (QAbstractItemView *names = completer->popup())
+            dress(names);
+    }
 
     auto *dialog = qobject_cast<QDialog *>(popup);
     if (!dialog || qobject_cast<QMessageBox *>(popup))

@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
@@ -80,6 +81,7 @@ struct DialogSeen
     QString title;
     QStringList texts; // its labels' and buttons' words, and what screen readers are told
     qreal points = 0; // the name box's letters
+    qreal namesPoints = 0; // those of the names it offers as one types
     int rowHeight = 0;
     QSize icon; // the list's icons
     int openHeight = 0;
@@ -103,6 +105,7 @@ DialogSeen look(QFileDialog *dialog)
             seen.texts << a->text(QAccessible::Name);
     }
     seen.points = nameBox(dialog)->font().pointSizeF();
+    seen.namesPoints = nameBox(dialog)->completer()->popup()->font().pointSizeF();
     auto *list = dialog->findChild<QAbstractItemView *>(QStringLiteral("listView"));
     const QModelIndex first = list->model()->index(0, 0, list->rootIndex());
     seen.rowHeight = list->visualRect(first).height();
@@ -628,6 +631,7 @@ void tst_QtFileChooser::dialogAtTheWindowsLook()
     QVERIFY(seen.options.testFlag(QFileDialog::ReadOnly));
     // Its letters, rows, icons and buttons at the zoom, and all of it on the screen.
     QCOMPARE(seen.points, QApplication::font().pointSizeF() * f);
+    QCOMPARE(seen.namesPoints, QApplication::font().pointSizeF() * f);
     const auto near = [f](int zoomed, int normal) {
         return qAbs(zoomed - normal * f) <= 2 * f;
     };
