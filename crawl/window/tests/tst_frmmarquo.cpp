@@ -924,6 +924,15 @@ void tst_frmmarquo::everyControlOnTheScreen()
     QCOMPARE(window.crawlBoxCapacity(),
         oneLineCapacity(window.findChild<QLineEdit *>(QStringLiteral("txttext"))->font(),
             window.findChild<QLineEdit *>(QStringLiteral("txttext"))->width()));
+    // Back at 100 %, every control exactly where and as the design has it.
+    QTest::keyClick(window.focusWidget(), Qt::Key_0, Qt::ControlModifier);
+    const frmmarquo design;
+    for (const QWidget *d :
+        design.centralWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        const QWidget *w = window.findChild<QWidget *>(d->objectName());
+        QVERIFY2(w && w->geometry() == d->geometry() && w->font() == d->font(),
+            qPrintable(d->objectName()));
+    }
 }
 
 void tst_frmmarquo::focusRingOnEveryControl_data()

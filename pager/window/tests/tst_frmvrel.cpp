@@ -910,6 +910,15 @@ void tst_frmVrel::everyControlOnTheScreen()
         QTRY_VERIFY(w->hasFocus());
         QVERIFY(w->visibleRegion().boundingRect() == w->rect());
     }
+    // Back at 100 %, every control exactly where and as the design has it.
+    QTest::keyClick(window.focusWidget(), Qt::Key_0, Qt::ControlModifier);
+    const frmVrel design;
+    for (const QWidget *d :
+        design.centralWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        const QWidget *w = window.findChild<QWidget *>(d->objectName());
+        QVERIFY2(w && w->geometry() == d->geometry() && w->font() == d->font(),
+            qPrintable(d->objectName()));
+    }
 }
 
 void tst_frmVrel::wholePageAtTheGoalSteps_data()
