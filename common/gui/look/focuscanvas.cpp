@@ -60,6 +60,14 @@ bool FocusCanvas::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void FocusCanvas::showEvent(QShowEvent *event)
+{
+    // The control given the focus before the window was shown has it once the window shows,
+    // whether or not the window manager makes it the active window.
+    follow();
+    QWidget::showEvent(event);
+}
+
 void FocusCanvas::paintEvent(QPaintEvent *)
 {
     const QRect outer = ringRect();

@@ -3,10 +3,12 @@
 #include "controls/graphicalbutton.h"
 #include "controls/quietaccessibility.h"
 #include "controls/twips.h"
+#include "look/focuscanvas.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPixmap>
 #include <QTest>
 
@@ -30,6 +32,7 @@ private Q_SLOTS:
     void popupsLightOnDarkReadAt7_data();
     void popupsLightOnDarkReadAt7();
     void backFromLightOnDarkExactly();
+    void ringFollowsTheWindowsFocus();
 };
 
 void tst_WindowServices::twips()
@@ -279,6 +282,41 @@ void tst_WindowServices::backFromLightOnDarkExactly()
     QCOMPARE(box->palette(), boxAsBuilt);
     QCOMPARE(button->palette(), buttonAsBuilt);
     QCOMPARE(button->grab().toImage().pixelColor(12, 12), kLightRed);
+}
+
+void tst_WindowServices::ringFollowsTheWindowsFocus()
+{
+    QMainWindow window;
+    auto *canvas = new FocusCanvas(&window);
+    window.setCentralWidget(canvas);
+    auto *first = new QLineEdit(canvas);
+    first->setGeometry(20, 20, 100, 30);
+    auto *second = new QLineEdit(canvas);
+    second->setGeometry(20, 80, 100, 30);
+    auto *elsewhere = new QLineEdit(&window);
+    window.setMenuWidget(elsewhere);
+    window.resize(300, 200);
+
+    // Given the focus before the window shows: ringed once it shows.
+    first->setFocus();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(canvas->ringed(), first);
+    QCOMPARE(canvas->grab(QRect(70, 17, 1, 1)).toImage().pixelColor(0, 0), QColor(Qt::black));
+
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    second->setFocus();
+    QTRY_COMPARE(canvas->ringed(), second);
+    // Where it was, no ring; around the control with the focus, as wide and as coloured as set.
+    canvas->setRing(6, Qt::white);
+    const QImage shot = canvas->grab().toImage();
+    QCOMPARE(shot.pixelColor(70, 17), shot.pixelColor(200, 150));
+    QCOMPARE(shot.pixelColor(70, 74), QColor(Qt::white));
+    QCOMPARE(shot.pixelColor(70, 73), shot.pixelColor(200, 150));
+    // A control off the canvas has no ring.
+    elsewhere->setFocus();
+    QTRY_COMPARE(canvas->ringed(), nullptr);
 }
 
 QTEST_MAIN(tst_WindowServices)
