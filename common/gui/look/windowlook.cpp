@@ -2,6 +2,7 @@
 
 #include "controls/colours.h"
 #include "look/zoomedstyle.h"
+#include "zoom/zoomcontroller.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -12,6 +13,7 @@
 #include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -192,21 +194,53 @@ void WindowLook::undress(QWidget *popup)
 
 void WindowLook::dress(QWidget *popup) const
 {
+    dressAt(popup, m_zoom);
+    // A dialog too large for its screen at the window's zoom, its letters and rows and buttons
+    // leaving the screen, takes the largest step at which it fits.
+    if (!qobject_cast<QDialog *>(popup) || m_zoom == 1)
+        return;
+    const QSize room = roomForDialogs().size();
+    const auto fits = [popup, room] {
+        const QSize least
+            = popup->layout() ? popup->layout()->totalMinimumSize() : popup->minimumSizeHint();
+        return least.width() <= room.width() && least.height() <= room.height();
+    };
+    for (auto step = ZoomController::STEPS.crbegin();
+         step != ZoomController::STEPS.crend() && !fits(); ++step) {
+        if (*step < m_zoom * 100)
+            dressAt(popup, *step / 100.0);
+    }
+}
+
+QRect WindowLook::roomForDialogs() const
+{
+    const QScreen *screen = m_window->screen();
+    if (!screen)
+        return {};
+    // A dialog's frame as large as the window's own, at the least as large as a usual one.
+    const QSize frame
+        = (m_window->frameGeometry().size() - m_window->geometry().size()).expandedTo(QSize(8, 32));
+    const QRect room = screen->availableGeometry();
+    return QRect(room.topLeft(), room.size() - frame);
+}
+
+void WindowLook::dressAt(QWidget *popup, qreal factor) const
+{
     popup->setProperty(kDressed, true);
     if (popup->isWindow()) {
         // A window of its own takes the desktop's font and colours unless told otherwise: only
         // the size is set, so that whatever in it has a font of its own keeps its face.
         QFont font;
-        if (m_zoom != 1)
-            font = zoomedFont(QApplication::font(popup), m_zoom);
-        font.setResolveMask(m_zoom == 1 ? 0 : QFont::SizeResolved);
+        if (factor != 1)
+            font = zoomedFont(QApplication::font(popup), factor);
+        font.setResolveMask(factor == 1 ? 0 : QFont::SizeResolved);
         popup->setFont(font);
         popup->setPalette(
             m_scheme == ColourScheme::Normal ? QPalette() : popupPalette(m_scheme, {}));
     } else {
         // Inside the window (its menu bar), the desktop's font and colours in every respect, so
         // that the window's own stop there.
-        QFont font = zoomedFont(QApplication::font(popup), m_zoom);
+        QFont font = zoomedFont(QApplication::font(popup), factor);
         font.setResolveMask(QFont::AllPropertiesResolved);
         popup->setFont(font);
         QPalette palette = popupPalette(m_scheme, QApplication::palette(popup));
@@ -219,20 +253,20 @@ void WindowLook::dress(QWidget *popup) const
     // The sizes first, all of them measured in the desktop's style the first time: a style set
     // on one widget may pass on to others (a button box gives it to its buttons).
     for (QWidget *w : std::as_const(widgets))
-        zoomFixedSizes(w, m_zoom);
+        zoomFixedSizes(w, factor);
     // At 100 % the desktop's style, given back only where another was set.
-    QStyle *style = ZoomedStyle::at(m_zoom);
+    QStyle *style = ZoomedStyle::at(factor);
     for (QWidget *w : std::as_const(widgets)) {
         if (style ? w->style() != style : w->testAttribute(Qt::WA_SetStyle))
             w->setStyle(style);
     }
     if (auto *box = qobject_cast<QMessageBox *>(popup))
-        zoomIcon(box, m_zoom);
+        zoomIcon(box, factor);
     // The list of names a name box offers as one types is a window of no one's: it is dressed
     // with the box's window.
     for (QCompleter *completer : popup->findChildren<QCompleter *>()) {
         if (QAbstractItemView *names = completer->popup())
-            dress(names);
+            dressAt(names, factor);
     }
 
     auto *dialog = qobject_cast<QDialog *>(popup);
@@ -240,11 +274,13 @@ void WindowLook::dress(QWidget *popup) const
         return;
     const QSize design = designOf(
         popup, kSize, popup->testAttribute(Qt::WA_Resized) ? popup->size() : popup->sizeHint());
-    const QScreen *screen = m_window->screen();
-    const QRect room = screen ? screen->availableGeometry() : QRect();
-    QSize size = times(design, m_zoom);
+    const QRect room = roomForDialogs();
+    QSize size = times(design, factor);
     if (room.isValid())
-        size = size.boundedTo(room.size() - QSize(40, 60));
+        size = size.boundedTo(room.size());
+    // Its least size for the new letters first: a dialog never takes less than that.
+    if (QLayout *layout = popup->layout())
+        layout->activate();
     popup->resize(size);
     if (room.isValid() && popup->testAttribute(Qt::WA_Moved)) {
         QRect placed(popup->pos(), size);

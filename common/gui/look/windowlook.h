@@ -39,8 +39,9 @@ public:
 
     // Gives `popup` (a window opened over this one, or the window's menu bar) and everything in
     // it the zoom and the scheme. Sizes fixed in it (its tool buttons, icons, columns, the
-    // dialog itself) are taken at 100 % the first time and kept at the zoom from then on; a
-    // dialog is kept within its screen.
+    // dialog itself) are taken at 100 % the first time and kept at the zoom from then on. A
+    // dialog is kept within its screen: where it could not fit at the zoom (400 % on a small
+    // screen), it takes the largest step at which it does.
     void dress(QWidget *popup) const;
 
     // Gives `popup` back the sizes it had at 100 % (its columns, panes and its own size), as it
@@ -56,6 +57,9 @@ protected:
 private:
     // Dresses again the menu bar and every window opened over this one that was dressed.
     void dressAll() const;
+    void dressAt(QWidget *popup, qreal factor) const;
+    // The room on the window's screen for a dialog, less a frame around it.
+    QRect roomForDialogs() const;
 
     QWidget *m_window;
     qreal m_zoom = 1;

@@ -23,8 +23,8 @@ int ZoomedStyle::pixelMetric(
     PixelMetric metric, const QStyleOption *option, const QWidget *widget) const
 {
     const int size = QProxyStyle::pixelMetric(metric, option, widget);
-    // Not the margins the style adds inside a button or a column's header: sizeFromContents
-    // grows those.
+    // Not the margins a style adds inside a button, which sizeFromContents grows, nor a column
+    // header's sort mark, which would stand on a line of its own below the header's name.
     switch (metric) {
     case PM_ScrollBarExtent:
     case PM_ScrollBarSliderMin:
@@ -41,7 +41,6 @@ int ZoomedStyle::pixelMetric(
     case PM_ExclusiveIndicatorWidth:
     case PM_ExclusiveIndicatorHeight:
     case PM_MenuButtonIndicator:
-    case PM_HeaderMarkSize:
     case PM_MenuHMargin:
     case PM_MenuVMargin:
     case PM_MenuBarItemSpacing:
@@ -77,7 +76,6 @@ QSize ZoomedStyle::sizeFromContents(ContentsType type, const QStyleOption *optio
     case CT_ComboBox:
     case CT_MenuItem:
     case CT_MenuBarItem:
-    case CT_HeaderSection:
     case CT_LineEdit:
     case CT_CheckBox:
     case CT_RadioButton:

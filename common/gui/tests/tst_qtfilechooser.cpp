@@ -14,11 +14,13 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTest>
@@ -166,6 +168,8 @@ private Q_SLOTS:
     void dialogAtTheWindowsLook_data();
     void dialogAtTheWindowsLook();
     void nextRunOpensAtTheSameSizes();
+    void dialogStaysOnASmallScreen_data();
+    void dialogStaysOnASmallScreen();
 
 private:
     std::unique_ptr<TempFiles> m_files;
@@ -665,6 +669,51 @@ void tst_QtFileChooser::nextRunOpensAtTheSameSizes()
     const DialogSeen next = opened(100);
     QCOMPARE(next.columns, first.columns);
     QCOMPARE(next.panes, first.panes);
+}
+
+void tst_QtFileChooser::dialogStaysOnASmallScreen_data()
+{
+    QTest::addColumn<int>("percent");
+    QTest::newRow("300 %") << 300;
+    QTest::newRow("400 %") << 400;
+}
+
+void tst_QtFileChooser::dialogStaysOnASmallScreen()
+{
+    // On a screen of 1280 x 800 the dialog at the window's zoom may need more room than there
+    // is: it takes the largest step at which it fits, and it stays on the screen.
+    QFETCH(int, percent);
+    // In a folder whose long name widens the dialog's "Look in" box.
+    const QString folder = m_files->path(QStringLiteral("letters from the harbour keeper"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString notes = folder + QStringLiteral("/notes.txt");
+    QFile file(notes);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    LookedWindow owner(percent, ColourScheme::Normal);
+    QScreen *laptop = lookchecks::screenOfSize(QSize(1280, 800));
+    QVERIFY(laptop);
+    // The dialog centres itself over its window, there.
+    owner.window.setScreen(laptop);
+    owner.window.setGeometry(laptop->availableGeometry());
+    QtFileChooser chooser(&owner.window);
+    configure(chooser);
+    qreal points = 0;
+    QRect frame, least;
+    whileOpen(chooser, notes, [&](QFileDialog *dialog) {
+        points = nameBox(dialog)->font().pointSizeF();
+        frame = dialog->frameGeometry();
+        least = QRect(dialog->pos(), dialog->layout()->totalMinimumSize());
+    });
+    QVERIFY2(laptop->availableGeometry().contains(frame),
+        qPrintable(QStringLiteral("%1,%2 %3 x %4")
+                       .arg(frame.x())
+                       .arg(frame.y())
+                       .arg(frame.width())
+                       .arg(frame.height())));
+    QVERIFY(frame.width() >= least.width() && frame.height() >= least.height());
+    QVERIFY(points <= QApplication::font().pointSizeF() * percent / 100.0);
+    QVERIFY(points >= QApplication::font().pointSizeF() * 2);
 }
 
 QTEST_MAIN(tst_QtFileChooser)
