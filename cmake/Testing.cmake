@@ -1,10 +1,14 @@
 # reading_aids_test(<name> SOURCES <files...> LIBRARIES <targets...> LABELS <labels...>
-#                   [TIMEOUT <seconds>])
+#                   [TIMEOUT <seconds>] [SCREENS])
 #
 # One Qt Test program, registered with CTest. Every test runs on Qt's offscreen platform under a
 # fixed locale and an empty home, and unscaled whatever the machine's Qt scaling variables say, so
 # no test depends on the machine's display, language or settings unless it means to. Settings
 # (the programs' zoom, the file dialog's folders) are kept in that home rather than the user's.
+#
+# Offscreen there is one screen of 800 x 800, or with SCREENS the four of
+# common/testing/screens.json: 3840 x 2160 first (a window opens there unless put elsewhere),
+# then 1280 x 800, 1920 x 1080 and 2560 x 1440 side by side.
 #
 # Every test has labels, by which CTest selects: unit (no window), window (windows of the test's
 # own), program (the real programs, from outside), x11 (a private X server), longrun, install,
@@ -65,14 +69,18 @@ function(reading_aids_register_test name timeout labels environment)
 endfunction()
 
 function(reading_aids_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "TIMEOUT" "SOURCES;LIBRARIES;LABELS")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "SCREENS" "TIMEOUT" "SOURCES;LIBRARIES;LABELS")
     reading_aids_test_program(${name} ${arg_SOURCES})
     target_link_libraries(${name} PRIVATE ${arg_LIBRARIES})
     add_test(NAME ${name} COMMAND ${name})
     if(NOT arg_TIMEOUT)
         set(arg_TIMEOUT 300)
     endif()
-    reading_aids_register_test(${name} ${arg_TIMEOUT} "${arg_LABELS}" QT_QPA_PLATFORM=offscreen)
+    set(platform offscreen)
+    if(arg_SCREENS)
+        set(platform offscreen:configfile=${PROJECT_SOURCE_DIR}/common/testing/screens.json)
+    endif()
+    reading_aids_register_test(${name} ${arg_TIMEOUT} "${arg_LABELS}" QT_QPA_PLATFORM=${platform})
 endfunction()
 
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-runtime)

@@ -26,11 +26,12 @@
 class X11App
 {
 public:
-    // The program's path comes from PROGRAM_UNDER_TEST.
-    explicit X11App(const QString &title, qreal scale = 1, const QString &configHome = {})
+    // The program's path comes from PROGRAM_UNDER_TEST; it is given `arguments`.
+    explicit X11App(const QString &title, qreal scale = 1, const QString &configHome = {},
+        const QStringList &arguments = {})
         : m_title(title), m_scale(scale)
     {
-        start(qEnvironmentVariable("PROGRAM_UNDER_TEST"), {}, {}, configHome);
+        start(qEnvironmentVariable("PROGRAM_UNDER_TEST"), arguments, {}, configHome);
     }
     // The program at `program`, given `arguments`, with `environment` ("NAME=value") added.
     X11App(const QString &title, const QString &program, const QStringList &arguments,

@@ -92,9 +92,19 @@ frmmarquo::frmmarquo(QWidget *parent, WorkRunner *work)
     connect(tmrtimer, &QTimer::timeout, this, [&c] { c.onTick(); });
     bindKeys();
 
+    // At a zoom too large for the screen: the counts, each beside its label, then the buttons,
+    // then the crawl box across the whole window.
+    using enum ReflowBand::Kind;
+    const ReflowPlan reflow { {
+        { Rows, { { { lblwords, lblTotal } }, { { lblelapsed, lblET } } } },
+        { Rows,
+            { { { cmdLoad } }, { { cmdStart } }, { { cmdFaster } }, { { cmdSlow } },
+                { { cmdpause } } } },
+        { Across, { { { txttext } } } },
+    } };
     finishDesign(
         { txttext, cmdStart, cmdLoad, cmdSlow, cmdFaster, cmdpause }, { txttext },
-        [&c](const QList<QUrl> &urls) { c.onDrop(urls); }, [&c] { c.onCancelLoad(); });
+        [&c](const QList<QUrl> &urls) { c.onDrop(urls); }, [&c] { c.onCancelLoad(); }, reflow);
 }
 
 frmmarquo::~frmmarquo() = default;

@@ -9,16 +9,15 @@
 
 // The real Pagrando zoomed with its keys in a real X server, on a screen of 1920 x 1080 that
 // holds the design at 150 %: Ctrl+Plus twice makes every control below the menu bar half as
-// large again, drawn sharp at the screen's resolution, while the menu bar keeps its size; Ctrl+9
-// fills the screen; the zoom is stored, kept for the restored window and found again by the
-// next run.
+// large again, drawn sharp at the screen's resolution, and the menu bar with them; Ctrl+9 fills
+// the screen; the zoom is stored, kept for the restored window and found again by the next run.
 class tst_PagrandoZoomX11 : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void initTestCase();
-    void menuBarKeepsItsSize();
+    void menuBarGrowsWithTheZoom();
     void controlsWhereTheFactorPutsThem_data();
     void controlsWhereTheFactorPutsThem();
     void fitRestoreAndTheNextRun();
@@ -71,10 +70,13 @@ void tst_PagrandoZoomX11::initTestCase()
     QCOMPARE(stored.readAll(), QByteArray("[General]\nzoom=150\n"));
 }
 
-void tst_PagrandoZoomX11::menuBarKeepsItsSize()
+void tst_PagrandoZoomX11::menuBarGrowsWithTheZoom()
 {
-    // The menu bar keeps the desktop's font, and with it its height.
-    QCOMPARE(m_zoomed.menuBarHeight, m_design.menuBarHeight);
+    // The desktop's menu bar at 100 %, half as tall again at 150 %, to a pixel.
+    QVERIFY2(qAbs(m_zoomed.menuBarHeight - m_design.menuBarHeight * 1.5) <= 1,
+        qPrintable(QStringLiteral("%1 at 100 %, %2 at 150 %")
+                       .arg(m_design.menuBarHeight)
+                       .arg(m_zoomed.menuBarHeight)));
 }
 
 void tst_PagrandoZoomX11::controlsWhereTheFactorPutsThem_data()
@@ -92,9 +94,14 @@ void tst_PagrandoZoomX11::controlsWhereTheFactorPutsThem()
 
 void tst_PagrandoZoomX11::fitRestoreAndTheNextRun()
 {
-    // Fit: the largest step at which the design fits the maximized window below its menu bar.
-    const int fit
-        = ZoomController::fitStep(kDesign, m_client.size() - QSize(0, m_design.menuBarHeight));
+    // Fit: the largest step at which the design fits the maximized window below its menu bar,
+    // which grows with the step.
+    int fit = 100;
+    for (const int step : ZoomController::STEPS) {
+        const int menu = qRound(m_design.menuBarHeight * step / 100.0);
+        if (ZoomController::fits(kDesign, step, m_client.size() - QSize(0, menu)))
+            fit = step;
+    }
     QVERIFY2(fit > 150, qPrintable(QString::number(fit)));
     QVERIFY(m_app->pressKeys({ QStringLiteral("ctrl+9") }));
     const qreal f = fit / 100.0;
@@ -107,8 +114,8 @@ void tst_PagrandoZoomX11::fitRestoreAndTheNextRun()
     // Restored, the client area below the menu bar is the design's at the step in force.
     QVERIFY(m_app->doubleClickTitleBar());
     QTRY_VERIFY(!m_app->windowState().contains(QLatin1String("MAXIMIZED")));
-    QTRY_COMPARE(m_app->clientArea().size(),
-        QSize(qRound(312 * f), qRound(209 * f) + m_design.menuBarHeight));
+    QTRY_COMPARE(
+        m_app->clientArea().size(), QSize(qRound(312 * f), qRound(209 * f) + fitted.menuBarHeight));
 
     // The next run opens at the same step.
     m_app.reset();

@@ -86,10 +86,22 @@ frmVrel::frmVrel(QWidget *parent, WorkRunner *work)
     connect(tmrTimer, &QTimer::timeout, this, [&c] { c.onTick(); });
     bindKeys(c);
 
+    // At a zoom too large for the screen: the buttons in a row with the credits' dots after
+    // them, and below them the page box taking the rest of the window.
+    using enum ReflowBand::Kind;
+    const auto dot = [](QLabel *credit) {
+        return ReflowPlan::Group { { credit }, true };
+    };
+    const ReflowPlan reflow { {
+        { Rows,
+            { { { cmdLOAD } }, { { cmdStart } }, { { cmdPause } }, { { cmdStop } }, dot(lbltool),
+                dot(lblmade), dot(lbloss), dot(lblme) } },
+        { Rest, { { { txtText } } } },
+    } };
     c.onOpen();
     finishDesign(
         { txtText, cmdLOAD, cmdStart, cmdPause, cmdStop }, { txtText },
-        [&c](const QList<QUrl> &urls) { c.onDrop(urls); }, [&c] { c.onCancelLoad(); });
+        [&c](const QList<QUrl> &urls) { c.onDrop(urls); }, [&c] { c.onCancelLoad(); }, reflow);
 }
 
 frmVrel::~frmVrel() = default;

@@ -6,15 +6,27 @@
 
 namespace {
 
-// Remembers every step the zoom controller showed, and offers a preset room on the screen.
+using Layout = ZoomView::Layout;
+
+// Remembers every step the zoom controller showed and how, and offers a preset room on the
+// screen, less a menu bar that grows with the zoom.
 class FakeZoomView final : public ZoomView
 {
 public:
     QList<int> applied; // every applyZoom, in order
+    QList<Layout> layouts; // and how each was laid out
     QSize room { 1280, 760 };
+    int menu = 0; // at 100 %
 
-    void applyZoom(int percent) override { applied.append(percent); }
-    QSize availableArea() const override { return room; }
+    void applyZoom(int percent, Layout layout) override
+    {
+        applied.append(percent);
+        layouts.append(layout);
+    }
+    QSize availableArea(int percent) const override
+    {
+        return room - QSize(0, menu * percent / 100);
+    }
 };
 
 // The two windows' designs at 100 %.
@@ -31,6 +43,7 @@ struct Zoom
             store.stored.insert(QStringLiteral("zoom"), stored);
         controller.onOpen();
         view.applied.clear();
+        view.layouts.clear();
     }
 
     // Runs the keys in `keys`: + in, - out, 0 back to 100 %, f fit.
@@ -85,6 +98,12 @@ private Q_SLOTS:
     void keys();
     void fit_data();
     void fit();
+    void fitLeavesRoomForTheZoomedMenuBar_data();
+    void fitLeavesRoomForTheZoomedMenuBar();
+    void reflowedPastTheStepThatFits_data();
+    void reflowedPastTheStepThatFits();
+    void aNewRoomIsShownAgain_data();
+    void aNewRoomIsShownAgain();
     void wheel_data();
     void wheel();
 };
@@ -203,6 +222,124 @@ void tst_ZoomController::fit()
         zoom.controller.onFit();
         QCOMPARE(zoom.controller.percent(), percent);
     }
+}
+
+void tst_ZoomController::fitLeavesRoomForTheZoomedMenuBar_data()
+{
+    QTest::addColumn<int>("menu"); // at 100 %
+    QTest::addColumn<int>("percent");
+
+    // Pagrando at 175 % is 996 high; at 200 %, 1138. The room is 1920 x 1056.
+    QTest::newRow("no menu bar") << 0 << 175;
+    QTest::newRow("a menu bar of 19 at 100 %, 33 at 175 %") << 19 << 175;
+    QTest::newRow("one of 40, 70 at 175 %, is too tall for it") << 40 << 150;
+}
+
+void tst_ZoomController::fitLeavesRoomForTheZoomedMenuBar()
+{
+    QFETCH(int, menu);
+    QFETCH(int, percent);
+
+    Zoom zoom(QString(), kPagrando);
+    zoom.view.room = QSize(1920, 1056);
+    zoom.view.menu = menu;
+    zoom.controller.onFit();
+    QCOMPARE(zoom.controller.percent(), percent);
+    QCOMPARE(zoom.view.layouts, QList<Layout> { Layout::Design });
+}
+
+void tst_ZoomController::reflowedPastTheStepThatFits_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QSize>("room");
+    QTest::addColumn<QList<Layout>>("layouts"); // of every step shown, in order
+
+    const Layout d = Layout::Design, r = Layout::Reflowed;
+    // Marquo fits 1920 x 1056 up to 200 %.
+    const QSize fullHd(1920, 1056);
+    QTest::newRow("up to the step that fits: the design")
+        << QString() << "++++" << fullHd << QList<Layout> { d, d, d, d };
+    QTest::newRow("past it: reflowed")
+        << QStringLiteral("200") << "++" << fullHd << QList<Layout> { d, r, r };
+    QTest::newRow("back below it: the design again")
+        << QStringLiteral("300") << "--" << fullHd << QList<Layout> { r, r, d };
+    QTest::newRow("opened at a stored step past it")
+        << QStringLiteral("400") << "" << fullHd << QList<Layout> { r };
+    QTest::newRow("100 % is the design even on a screen too small for it")
+        << QStringLiteral("125") << "-+" << QSize(800, 600) << QList<Layout> { r, d, r };
+    QTest::newRow("fit is the design")
+        << QStringLiteral("400") << "f" << fullHd << QList<Layout> { r, d };
+}
+
+void tst_ZoomController::reflowedPastTheStepThatFits()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, keys);
+    QFETCH(QSize, room);
+    QFETCH(QList<Layout>, layouts);
+
+    FakeZoomView view;
+    view.room = room;
+    FakeStore store;
+    if (!stored.isNull())
+        store.stored.insert(QStringLiteral("zoom"), stored);
+    ZoomController controller(view, store, kMarquo);
+    controller.onOpen();
+    for (const QChar key : keys) {
+        if (key == u'+')
+            controller.onZoomIn();
+        else if (key == u'-')
+            controller.onZoomOut();
+        else
+            controller.onFit();
+    }
+    // The stored step is shown as the window opens, then one for each key.
+    QCOMPARE(view.layouts, layouts);
+    QCOMPARE(controller.layout(), layouts.last());
+}
+
+void tst_ZoomController::aNewRoomIsShownAgain_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QSize>("room"); // the new one; the window opened on 1920 x 1056
+    QTest::addColumn<QList<int>>("steps");
+    QTest::addColumn<QList<Layout>>("layouts");
+
+    QTest::newRow("a larger screen: the design")
+        << QStringLiteral("300") << QSize(3840, 2136) << QList<int> { 300 }
+        << QList<Layout> { Layout::Design };
+    QTest::newRow("a smaller one: reflowed")
+        << QStringLiteral("200") << QSize(1280, 776) << QList<int> { 200 }
+        << QList<Layout> { Layout::Reflowed };
+    QTest::newRow("reflowed again for the new room")
+        << QStringLiteral("300") << QSize(1280, 776) << QList<int> { 300 }
+        << QList<Layout> { Layout::Reflowed };
+    QTest::newRow("at 100 %: nothing")
+        << QString() << QSize(800, 600) << QList<int>() << QList<Layout>();
+}
+
+void tst_ZoomController::aNewRoomIsShownAgain()
+{
+    QFETCH(QString, stored);
+    QFETCH(QSize, room);
+    QFETCH(QList<int>, steps);
+    QFETCH(QList<Layout>, layouts);
+
+    Zoom zoom;
+    zoom.view.room = QSize(1920, 1056);
+    if (!stored.isNull()) {
+        zoom.store.stored.insert(QStringLiteral("zoom"), stored);
+        zoom.controller.onOpen();
+    }
+    zoom.view.applied.clear();
+    zoom.view.layouts.clear();
+    zoom.view.room = room;
+    zoom.controller.onRoomChanged();
+    QCOMPARE(zoom.view.applied, steps);
+    QCOMPARE(zoom.view.layouts, layouts);
+    // The step is the user's: a new room never writes it.
+    QCOMPARE(zoom.written(), QList<int>());
 }
 
 void tst_ZoomController::wheel_data()

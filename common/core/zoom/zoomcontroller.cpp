@@ -1,7 +1,6 @@
 #include "zoom/zoomcontroller.h"
 
 #include "store/keyvaluestore.h"
-#include "zoom/zoomview.h"
 
 #include <algorithm>
 
@@ -22,9 +21,9 @@ ZoomController::ZoomController(ZoomView &view, KeyValueStore &settings, QSize de
 
 void ZoomController::onOpen()
 {
-    m_percent = stepFromSetting(m_settings.value(QLatin1String(KEY)));
-    if (m_percent != 100)
-        m_view.applyZoom(m_percent);
+    const int stored = stepFromSetting(m_settings.value(QLatin1String(KEY)));
+    if (stored != 100)
+        show(stored);
 }
 
 void ZoomController::onZoomIn()
@@ -48,7 +47,19 @@ void ZoomController::onReset()
 
 void ZoomController::onFit()
 {
-    zoomTo(fitStep(m_design, m_view.availableArea()));
+    // The room is asked at each step: what lies outside the design (a menu bar) grows with it.
+    int best = STEPS.front();
+    for (const int step : STEPS) {
+        if (fits(m_design, step, m_view.availableArea(step)))
+            best = step;
+    }
+    zoomTo(best);
+}
+
+void ZoomController::onRoomChanged()
+{
+    if (m_percent != 100)
+        show(m_percent);
 }
 
 void ZoomController::onWheel(int angleDelta)
@@ -81,12 +92,17 @@ int ZoomController::stepFromSetting(const QString &value)
     return 100;
 }
 
+bool ZoomController::fits(QSize design, int percent, QSize available)
+{
+    return scaled(design.width(), percent) <= available.width()
+        && scaled(design.height(), percent) <= available.height();
+}
+
 int ZoomController::fitStep(QSize design, QSize available)
 {
     int best = STEPS.front();
     for (const int step : STEPS) {
-        if (scaled(design.width(), step) <= available.width()
-            && scaled(design.height(), step) <= available.height())
+        if (fits(design, step, available))
             best = step;
     }
     return best;
@@ -96,7 +112,15 @@ void ZoomController::zoomTo(int percent)
 {
     if (percent == m_percent)
         return;
-    m_percent = percent;
-    m_view.applyZoom(percent);
+    show(percent);
     m_settings.setValue(QLatin1String(KEY), QString::number(percent));
+}
+
+void ZoomController::show(int percent)
+{
+    m_percent = percent;
+    m_layout = percent == 100 || fits(m_design, percent, m_view.availableArea(percent))
+        ? ZoomView::Layout::Design
+        : ZoomView::Layout::Reflowed;
+    m_view.applyZoom(percent, m_layout);
 }

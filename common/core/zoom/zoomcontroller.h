@@ -1,18 +1,24 @@
 #pragma once
 
+#include "zoom/zoomview.h"
+
 #include <QSize>
 #include <QString>
 
 #include <array>
 
 class KeyValueStore;
-class ZoomView;
 
 // The whole behaviour of a window's zoom. The window's design (its controls' places and sizes
 // and its fonts) is shown at one of STEPS percent of its size; the user moves a step up or
 // down, back to 100 % or to the largest step that fits the screen. The step is read from the
 // program's settings (under KEY) when the window opens and written there whenever the user
 // changes it, and only then.
+//
+// Up to the step that fits, the design is shown as it is, only larger. At a step past it the
+// design would reach beyond the screen, and the view reflows it instead (ZoomView::Layout): each
+// control keeps its zoomed size and letters, and every one stays on the screen. 100 % is always
+// the design as it is.
 class ZoomController
 {
 public:
@@ -31,11 +37,16 @@ public:
     void onReset();
     // The largest step at which the whole design fits the room the view's screen offers.
     void onFit();
+    // The room the view's screen offers changed (the window went to another screen, its frame
+    // or the screen's work area changed): the step stays, and is shown again for the new room.
+    void onRoomChanged();
     // A turn of the wheel with the zoom modifier held, in eighths of a degree, positive away
     // from the user (bigger). Fine-grained wheels send parts of a notch: they add up.
     void onWheel(int angleDelta);
 
     int percent() const { return m_percent; }
+    // How the step in force is laid out.
+    ZoomView::Layout layout() const { return m_layout; }
 
     // The step a stored value stands for: its whole number of percent when that is one of
     // STEPS, else (missing, unreadable, out of range) 100.
@@ -43,13 +54,18 @@ public:
     // The largest step at which `design` fits `available`, edge for edge as the window rounds
     // them; the smallest step when none fits.
     static int fitStep(QSize design, QSize available);
+    // Whether `design` at `percent` fits `available`, edge for edge as the window rounds them.
+    static bool fits(QSize design, int percent, QSize available);
 
 private:
     void zoomTo(int percent);
+    // Shows `percent` laid out for the room the view offers at it.
+    void show(int percent);
 
     ZoomView &m_view;
     KeyValueStore &m_settings;
     QSize m_design;
     int m_percent = 100;
+    ZoomView::Layout m_layout = ZoomView::Layout::Design;
     int m_wheel = 0; // the part of a notch turned so far
 };

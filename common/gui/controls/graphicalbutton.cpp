@@ -4,7 +4,6 @@
 
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPen>
 
 namespace {
 
@@ -52,7 +51,7 @@ QKeyEvent asSpace(const QKeyEvent *event)
 
 GraphicalButton::GraphicalButton(
     const QString &caption, const QColor &face, const QFont &font, QWidget *parent)
-    : QPushButton(caption, parent), m_face(face), m_designPoints(font.pointSizeF())
+    : QPushButton(caption, parent), m_designPoints(font.pointSizeF())
 {
     setFont(font);
     setAutoDefault(false);
@@ -78,10 +77,11 @@ void GraphicalButton::paintEvent(QPaintEvent *)
     };
 
     const QColor light(Qt::white), dark(128, 128, 128), shadow(Qt::black);
+    const QColor face = palette().color(QPalette::Button);
     if (sunken)
-        drawBevel(painter, rect(), px(1), px(2), shadow, light, dark, m_face, m_face);
+        drawBevel(painter, rect(), px(1), px(2), shadow, light, dark, face, face);
     else
-        drawBevel(painter, rect(), px(1), px(2), light, shadow, m_face, dark, m_face);
+        drawBevel(painter, rect(), px(1), px(2), light, shadow, face, dark, face);
 
     QRect caption = rect().adjusted(px(2), px(2), -px(2), -px(2));
     if (sunken)
@@ -90,25 +90,6 @@ void GraphicalButton::paintEvent(QPaintEvent *)
         palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     painter.setFont(font());
     painter.drawText(caption, Qt::AlignCenter | Qt::TextWordWrap, text());
-
-    if (hasFocus()) {
-        // A dotted frame 4 pixels in at 100 %; its line and dots grow with the zoom.
-        const int line = px(1);
-        QPen dotted(palette().color(QPalette::ButtonText), line, Qt::DotLine);
-        painter.setPen(dotted);
-        painter.setBrush(Qt::NoBrush);
-        QRect frame = rect().adjusted(px(4), px(4), -px(4) - line, -px(4) - line);
-        if (sunken)
-            frame.translate(px(1), px(1));
-        if (line == 1) {
-            painter.drawRect(frame);
-        } else {
-            // A wide pen is centred on the outline: move it in by half its width, so that the
-            // frame covers the pixels a 1-pixel frame would cover at this size.
-            const qreal half = line / 2.0;
-            painter.drawRect(QRectF(frame).adjusted(half, half, half, half));
-        }
-    }
 }
 
 void GraphicalButton::keyPressEvent(QKeyEvent *event)

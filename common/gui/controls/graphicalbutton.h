@@ -3,13 +3,14 @@
 #include <QColor>
 #include <QPushButton>
 
-// A push button in the classic graphical style: a face of exactly its own colour inside a 3-D
-// bevel, and a caption that wraps onto a second line when one is too narrow for it. It paints
-// itself, so no desktop style washes out or replaces the colour. Enter and Return press it when
-// it has the focus, as Space does, while it is never a dialog's default button.
+// A push button in the classic graphical style: a face of exactly its own colour (its palette's
+// Button) inside a 3-D bevel, and a caption that wraps onto a second line when one is too narrow
+// for it. It paints itself, so no desktop style washes out or replaces the colour. Enter and
+// Return press it when it has the focus, as Space does, while it is never a dialog's default
+// button. The focus shows as the window's focus ring around it (FocusCanvas).
 //
-// `font` is the caption's font at 100 %. A larger font later (the window's zoom) draws the bevel,
-// the caption's margin and the focus frame as many times larger.
+// `font` is the caption's font at 100 %. A larger font later (the window's zoom) draws the bevel
+// and the caption's margin as many times larger.
 class GraphicalButton : public QPushButton
 {
     Q_OBJECT
@@ -28,7 +29,6 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
-    QColor m_face;
     qreal m_designPoints;
     qreal m_zoom = 1;
 };

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -45,6 +46,7 @@ const QList<KeyUse> &keyTable()
         { Both, "zoomReset", ctrl(Qt::Key_0), "normal size" },
         { Both, "zoomFit", ctrl(Qt::Key_9), "fit the screen" },
         { Both, "cancelLoad", Qt::Key_Escape, "stop loading a file" },
+        { Both, "colours", Qt::Key_F9, "light on dark colours, or back" },
         { Both, "quit", ctrl(Qt::Key_Q), "quit" },
     };
     return table;
@@ -92,6 +94,12 @@ QString keysDescription(Program program)
 void giveKey(QAbstractButton *button, QKeyCombination key)
 {
     button->setShortcut(QKeySequence(key));
-    button->setToolTip(QStringLiteral("%1 (%2)").arg(
-        button->text().trimmed(), QKeySequence(key).toString(QKeySequence::NativeText)));
+    // The colours' key too, on a line of its own: a reader who needs it may not find it else.
+    const KeyUse colours = *std::find_if(keyTable().cbegin(), keyTable().cend(),
+        [](const KeyUse &use) { return std::strcmp(use.action, "colours") == 0; });
+    button->setToolTip(
+        QStringLiteral("%1 (%2)\n%3: %4")
+            .arg(button->text().trimmed(), QKeySequence(key).toString(QKeySequence::NativeText),
+                QKeySequence(colours.key).toString(QKeySequence::NativeText),
+                QLatin1String(colours.words)));
 }

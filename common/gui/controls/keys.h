@@ -34,6 +34,7 @@ QString keysDescription(Program program);
 
 // Gives `button` a key that works anywhere in its window (and not while a dialog is up over
 // it): the key presses the button, which shows itself pressed for a moment and then acts as if
-// clicked. The button's tooltip names the key, as in "Start (F5)"; screen readers learn the key
-// both as the button's key binding and from the tooltip, which is its description.
+// clicked. The button's tooltip names the key, as in "Start (F5)", and on a second line the key
+// of the colours, "F9: light on dark colours, or back"; screen readers learn the key both as the
+// button's key binding and from the tooltip, which is its description.
 void giveKey(QAbstractButton *button, QKeyCombination key);

@@ -1,6 +1,7 @@
 #include "opening/qtfilechooser.h"
 
 #include "files/typedname.h"
+#include "look/windowlook.h"
 #include "store/qtsettingscopy.h"
 
 #include <QAbstractItemView>
@@ -123,6 +124,10 @@ QtFileChooser::QtFileChooser(QWidget *window) : QObject(window), m_window(window
 
 QtFileChooser::~QtFileChooser()
 {
+    // The dialog keeps its columns and panes for the next run as it goes: at 100 %, so that a
+    // zoom does not grow them again on top of what they were.
+    if (m_dialog)
+        WindowLook::undress(m_dialog);
     delete m_dialog;
 }
 

@@ -1,10 +1,13 @@
 #include "program/readerwindow.h"
 
+#include "colours/schemecontroller.h"
 #include "controls/colours.h"
 #include "controls/graphicalbutton.h"
 #include "controls/keys.h"
 #include "controls/loadfailure.h"
 #include "controls/twips.h"
+#include "look/focuscanvas.h"
+#include "look/windowlook.h"
 #include "opening/filedrops.h"
 #include "opening/qtfilechooser.h"
 #include "opening/threadedwork.h"
@@ -22,13 +25,15 @@ ReaderWindow::ReaderWindow(const WindowNames &names, QWidget *parent, WorkRunner
     : QMainWindow(parent),
       m_program(names.program),
       m_ownWork(work ? nullptr : std::make_unique<ThreadedWork>()),
-      m_work(work ? work : m_ownWork.get())
+      m_work(work ? work : m_ownWork.get()),
+      m_settings(StoreFile::settings(names.program))
 {
     setObjectName(QLatin1String(names.window));
     setWindowTitle(names.caption);
     paintControl(this, kLightBlue, QPalette::WindowText);
+    m_look = new WindowLook(this);
 
-    m_canvas = new QWidget(this);
+    m_canvas = new FocusCanvas(this);
     m_canvas->setObjectName(QStringLiteral("canvas"));
     setCentralWidget(m_canvas);
 
@@ -43,9 +48,19 @@ ReaderWindow::ReaderWindow(const WindowNames &names, QWidget *parent, WorkRunner
     auto *quit
         = new QShortcut(QKeySequence(keyOf(Program::Both, "quit")), this, this, &QWidget::close);
     quit->setObjectName(QStringLiteral("keyQuit"));
+
+    m_scheme = std::make_unique<SchemeController>(*this, m_settings);
+    auto *colours = new QShortcut(QKeySequence(keyOf(Program::Both, "colours")), this, this,
+        [this] { m_scheme->onSwitch(); });
+    colours->setObjectName(QStringLiteral("keyColours"));
 }
 
 ReaderWindow::~ReaderWindow() = default;
+
+QWidget *ReaderWindow::canvas() const
+{
+    return m_canvas;
+}
 
 GraphicalButton *ReaderWindow::addButton(
     const char *name, const QString &caption, const QColor &face, QRect geometry, const QFont &font)
@@ -74,6 +89,13 @@ void ReaderWindow::announce(const QString &words)
     setAccessibleDescription(words);
     QAccessibleEvent told(this, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&told);
+}
+
+void ReaderWindow::applyScheme(ColourScheme scheme)
+{
+    paintInScheme(this, scheme);
+    m_canvas->setRing(m_canvas->ringWidth(), focusRingColour(scheme));
+    m_look->setScheme(scheme);
 }
 
 void ReaderWindow::setTimerRunning(bool on)
@@ -127,7 +149,8 @@ void ReaderWindow::showPointer()
 }
 
 void ReaderWindow::finishDesign(std::initializer_list<QWidget *> tabOrder, QList<QWidget *> boxes,
-    std::function<void(const QList<QUrl> &)> drop, std::function<void()> cancelLoad)
+    std::function<void(const QList<QUrl> &)> drop, std::function<void()> cancelLoad,
+    ReflowPlan reflow)
 {
     m_boxes = boxes;
     m_cancelLoad = new QShortcut(QKeySequence(keyOf(Program::Both, "cancelLoad")), this);
@@ -144,5 +167,6 @@ void ReaderWindow::finishDesign(std::initializer_list<QWidget *> tabOrder, QList
     const QWidget *menu = menuWidget();
     resize(fromTwips(4680), fromTwips(3135) + (menu ? menu->sizeHint().height() : 0));
     // Last, so that it finds every control in its place.
-    m_zoom = new WindowZoom(this, m_program);
+    m_zoom = new WindowZoom(this, m_program, std::move(reflow));
+    m_scheme->onOpen();
 }

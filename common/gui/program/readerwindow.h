@@ -1,16 +1,23 @@
 #pragma once
 
+#include "colours/schemeview.h"
+#include "store/storefile.h"
+#include "zoom/windowzoom.h"
+
 #include <QMainWindow>
 
 #include <functional>
 #include <initializer_list>
 #include <memory>
 
+class FocusCanvas;
 class GraphicalButton;
 class QShortcut;
 class QTimer;
 class QtFileChooser;
 class QUrl;
+class SchemeController;
+class WindowLook;
 class WindowZoom;
 class WorkRunner;
 class ZoomController;
@@ -29,9 +36,11 @@ struct WindowNames
 
 // What the two programs' windows have in common: a light-blue window whose controls sit at fixed
 // places on its central widget (no layout moves them, at any size of the window), a precise tick
-// timer, the File Open dialog, Ctrl+Q, files dropped anywhere on it, the load failure message
-// and the zoom. A window makes its controls on canvas() and then calls finishDesign().
-class ReaderWindow : public QMainWindow
+// timer, the File Open dialog, Ctrl+Q, files dropped anywhere on it, the load failure message,
+// the zoom, a focus ring around the control with the focus, and the light-on-dark colours its
+// key switches to and back. A window makes its controls on canvas() and then calls
+// finishDesign().
+class ReaderWindow : public QMainWindow, public SchemeView
 {
     Q_OBJECT
 
@@ -45,12 +54,16 @@ public:
     ZoomController &zoom();
     // Whether a file is loading now.
     bool isLoading() const { return m_loading; }
+    const SchemeController &colours() const { return *m_scheme; }
 
     // Tells a listening screen reader `words`, a few words on what just changed ("Paused"),
     // without moving the focus or changing anything a sighted reader sees. The last words told,
     // for tests.
-    void announce(const QString &words);
+    void announce(const QString &words) override;
     const QString &lastAnnouncement() const { return m_announced; }
+
+    // SchemeView: every control, the menu bar and whatever the window opens in `scheme`.
+    void applyScheme(ColourScheme scheme) override;
 
 protected:
     // `work` runs the window's loads; without one the window has its own, on the machine's cores.
@@ -58,7 +71,7 @@ protected:
 
     WorkRunner &work() const { return *m_work; }
 
-    QWidget *canvas() const { return m_canvas; }
+    QWidget *canvas() const;
     // The factor the zoom shows the design at: 1 until finishDesign() has set the zoom up.
     qreal zoomFactor() const;
     // A graphical button named `name` on the canvas, at `geometry` in `font`.
@@ -77,10 +90,12 @@ protected:
 
     // Called last in a window's constructor, once every control is in place. `tabOrder` is the
     // order of the keyboard focus, the first of them having it; files dropped on the window or
-    // on one of `boxes` go to `drop`. The window takes its restored size, and then the zoom
-    // remembered from the last run.
+    // on one of `boxes` go to `drop`, Esc to `cancelLoad`; `reflow` is how the controls go at a
+    // zoom too large for the screen. The window takes its restored size, and then the zoom and the
+    // colours remembered from the last run.
     void finishDesign(std::initializer_list<QWidget *> tabOrder, QList<QWidget *> boxes,
-        std::function<void(const QList<QUrl> &)> drop, std::function<void()> cancelLoad);
+        std::function<void(const QList<QUrl> &)> drop, std::function<void()> cancelLoad,
+        ReflowPlan reflow);
 
 private:
     void showPointer();
@@ -88,7 +103,10 @@ private:
     QString m_program;
     std::unique_ptr<WorkRunner> m_ownWork;
     WorkRunner *m_work;
-    QWidget *m_canvas;
+    FocusCanvas *m_canvas;
+    WindowLook *m_look;
+    StoreFile m_settings;
+    std::unique_ptr<SchemeController> m_scheme;
     QTimer *m_timer;
     QtFileChooser *m_chooser;
     WindowZoom *m_zoom = nullptr;

@@ -1,6 +1,8 @@
+#include "look/windowlook.h"
 #include "opening/qtfilechooser.h"
 #include "store/qtsettingscopy.h"
 #include "testing/hostilefiles.h"
+#include "testing/lookchecks.h"
 #include "testing/tempfiles.h"
 #include "testing/widgetchecks.h"
 
@@ -8,18 +10,26 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSettings>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 #include <QWidget>
 
@@ -61,6 +71,83 @@ void configure(QtFileChooser &chooser)
     chooser.setFileName(QStringLiteral("*.Txt"));
 }
 
+// A window of the programs' kind as the dialog sees it: one with a look, at `percent` and in
+// `scheme`.
+struct LookedWindow
+{
+    LookedWindow(int percent, ColourScheme scheme)
+    {
+        auto *look = new WindowLook(&window);
+        look->setZoom(percent / 100.0);
+        look->setScheme(scheme);
+    }
+    QWidget window;
+};
+
+// What the dialog shows, measured while it is up.
+struct DialogSeen
+{
+    QString title;
+    QStringList texts; // its labels' and buttons' words, and what screen readers are told
+    qreal points = 0; // the name box's letters
+    qreal namesPoints = 0; // those of the names it offers as one types
+    int rowHeight = 0;
+    QSize icon; // the list's icons
+    int openHeight = 0;
+    QSize toolButton;
+    QFileDialog::Options options;
+    bool onScreen = false;
+    QList<int> columns; // the detailed list's
+    QList<int> panes; // the places beside the list, and the list
+};
+
+DialogSeen look(QFileDialog *dialog)
+{
+    DialogSeen seen;
+    seen.title = dialog->windowTitle();
+    for (const QLabel *label : dialog->findChildren<QLabel *>())
+        seen.texts << label->text();
+    for (const QAbstractButton *button : dialog->findChildren<QAbstractButton *>()) {
+        seen.texts << button->text() << button->toolTip();
+        if (QAccessibleInterface *a
+            = QAccessible::queryAccessibleInterface(const_cast<QAbstractButton *>(button)))
+            seen.texts << a->text(QAccessible::Name);
+    }
+    seen.points = nameBox(dialog)->font().pointSizeF();
+    seen.namesPoints = nameBox(dialog)->completer()->popup()->font().pointSizeF();
+    auto *list = dialog->findChild<QAbstractItemView *>(QStringLiteral("listView"));
+    const QModelIndex first = list->model()->index(0, 0, list->rootIndex());
+    seen.rowHeight = list->visualRect(first).height();
+    seen.icon = list->iconSize().isValid()
+        ? list->iconSize()
+        : QSize(1, 1) * list->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, list);
+    auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+    seen.openHeight = buttons->button(QDialogButtonBox::Open)->height();
+    seen.toolButton = dialog->findChild<QToolButton *>(QStringLiteral("backButton"))->size();
+    seen.options = dialog->options();
+    seen.onScreen = dialog->screen()->availableGeometry().contains(dialog->geometry());
+    const QHeaderView *header = dialog->findChild<QAbstractItemView *>(QStringLiteral("treeView"))
+                                    ->findChild<QHeaderView *>();
+    for (int i = 0; i < header->count(); ++i)
+        seen.columns << header->sectionSize(i);
+    seen.panes = dialog->findChild<QSplitter *>(QStringLiteral("splitter"))->sizes();
+    return seen;
+}
+
+// Opens `chooser`'s dialog on `file`'s folder, and once its list shows `file` has `act` look at it
+// before it is cancelled.
+void whileOpen(QtFileChooser &chooser, const QString &file, std::function<void(QFileDialog *)> act)
+{
+    widgetchecks::whenModalOpens<QFileDialog>([&file, act](QFileDialog *dialog) {
+        // A dialog opens where the last one was left: bring it here.
+        dialog->setDirectory(QFileInfo(file).path());
+        QTRY_VERIFY(listed(dialog).contains(QFileInfo(file).fileName()));
+        act(dialog);
+        dialog->reject();
+    });
+    QVERIFY(!chooser.showOpen());
+}
+
 } // namespace
 
 using namespace widgetchecks;
@@ -89,6 +176,11 @@ private Q_SLOTS:
     void qtsNotesComeBack();
     void qtsNotesThatAreNoFileHoldNothingUp_data();
     void qtsNotesThatAreNoFileHoldNothingUp();
+    void dialogAtTheWindowsLook_data();
+    void dialogAtTheWindowsLook();
+    void nextRunOpensAtTheSameSizes();
+    void dialogStaysOnASmallScreen_data();
+    void dialogStaysOnASmallScreen();
 
 private:
     std::unique_ptr<TempFiles> m_files;
@@ -599,6 +691,153 @@ void tst_QtFileChooser::qtsNotesThatAreNoFileHoldNothingUp()
     QCOMPARE(::lstat(native.constData(), &after), 0);
     QCOMPARE(after.st_ino, before.st_ino);
     QCOMPARE(after.st_mode, before.st_mode);
+}
+
+void tst_QtFileChooser::dialogAtTheWindowsLook_data()
+{
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<ColourScheme>("scheme");
+    QTest::newRow("100 %") << 100 << ColourScheme::Normal;
+    QTest::newRow("200 %") << 200 << ColourScheme::Normal;
+    QTest::newRow("300 %") << 300 << ColourScheme::Normal;
+    QTest::newRow("200 %, light on dark") << 200 << ColourScheme::LightOnDark;
+}
+
+void tst_QtFileChooser::dialogAtTheWindowsLook()
+{
+    QFETCH(int, percent);
+    QFETCH(ColourScheme, scheme);
+    const qreal f = percent / 100.0;
+    const QString notes = m_files->write(QStringLiteral("notes.txt"), "some notes");
+
+    DialogSeen design, seen;
+    {
+        LookedWindow normal(100, ColourScheme::Normal);
+        QtFileChooser chooser(&normal.window);
+        configure(chooser);
+        whileOpen(chooser, notes, [&design](QFileDialog *dialog) { design = look(dialog); });
+    }
+    LookedWindow owner(percent, scheme);
+    QtFileChooser chooser(&owner.window);
+    configure(chooser);
+    whileOpen(chooser, notes, [&](QFileDialog *dialog) {
+        seen = look(dialog);
+        if (scheme == ColourScheme::Normal) {
+            QCOMPARE(dialog->palette(), QApplication::palette(dialog));
+            return;
+        }
+        // Every text in it at 7:1 or more, as painted: the labels, the name box, the types, the
+        // columns' names, the list's rows (right of their icons) and the buttons' captions
+        // (right of theirs).
+        for (const char *name : { "lookInLabel", "fileNameLabel", "fileTypeLabel" })
+            lookchecks::verifyTextReads(
+                dialog->findChild<QWidget *>(QLatin1String(name)), 0, QLatin1String(name));
+        for (const char *name : { "fileNameEdit", "fileTypeCombo" })
+            lookchecks::verifyTextReads(dialog->findChild<QWidget *>(QLatin1String(name)),
+                qRound(4 * f), QLatin1String(name));
+        auto *list = dialog->findChild<QAbstractItemView *>(QStringLiteral("listView"));
+        const QRect row = list->visualRect(list->model()->index(0, 0, list->rootIndex()));
+        const QImage rowShot
+            = list->viewport()->grab(row.adjusted(seen.icon.width() + 8, 0, 0, 0)).toImage();
+        const lookchecks::PaintedText painted = lookchecks::paintedText(rowShot);
+        QVERIFY2(painted.ratio >= kMinimumContrast,
+            qPrintable(QStringLiteral("a row: %1:1").arg(painted.ratio)));
+        auto *buttons = dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
+        for (QAbstractButton *button : buttons->buttons()) {
+            const QRect caption = button->rect().adjusted(button->width() / 2, 4, -4, -4);
+            const lookchecks::PaintedText text
+                = lookchecks::paintedText(button->grab(caption).toImage());
+            QVERIFY2(text.ratio >= kMinimumContrast,
+                qPrintable(QStringLiteral("%1: %2:1").arg(button->text()).arg(text.ratio)));
+        }
+    });
+
+    // The same read-only dialog, in the same words for eyes and ears alike.
+    QCOMPARE(seen.title, design.title);
+    QCOMPARE(seen.texts, design.texts);
+    QCOMPARE(seen.options, design.options);
+    QVERIFY(seen.options.testFlag(QFileDialog::ReadOnly));
+    // Its letters, rows, icons and buttons at the zoom, and all of it on the screen.
+    QCOMPARE(seen.points, QApplication::font().pointSizeF() * f);
+    QCOMPARE(seen.namesPoints, QApplication::font().pointSizeF() * f);
+    const auto near = [f](int zoomed, int normal) {
+        return qAbs(zoomed - normal * f) <= 2 * f;
+    };
+    QVERIFY2(near(seen.rowHeight, design.rowHeight),
+        qPrintable(
+            QStringLiteral("rows %1 high, %2 at 100 %").arg(seen.rowHeight).arg(design.rowHeight)));
+    QCOMPARE(seen.icon, design.icon * f);
+    QVERIFY2(near(seen.openHeight, design.openHeight),
+        qPrintable(QStringLiteral("Open %1 high, %2 at 100 %")
+                       .arg(seen.openHeight)
+                       .arg(design.openHeight)));
+    QCOMPARE(seen.toolButton, design.toolButton * f);
+    QVERIFY(seen.onScreen);
+}
+
+void tst_QtFileChooser::nextRunOpensAtTheSameSizes()
+{
+    // The dialog remembers its columns and panes for the next run (in Qt's own settings): a run
+    // at 200 % must leave them as a run at 100 % does.
+    const QString notes = m_files->write(QStringLiteral("notes.txt"), "some notes");
+    const auto opened = [&notes](int percent) {
+        LookedWindow owner(percent, ColourScheme::Normal);
+        QtFileChooser chooser(&owner.window);
+        configure(chooser);
+        DialogSeen seen;
+        whileOpen(chooser, notes, [&seen](QFileDialog *dialog) { seen = look(dialog); });
+        return seen;
+    };
+    const DialogSeen first = opened(100);
+    opened(200);
+    const DialogSeen next = opened(100);
+    QCOMPARE(next.columns, first.columns);
+    QCOMPARE(next.panes, first.panes);
+}
+
+void tst_QtFileChooser::dialogStaysOnASmallScreen_data()
+{
+    QTest::addColumn<int>("percent");
+    QTest::newRow("300 %") << 300;
+    QTest::newRow("400 %") << 400;
+}
+
+void tst_QtFileChooser::dialogStaysOnASmallScreen()
+{
+    // On a screen of 1280 x 800 the dialog at the window's zoom may need more room than there
+    // is: it takes the largest step at which it fits, and it stays on the screen.
+    QFETCH(int, percent);
+    // In a folder whose long name widens the dialog's "Look in" box.
+    const QString folder = m_files->path(QStringLiteral("letters from the harbour keeper"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString notes = folder + QStringLiteral("/notes.txt");
+    QFile file(notes);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    LookedWindow owner(percent, ColourScheme::Normal);
+    QScreen *laptop = lookchecks::screenOfSize(QSize(1280, 800));
+    QVERIFY(laptop);
+    // The dialog centres itself over its window, there.
+    owner.window.setScreen(laptop);
+    owner.window.setGeometry(laptop->availableGeometry());
+    QtFileChooser chooser(&owner.window);
+    configure(chooser);
+    qreal points = 0;
+    QRect frame, least;
+    whileOpen(chooser, notes, [&](QFileDialog *dialog) {
+        points = nameBox(dialog)->font().pointSizeF();
+        frame = dialog->frameGeometry();
+        least = QRect(dialog->pos(), dialog->layout()->totalMinimumSize());
+    });
+    QVERIFY2(laptop->availableGeometry().contains(frame),
+        qPrintable(QStringLiteral("%1,%2 %3 x %4")
+                       .arg(frame.x())
+                       .arg(frame.y())
+                       .arg(frame.width())
+                       .arg(frame.height())));
+    QVERIFY(frame.width() >= least.width() && frame.height() >= least.height());
+    QVERIFY(points <= QApplication::font().pointSizeF() * percent / 100.0);
+    QVERIFY(points >= QApplication::font().pointSizeF() * 2);
 }
 
 QTEST_MAIN(tst_QtFileChooser)

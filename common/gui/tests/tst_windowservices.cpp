@@ -3,10 +3,12 @@
 #include "controls/graphicalbutton.h"
 #include "controls/quietaccessibility.h"
 #include "controls/twips.h"
+#include "look/focuscanvas.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPixmap>
 #include <QTest>
 
@@ -25,6 +27,12 @@ private Q_SLOTS:
     void buttonBevelKeepsItsShareWhenScaled_data();
     void buttonBevelKeepsItsShareWhenScaled();
     void quietBoxSendsNoTextUpdates();
+    void lightOnDarkKeepsEachHue_data();
+    void lightOnDarkKeepsEachHue();
+    void popupsLightOnDarkReadAt7_data();
+    void popupsLightOnDarkReadAt7();
+    void backFromLightOnDarkExactly();
+    void ringFollowsTheWindowsFocus();
 };
 
 void tst_WindowServices::twips()
@@ -173,6 +181,142 @@ void tst_WindowServices::quietBoxSendsNoTextUpdates()
         filter(event);
     QCOMPARE(seen, (QList<QAccessible::Event> { QAccessible::TextUpdated, QAccessible::Focus }));
     QAccessible::installUpdateHandler(nullptr);
+}
+
+void tst_WindowServices::lightOnDarkKeepsEachHue_data()
+{
+    QTest::addColumn<QColor>("fill");
+    QTest::addColumn<int>("textRole");
+
+    // Every fill either window paints, with the text it carries.
+    QTest::newRow("the window and its labels") << kLightBlue << int(QPalette::WindowText);
+    QTest::newRow("the text boxes") << kLightYellow << int(QPalette::Text);
+    for (const QColor &face : { kLightRed, kLightGreen, kLightYellow, kYellow, kGreen })
+        QTest::addRow("a button of %s", qPrintable(face.name()))
+            << face << int(QPalette::ButtonText);
+}
+
+void tst_WindowServices::lightOnDarkKeepsEachHue()
+{
+    QFETCH(QColor, fill);
+    QFETCH(int, textRole);
+    const QColor dark = darkFill(fill, textRole);
+    const QColor text = lightText(textRole);
+    // Dark in the fill's own hue, light letters on it at 7:1 or more, and the focus ring at 3:1.
+    QCOMPARE(dark.hue(), fill.hue());
+    QVERIFY2(dark.lightness() < 80, qPrintable(dark.name()));
+    QVERIFY2(text.lightness() > 200, qPrintable(text.name()));
+    QVERIFY2(contrastRatio(text, dark) >= kMinimumContrast,
+        qPrintable(QString::number(contrastRatio(text, dark))));
+    QVERIFY(contrastRatio(focusRingColour(ColourScheme::LightOnDark), dark) >= 3);
+    QVERIFY(contrastRatio(focusRingColour(ColourScheme::Normal), fill) >= 3);
+}
+
+void tst_WindowServices::popupsLightOnDarkReadAt7_data()
+{
+    QTest::addColumn<int>("group");
+    QTest::newRow("active") << int(QPalette::Active);
+    QTest::newRow("inactive") << int(QPalette::Inactive);
+    QTest::newRow("disabled") << int(QPalette::Disabled);
+}
+
+void tst_WindowServices::popupsLightOnDarkReadAt7()
+{
+    QFETCH(int, group);
+    const QPalette p = popupPalette(ColourScheme::LightOnDark, QApplication::palette());
+    const auto g = QPalette::ColorGroup(group);
+    // Each text role against every fill a style draws it on.
+    const struct
+    {
+        QPalette::ColorRole text;
+        QList<QPalette::ColorRole> fills;
+    } pairs[] = {
+        { QPalette::WindowText, { QPalette::Window, QPalette::Button, QPalette::Base } },
+        { QPalette::Text, { QPalette::Base, QPalette::AlternateBase, QPalette::Window } },
+        { QPalette::ButtonText, { QPalette::Button, QPalette::Window } },
+        { QPalette::PlaceholderText, { QPalette::Base } },
+        { QPalette::ToolTipText, { QPalette::ToolTipBase } },
+        { QPalette::HighlightedText, { QPalette::Highlight } },
+        { QPalette::BrightText, { QPalette::Button, QPalette::Window } },
+        { QPalette::Link, { QPalette::Base, QPalette::Window } },
+        { QPalette::LinkVisited, { QPalette::Base, QPalette::Window } },
+    };
+    for (const auto &pair : pairs) {
+        for (const QPalette::ColorRole fill : pair.fills) {
+            const double ratio = contrastRatio(p.color(g, pair.text), p.color(g, fill));
+            QVERIFY2(ratio >= kMinimumContrast,
+                qPrintable(QStringLiteral("role %1 on %2: %3:1")
+                               .arg(int(pair.text))
+                               .arg(int(fill))
+                               .arg(ratio)));
+        }
+    }
+    // In the normal scheme, the desktop's own.
+    QCOMPARE(popupPalette(ColourScheme::Normal, QApplication::palette()), QApplication::palette());
+}
+
+void tst_WindowServices::backFromLightOnDarkExactly()
+{
+    QWidget window;
+    paintControl(&window, kLightBlue, QPalette::WindowText);
+    auto *box = new QLineEdit(&window);
+    paintControl(box, kLightYellow, QPalette::Text);
+    auto *button
+        = new GraphicalButton(QStringLiteral("Go"), kLightRed, sansSerifFont(9.75, true), &window);
+    button->resize(81, 33);
+    const QPalette windowAsBuilt = window.palette(), boxAsBuilt = box->palette(),
+                   buttonAsBuilt = button->palette();
+
+    paintInScheme(&window, ColourScheme::LightOnDark);
+    QCOMPARE(box->palette().color(QPalette::Base), darkFill(kLightYellow, QPalette::Text));
+    QCOMPARE(box->palette().color(QPalette::Text), lightText(QPalette::Text));
+    // A selection in the box still reads: dark letters on light.
+    QCOMPARE(
+        box->palette().color(QPalette::HighlightedText), darkFill(kLightYellow, QPalette::Text));
+    // The button paints its face in the dark colour.
+    QCOMPARE(
+        button->grab().toImage().pixelColor(12, 12), darkFill(kLightRed, QPalette::ButtonText));
+
+    paintInScheme(&window, ColourScheme::Normal);
+    QCOMPARE(window.palette(), windowAsBuilt);
+    QCOMPARE(box->palette(), boxAsBuilt);
+    QCOMPARE(button->palette(), buttonAsBuilt);
+    QCOMPARE(button->grab().toImage().pixelColor(12, 12), kLightRed);
+}
+
+void tst_WindowServices::ringFollowsTheWindowsFocus()
+{
+    QMainWindow window;
+    auto *canvas = new FocusCanvas(&window);
+    window.setCentralWidget(canvas);
+    auto *first = new QLineEdit(canvas);
+    first->setGeometry(20, 20, 100, 30);
+    auto *second = new QLineEdit(canvas);
+    second->setGeometry(20, 80, 100, 30);
+    auto *elsewhere = new QLineEdit(&window);
+    window.setMenuWidget(elsewhere);
+    window.resize(300, 200);
+
+    // Given the focus before the window shows: ringed once it shows.
+    first->setFocus();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(canvas->ringed(), first);
+    QCOMPARE(canvas->grab(QRect(70, 17, 1, 1)).toImage().pixelColor(0, 0), QColor(Qt::black));
+
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    second->setFocus();
+    QTRY_COMPARE(canvas->ringed(), second);
+    // Where it was, no ring; around the control with the focus, as wide and as coloured as set.
+    canvas->setRing(6, Qt::white);
+    const QImage shot = canvas->grab().toImage();
+    QCOMPARE(shot.pixelColor(70, 17), shot.pixelColor(200, 150));
+    QCOMPARE(shot.pixelColor(70, 74), QColor(Qt::white));
+    QCOMPARE(shot.pixelColor(70, 73), shot.pixelColor(200, 150));
+    // A control off the canvas has no ring.
+    elsewhere->setFocus();
+    QTRY_COMPARE(canvas->ringed(), nullptr);
 }
 
 QTEST_MAIN(tst_WindowServices)

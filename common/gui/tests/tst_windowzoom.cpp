@@ -23,6 +23,7 @@ private Q_SLOTS:
     void designAtAFactor_data();
     void designAtAFactor();
     void backTo100IsExactlyAsBuilt();
+    void reflowedIntoTheRoom();
 
 private:
     QTemporaryDir m_config;
@@ -135,7 +136,7 @@ void tst_WindowZoom::designAtAFactor()
     WindowZoom zoom(&w.window, QStringLiteral("tst_windowzoom"));
     QCOMPARE(zoom.design().extent(), QSize(921, 497));
 
-    zoom.applyZoom(percent);
+    zoom.applyZoom(percent, ZoomView::Layout::Design);
     // Each edge is the design's edge at the factor, rounded: within a pixel of it.
     const auto near = [f](QRect zoomed, QRect design) {
         return qAbs(zoomed.left() - design.left() * f) <= 0.5
@@ -169,8 +170,8 @@ void tst_WindowZoom::backTo100IsExactlyAsBuilt()
     Window built;
     WindowZoom zoom(&w.window, QStringLiteral("tst_windowzoom"));
     const QStyle *style = w.page->verticalScrollBar()->style();
-    zoom.applyZoom(175);
-    zoom.applyZoom(100);
+    zoom.applyZoom(175, ZoomView::Layout::Design);
+    zoom.applyZoom(100, ZoomView::Layout::Design);
     QCOMPARE(w.button->geometry(), built.button->geometry());
     QCOMPARE(w.label->geometry(), built.label->geometry());
     QCOMPARE(w.page->geometry(), built.page->geometry());
@@ -181,6 +182,31 @@ void tst_WindowZoom::backTo100IsExactlyAsBuilt()
     QCOMPARE(w.button->zoom(), 1.0);
     QCOMPARE(w.page->verticalScrollBar()->style(), style);
     QCOMPARE(w.window.size(), built.window.size());
+}
+
+void tst_WindowZoom::reflowedIntoTheRoom()
+{
+    // The button and the label's dot in a row, the page box below them taking the rest.
+    Window w;
+    ZoomDesign design(&w.window);
+    using enum ReflowBand::Kind;
+    design.setReflow({ {
+        { Rows, { { { w.button } }, { { w.label }, true } } },
+        { Rest, { { { w.page } } } },
+    } });
+    design.apply(2, QSize(800, 600));
+    const int gap = 2 * ZoomDesign::REFLOW_GAP;
+    QCOMPARE(w.button->geometry(), QRect(gap, gap, 162, 66));
+    QCOMPARE(w.button->font().pointSizeF(), 36.0);
+    // The label as large as its dot at the zoom, not its design's rectangle.
+    QCOMPARE(w.label->geometry(), QRect(QPoint(gap + 162 + gap, gap), w.label->sizeHint()));
+    QCOMPARE(w.label->font().pointSizeF(), 9.75 * 2);
+    QCOMPARE(w.page->geometry(), QRect(gap, gap + 66 + gap, 800 - 2 * gap, 600 - 66 - 3 * gap));
+    QCOMPARE(w.page->font().pointSizeF(), 48.0);
+
+    // Without a room, the design at the factor again.
+    design.apply(2);
+    QCOMPARE(w.page->geometry(), QRect(160, 432, 1682, 562));
 }
 
 QTEST_MAIN(tst_WindowZoom)

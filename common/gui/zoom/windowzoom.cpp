@@ -1,42 +1,26 @@
 #include "zoom/windowzoom.h"
 
 #include "controls/keys.h"
+#include "look/focuscanvas.h"
+#include "look/windowlook.h"
+#include "look/zoomedstyle.h"
 
 #include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QEvent>
 #include <QKeySequence>
 #include <QMainWindow>
-#include <QProxyStyle>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QWheelEvent>
+#include <QWindow>
+#include <QtMath>
 
 #include <cstring>
 
 namespace {
-
-// The desktop's style with scroll bars `factor` times as wide.
-class ZoomedScrollBarStyle final : public QProxyStyle
-{
-    Q_OBJECT
-
-public:
-    explicit ZoomedScrollBarStyle(qreal factor) : m_factor(factor) { }
-
-    int pixelMetric(
-        PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
-    {
-        const int size = QProxyStyle::pixelMetric(metric, option, widget);
-        if (metric == PM_ScrollBarExtent || metric == PM_ScrollBarSliderMin)
-            return qRound(size * m_factor);
-        return size;
-    }
-
-private:
-    qreal m_factor;
-};
 
 void setPointSize(QWidget *widget, qreal points)
 {
@@ -45,6 +29,18 @@ void setPointSize(QWidget *widget, qreal points)
         return;
     font.setPointSizeF(points);
     widget->setFont(font);
+}
+
+// One line of `box`'s letters inside its frame and margins: the least a box that takes the room
+// left over is made.
+int oneLineHeight(const QWidget *box)
+{
+    int height = QFontMetrics(box->font()).lineSpacing();
+    if (const auto *frame = qobject_cast<const QFrame *>(box))
+        height += 2 * frame->frameWidth();
+    if (const auto *page = qobject_cast<const QPlainTextEdit *>(box))
+        height += 2 * qCeil(page->document()->documentMargin());
+    return height;
 }
 
 } // namespace
@@ -88,17 +84,22 @@ int ZoomDesign::menuHeight() const
     return menu ? menu->sizeHint().height() : 0;
 }
 
-void ZoomDesign::apply(qreal factor)
+void ZoomDesign::apply(qreal factor, QSize room)
 {
-    // The window's font first: the controls that have none of their own take it on. The scroll
-    // bars before their boxes' new sizes, which lay them out.
+    // The fonts first, the window's before the controls' (those that have none of their own take
+    // it on): a reflowed control may take the size of what it shows. The scroll bars before
+    // their boxes' new sizes, which lay them out.
     if (m_windowPoints > 0)
         setPointSize(m_window, m_windowPoints * factor);
     zoomScrollBars(factor);
     for (const Control &c : m_controls) {
-        c.widget->setGeometry(scaled(c.design, factor));
         if (c.points > 0)
             setPointSize(c.widget, c.points * factor);
+    }
+    const QHash<QWidget *, QRect> places
+        = room.isValid() ? reflowed(factor, room) : QHash<QWidget *, QRect>();
+    for (const Control &c : m_controls) {
+        c.widget->setGeometry(places.value(c.widget, scaled(c.design, factor)));
         // A screen reader that keeps the controls' extents is told that they changed; without
         // one listening this returns at once.
         QAccessibleEvent moved(c.widget, QAccessible::LocationChanged);
@@ -106,20 +107,51 @@ void ZoomDesign::apply(qreal factor)
     }
 }
 
+QHash<QWidget *, QRect> ZoomDesign::reflowed(qreal factor, QSize room) const
+{
+    const auto designOf = [this](const QWidget *w) {
+        for (const Control &c : m_controls) {
+            if (c.widget == w)
+                return c.design;
+        }
+        return QRect();
+    };
+    QList<ReflowBand> bands;
+    QList<QWidget *> order;
+    for (const ReflowPlan::Band &planned : m_plan.bands) {
+        ReflowBand band { planned.kind, {} };
+        for (const ReflowPlan::Group &group : planned.groups) {
+            QList<QRect> rects;
+            for (QWidget *w : group.controls) {
+                QRect r = scaled(designOf(w), factor);
+                if (group.ownSize)
+                    r.setSize(w->sizeHint());
+                if (planned.kind == ReflowBand::Kind::Rest)
+                    r.setHeight(oneLineHeight(w));
+                rects.append(r);
+                order.append(w);
+            }
+            band.groups.append(rects);
+        }
+        bands.append(band);
+    }
+    const QList<QRect> placed = reflow(bands, room, qRound(REFLOW_GAP * factor));
+    QHash<QWidget *, QRect> places;
+    for (qsizetype i = 0; i < order.size() && i < placed.size(); ++i)
+        places.insert(order[i], placed[i]);
+    return places;
+}
+
 void ZoomDesign::zoomScrollBars(qreal factor)
 {
     if (factor == m_scrollBarFactor)
         return;
-    // At 100 % the scroll bars go back to the desktop's own style. The style of the last factor
-    // goes only once no scroll bar uses it any more.
-    std::unique_ptr<QProxyStyle> old = std::move(m_scrollBarStyle);
-    if (factor != 1)
-        m_scrollBarStyle = std::make_unique<ZoomedScrollBarStyle>(factor);
+    // At 100 % the scroll bars go back to the desktop's own style.
     m_scrollBarFactor = factor;
     for (const Control &c : m_controls) {
         if (auto *area = qobject_cast<QAbstractScrollArea *>(c.widget)) {
-            area->verticalScrollBar()->setStyle(m_scrollBarStyle.get());
-            area->horizontalScrollBar()->setStyle(m_scrollBarStyle.get());
+            area->verticalScrollBar()->setStyle(ZoomedStyle::at(factor));
+            area->horizontalScrollBar()->setStyle(ZoomedStyle::at(factor));
         }
     }
 }
@@ -130,13 +162,14 @@ QSize ZoomDesign::restoredSize(qreal factor) const
         qRound(m_restoredClient.height() * factor) + menuHeight());
 }
 
-WindowZoom::WindowZoom(QMainWindow *window, const QString &application)
+WindowZoom::WindowZoom(QMainWindow *window, const QString &application, ReflowPlan reflow)
     : QObject(window),
       m_window(window),
       m_design(window),
       m_settings(StoreFile::settings(application))
 {
     setObjectName(QStringLiteral("zoom"));
+    m_design.setReflow(std::move(reflow));
     m_controller = std::make_unique<ZoomController>(*this, m_settings, m_design.extent());
     ZoomController &c = *m_controller;
 
@@ -176,21 +209,62 @@ WindowZoom::WindowZoom(QMainWindow *window, const QString &application)
 
 WindowZoom::~WindowZoom() = default;
 
-void WindowZoom::applyZoom(int percent)
+void WindowZoom::applyZoom(int percent, Layout layout)
 {
     const qreal factor = percent / 100.0;
-    m_design.apply(factor);
-    m_restored = m_design.restoredSize(factor);
-    restoreSize();
+    // The menu bar first: the room below it depends on its height.
+    if (WindowLook *look = WindowLook::of(m_window))
+        look->setZoom(factor);
+    if (auto *canvas = qobject_cast<FocusCanvas *>(m_window->centralWidget()))
+        canvas->setRing(qRound(FocusCanvas::RING_WIDTH * factor), canvas->ringColour());
+    m_room = availableArea(percent);
+    m_design.apply(factor, layout == Layout::Reflowed ? m_room : QSize());
+    if (percent != m_shown) {
+        m_shown = percent;
+        m_restored = m_design.restoredSize(factor);
+        restoreSize();
+    }
 }
 
-QSize WindowZoom::availableArea() const
+QSize WindowZoom::availableArea(int percent) const
 {
     const QScreen *screen = m_window->screen();
     if (!screen)
         return {};
-    const QSize frame = m_window->frameGeometry().size() - m_window->geometry().size();
-    return screen->availableGeometry().size() - frame - QSize(0, m_design.menuHeight());
+    // The window opens maximized, and a maximized window's frame may be narrower than a
+    // restored one's: the room is the maximized window's, once it has been seen.
+    QSize frame = m_window->frameGeometry().size() - m_window->geometry().size();
+    if (!m_window->isMaximized() && m_maximizedFrame.isValid())
+        frame = m_maximizedFrame;
+    const WindowLook *look = WindowLook::of(m_window);
+    const int menu = look ? look->menuBarHeight(percent / 100.0) : m_design.menuHeight();
+    return screen->availableGeometry().size() - frame - QSize(0, menu);
+}
+
+void WindowZoom::checkRoom()
+{
+    if (m_window->isMaximized())
+        m_maximizedFrame = m_window->frameGeometry().size() - m_window->geometry().size();
+    if (m_shown != 100 && availableArea(m_shown) != m_room)
+        m_controller->onRoomChanged();
+}
+
+void WindowZoom::watchScreen()
+{
+    QWindow *handle = m_window->windowHandle();
+    if (!handle || m_screenWatch)
+        return;
+    m_screenWatch = new QObject(this);
+    const auto watch = [this](QScreen *screen) {
+        // A fresh connection to the screen the window is on now.
+        delete m_screenWatch->findChild<QObject *>();
+        auto *on = new QObject(m_screenWatch);
+        if (screen)
+            connect(screen, &QScreen::availableGeometryChanged, on, [this] { checkRoom(); });
+        checkRoom();
+    };
+    connect(handle, &QWindow::screenChanged, m_screenWatch, watch);
+    watch(handle->screen());
 }
 
 bool WindowZoom::eventFilter(QObject *watched, QEvent *event)
@@ -202,8 +276,23 @@ bool WindowZoom::eventFilter(QObject *watched, QEvent *event)
             m_controller->onWheel(wheel->angleDelta().y());
             return true;
         }
-    } else if (event->type() == QEvent::WindowStateChange && watched == m_window) {
-        restoreSize();
+    } else if (watched == m_window) {
+        switch (event->type()) {
+        case QEvent::WindowStateChange:
+            restoreSize();
+            checkRoom();
+            break;
+        case QEvent::Show:
+            watchScreen();
+            checkRoom();
+            break;
+        case QEvent::Resize:
+        case QEvent::Move:
+            checkRoom();
+            break;
+        default:
+            break;
+        }
     }
     return false;
 }
@@ -218,5 +307,3 @@ void WindowZoom::restoreSize()
     m_window->resize(m_restored);
     m_restored = QSize();
 }
-
-#include "windowzoom.moc"

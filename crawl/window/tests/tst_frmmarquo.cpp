@@ -1,9 +1,11 @@
+#include "colours/schemecontroller.h"
 #include "controls/fonts.h"
 #include "controls/twips.h"
 #include "frmmarquo.h"
 #include "program/startup.h"
 #include "testing/hostilewindows.h"
 #include "testing/icofile.h"
+#include "testing/lookchecks.h"
 #include "testing/tempfiles.h"
 #include "testing/widgetchecks.h"
 #include "testing/workundertest.h"
@@ -13,8 +15,10 @@
 #include <QDir>
 #include <QIcon>
 #include <QPushButton>
+#include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 #include <sys/stat.h>
 
@@ -23,6 +27,8 @@ using namespace widgetchecks;
 namespace {
 
 const QColor kWindowColour(128, 128, 255);
+
+const QSize kLaptop(1280, 800), kFullHd(1920, 1080), kQuadHd(2560, 1440);
 
 } // namespace
 
@@ -75,6 +81,15 @@ private Q_SLOTS:
     void drops();
     void fileGivenAtStartUp_data();
     void fileGivenAtStartUp();
+    void everyControlOnTheScreen_data();
+    void everyControlOnTheScreen();
+    void focusRingOnEveryControl_data();
+    void focusRingOnEveryControl();
+    void coloursKey();
+    void lightOnDarkReadsAt7_data();
+    void lightOnDarkReadsAt7();
+    void messageAndTooltipAtTheZoom_data();
+    void messageAndTooltipAtTheZoom();
 
 private:
     QWidget *child(const char *name) { return m_window->findChild<QWidget *>(QLatin1String(name)); }
@@ -89,6 +104,14 @@ private:
     QString settingsFile() const
     {
         return m_config.filePath(QStringLiteral("readingaids/Marquo.conf"));
+    }
+    // Stores `settings` for the next window, as a run before it would have.
+    void store(const QByteArray &settings)
+    {
+        QVERIFY(QDir().mkpath(m_config.filePath(QStringLiteral("readingaids"))));
+        QFile file(settingsFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(settings);
     }
     void loadStory();
 
@@ -272,6 +295,8 @@ void tst_frmmarquo::tabOrderAndFocus()
     QCOMPARE(tabOrder(child("txttext")),
         (QStringList { "txttext", "cmdStart", "cmdLoad", "cmdSlow", "cmdFaster", "cmdpause" }));
     QCOMPARE(QApplication::focusWidget(), child("txttext"));
+    // The crawl box shows that it has the focus from the start.
+    lookchecks::verifyFocusRing(box(), 3, QColor(255, 255, 128));
 }
 
 void tst_frmmarquo::startsIdle()
@@ -803,12 +828,16 @@ void tst_frmmarquo::keysPressTheirButtons_data()
     QTest::addColumn<QKeySequence>("key");
     QTest::addColumn<QString>("tooltip");
 
+    // Each tooltip names the colours' key after the button's own.
+    const auto tip = [](const char *own) -> QString {
+        return QString::fromLatin1(own) + "\nF9: light on dark colours, or back";
+    };
     QTest::newRow("Ctrl+O: Load") << "cmdLoad" << QKeySequence(Qt::CTRL | Qt::Key_O)
-                                  << "Load (Ctrl+O)";
-    QTest::newRow("F5: Start") << "cmdStart" << QKeySequence(Qt::Key_F5) << "Start (F5)";
-    QTest::newRow("F6: Pause") << "cmdpause" << QKeySequence(Qt::Key_F6) << "Pause (F6)";
-    QTest::newRow("F7: Slower") << "cmdSlow" << QKeySequence(Qt::Key_F7) << "Slower (F7)";
-    QTest::newRow("F8: Faster") << "cmdFaster" << QKeySequence(Qt::Key_F8) << "Faster (F8)";
+                                  << tip("Load (Ctrl+O)");
+    QTest::newRow("F5: Start") << "cmdStart" << QKeySequence(Qt::Key_F5) << tip("Start (F5)");
+    QTest::newRow("F6: Pause") << "cmdpause" << QKeySequence(Qt::Key_F6) << tip("Pause (F6)");
+    QTest::newRow("F7: Slower") << "cmdSlow" << QKeySequence(Qt::Key_F7) << tip("Slower (F7)");
+    QTest::newRow("F8: Faster") << "cmdFaster" << QKeySequence(Qt::Key_F8) << tip("Faster (F8)");
 }
 
 void tst_frmmarquo::keysPressTheirButtons()
@@ -967,6 +996,255 @@ void tst_frmmarquo::fileGivenAtStartUp()
             told, QStringLiteral("Cannot open \u201cgiven.txt\u201d: No such file or directory."));
         QCOMPARE(parent, &window);
     }
+}
+
+void tst_frmmarquo::everyControlOnTheScreen_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("percent");
+    for (const QSize screen : { kLaptop, kFullHd, kQuadHd })
+        for (const int percent : ZoomController::STEPS)
+            QTest::addRow("%d %% on %d x %d", percent, screen.width(), screen.height())
+                << screen << percent;
+}
+
+void tst_frmmarquo::everyControlOnTheScreen()
+{
+    QFETCH(QSize, screen);
+    QFETCH(int, percent);
+    const qreal f = percent / 100.0;
+
+    // As the next run opens at the step: laid out before the window is shown, and again for
+    // the room it has once it is up.
+    m_window.reset();
+    store(QByteArray("[General]\nzoom=") + QByteArray::number(percent) + '\n');
+    frmmarquo window;
+    lookchecks::showMaximizedOn(window, screen);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(window.zoom().percent(), percent);
+
+    // Every control inside the window, on the screen, its letters at the step's size; no button
+    // or box over another control. The crawl box whole, however large the step.
+    QWidget *canvas = window.centralWidget();
+    const QRect onScreen = window.screen()->availableGeometry();
+    const QList<QWidget *> controls = canvas->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(controls.size(), 10);
+    QTRY_VERIFY(std::all_of(controls.cbegin(), controls.cend(),
+        [canvas](QWidget *w) { return canvas->rect().contains(w->geometry()); }));
+    for (QWidget *w : controls) {
+        const QString what
+            = QStringLiteral("%1 at %2").arg(w->objectName(), QVariant(w->geometry()).toString());
+        QVERIFY2(
+            onScreen.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())), qPrintable(what));
+        QCOMPARE(
+            w->font().pointSizeF(), (w->objectName() == QLatin1String("txttext") ? 24 : 9.75) * f);
+        if (w->focusPolicy() == Qt::NoFocus)
+            continue;
+        for (QWidget *other : controls)
+            QVERIFY2(other == w || !other->geometry().intersects(w->geometry()),
+                qPrintable(what + QStringLiteral(" meets ") + other->objectName()));
+    }
+    // The box is given what fills it at its size.
+    QCOMPARE(window.crawlBoxCapacity(),
+        oneLineCapacity(window.findChild<QLineEdit *>(QStringLiteral("txttext"))->font(),
+            window.findChild<QLineEdit *>(QStringLiteral("txttext"))->width()));
+    // Back at 100 %, every control exactly where and as the design has it.
+    QTest::keyClick(window.focusWidget(), Qt::Key_0, Qt::ControlModifier);
+    const frmmarquo design;
+    for (const QWidget *d :
+        design.centralWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        const QWidget *w = window.findChild<QWidget *>(d->objectName());
+        QVERIFY2(w && w->geometry() == d->geometry() && w->font() == d->font(),
+            qPrintable(d->objectName()));
+    }
+}
+
+void tst_frmmarquo::focusRingOnEveryControl_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<bool>("dark");
+
+    for (const char *name :
+        { "txttext", "cmdStart", "cmdLoad", "cmdSlow", "cmdFaster", "cmdpause" })
+        for (const int percent : { 100, 200 })
+            for (const bool dark : { false, true })
+                QTest::addRow("%s at %d %%%s", name, percent, dark ? ", light on dark" : "")
+                    << QString::fromLatin1(name) << percent << dark;
+}
+
+void tst_frmmarquo::focusRingOnEveryControl()
+{
+    QFETCH(QString, name);
+    QFETCH(int, percent);
+    QFETCH(bool, dark);
+
+    zoomTo(percent);
+    if (dark)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+    QWidget *control = child(name.toLatin1().constData());
+    control->setFocus();
+    QTRY_VERIFY(control->hasFocus());
+    // The face well inside the control, away from its caption.
+    const QColor face = paintedAt(control, QPoint(control->width() - 5, control->height() - 5));
+    lookchecks::verifyFocusRing(control, qRound(3 * percent / 100.0), face);
+}
+
+void tst_frmmarquo::coloursKey()
+{
+    const frmmarquo normal; // as it opens, in its own colours
+    QVERIFY(!QFile::exists(settingsFile()));
+    QTest::keyClick(box(), Qt::Key_F9);
+    QCOMPARE(m_window->colours().scheme(), ColourScheme::LightOnDark);
+    QCOMPARE(m_window->lastAnnouncement(), QStringLiteral("Light on dark colours"));
+    QFile stored(settingsFile());
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QCOMPARE(stored.readAll(), QByteArray("[General]\ncolours=light-on-dark\n"));
+    stored.close();
+    // The box types nothing for the key.
+    QCOMPARE(box()->text(), QString());
+    // Dark grounds in the hues of the window's own colours.
+    QCOMPARE(paintedAt(m_window.get(), QPoint(m_window->width() - 10, 400)),
+        darkFill(kWindowColour, QPalette::WindowText));
+    QCOMPARE(
+        paintedAt(child("cmdFaster"), QPoint(10, 10)), darkFill(kLightRed, QPalette::ButtonText));
+    QCOMPARE(
+        paintedAt(child("cmdSlow"), QPoint(10, 10)), darkFill(kLightYellow, QPalette::ButtonText));
+    QCOMPARE(paintedAt(box(), QPoint(box()->width() - 6, box()->height() - 6)),
+        darkFill(kLightYellow, QPalette::Text));
+
+    // And back: exactly the colours the window opened with, everywhere.
+    QTest::keyClick(box(), Qt::Key_F9);
+    QCOMPARE(m_window->lastAnnouncement(), QStringLiteral("Normal colours"));
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QCOMPARE(stored.readAll(), QByteArray("[General]\ncolours=normal\n"));
+    stored.close();
+    QCOMPARE(m_window->palette(), normal.palette());
+    for (const QWidget *w : normal.findChildren<QWidget *>()) {
+        if (w->objectName().isEmpty())
+            continue;
+        const QWidget *back = m_window->findChild<QWidget *>(w->objectName());
+        QVERIFY2(back && back->palette() == w->palette(), qPrintable(w->objectName()));
+    }
+
+    // The next run opens in the colours chosen last, before it is shown.
+    QTest::keyClick(box(), Qt::Key_F9);
+    const frmmarquo next;
+    QCOMPARE(next.colours().scheme(), ColourScheme::LightOnDark);
+    QCOMPARE(next.palette().color(QPalette::Window), darkFill(kWindowColour, QPalette::WindowText));
+}
+
+void tst_frmmarquo::lightOnDarkReadsAt7_data()
+{
+    QTest::addColumn<int>("percent");
+    QTest::newRow("100 %") << 100;
+    QTest::newRow("200 %") << 200;
+}
+
+void tst_frmmarquo::lightOnDarkReadsAt7()
+{
+    QFETCH(int, percent);
+    const int margin = qRound(6 * percent / 100.0);
+    zoomTo(percent);
+    QTest::keyClick(box(), Qt::Key_F9);
+    m_window->showText(QStringLiteral("Once upon a time"));
+    m_window->showElapsed(QStringLiteral("1.2"));
+
+    // The labels have no frame; the buttons' and the box's are left out.
+    for (const char *name : { "lblwords", "lblTotal", "lblelapsed", "lblET" })
+        lookchecks::verifyTextReads(child(name), 0, QLatin1String(name), 4);
+    for (const char *name :
+        { "cmdLoad", "cmdStart", "cmdFaster", "cmdSlow", "cmdpause", "txttext" })
+        lookchecks::verifyTextReads(child(name), margin, QLatin1String(name));
+}
+
+void tst_frmmarquo::messageAndTooltipAtTheZoom_data()
+{
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<bool>("dark");
+    for (const int percent : { 100, 200, 300 })
+        QTest::addRow("%d %%", percent) << percent << false;
+    QTest::newRow("200 %, light on dark") << 200 << true;
+}
+
+void tst_frmmarquo::messageAndTooltipAtTheZoom()
+{
+    QFETCH(int, percent);
+    QFETCH(bool, dark);
+    const qreal f = percent / 100.0;
+    zoomTo(percent);
+    if (dark)
+        QTest::keyClick(box(), Qt::Key_F9);
+
+    // The message a load that fails gives: the desktop's letters at the zoom, its lines and its
+    // icon as much taller, its words as ever, all of it on the screen.
+    struct Seen
+    {
+        QString text;
+        qreal points = 0, desktopPoints = 0;
+        int lineHeight = 0, desktopLineHeight = 0;
+        QSize icon;
+        bool onScreen = false;
+        QString accessibleText;
+        bool readable = false;
+    } seen;
+    whenModalOpens<QMessageBox>([&seen, dark](QMessageBox *message) {
+        auto *label = message->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        seen.text = message->text();
+        seen.points = label ? label->font().pointSizeF() : 0;
+        seen.desktopPoints = QApplication::font(message).pointSizeF();
+        seen.lineHeight = label ? QFontMetrics(label->font()).height() : 0;
+        seen.desktopLineHeight = QFontMetrics(QApplication::font(message)).height();
+        seen.icon = message->iconPixmap().deviceIndependentSize().toSize();
+        seen.onScreen = message->screen()->availableGeometry().contains(message->frameGeometry());
+        if (QAccessibleInterface *a = QAccessible::queryAccessibleInterface(label))
+            seen.accessibleText = a->text(QAccessible::Name);
+        if (dark && label) {
+            lookchecks::verifyTextReads(label, 0, QStringLiteral("message"));
+            seen.readable = !QTest::currentTestFailed();
+        }
+        message->accept();
+    });
+    m_window->openFile(m_files->path(QStringLiteral("missing.txt")));
+    QTRY_VERIFY(!seen.text.isEmpty());
+    QCOMPARE(seen.text, QStringLiteral("Cannot open “missing.txt”: No such file or directory."));
+    QCOMPARE(seen.accessibleText, seen.text);
+    QCOMPARE(seen.points, seen.desktopPoints * f);
+    QVERIFY2(qAbs(seen.lineHeight - seen.desktopLineHeight * f) <= 2 * f,
+        qPrintable(QStringLiteral("%1 high, %2 at 100 %")
+                       .arg(seen.lineHeight)
+                       .arg(seen.desktopLineHeight)));
+    // Where the desktop has no picture as large as its style asks, Qt draws the largest it has.
+    const int icon = QApplication::style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
+    if (percent == 100)
+        QCOMPARE(seen.icon,
+            QMessageBox(QMessageBox::Warning, QString(), QString())
+                .iconPixmap()
+                .deviceIndependentSize()
+                .toSize());
+    else
+        QCOMPARE(seen.icon, QSize(icon, icon) * f);
+    QVERIFY(seen.onScreen);
+    QCOMPARE(seen.readable, dark);
+
+    // A button's tooltip: the desktop's tooltip letters at the zoom.
+    QWidget *start = child("cmdStart");
+    QHelpEvent help(
+        QEvent::ToolTip, start->rect().center(), start->mapToGlobal(start->rect().center()));
+    QApplication::sendEvent(start, &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QWidget *tip = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible())
+            tip = w;
+    QVERIFY(tip);
+    QCOMPARE(QToolTip::text(), start->toolTip());
+    QCOMPARE(tip->font().pointSizeF(), QApplication::font().pointSizeF() * f);
+    if (dark)
+        lookchecks::verifyTextReads(tip, 2, QStringLiteral("tooltip"));
+    QToolTip::hideText();
+    QTRY_VERIFY(!QToolTip::isVisible());
 }
 
 QTEST_MAIN(tst_frmmarquo)

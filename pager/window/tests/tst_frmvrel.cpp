@@ -1,9 +1,11 @@
+#include "colours/schemecontroller.h"
 #include "controls/fonts.h"
 #include "controls/twips.h"
 #include "frmvrel.h"
 #include "program/startup.h"
 #include "testing/hostilewindows.h"
 #include "testing/icofile.h"
+#include "testing/lookchecks.h"
 #include "testing/tempfiles.h"
 #include "testing/widgetchecks.h"
 #include "testing/workundertest.h"
@@ -21,12 +23,16 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 using namespace widgetchecks;
 
 namespace {
 
 const QColor kWindowColour(128, 128, 255);
+
+// The screens a reader may have, and the goal steps at which a page is read whole on them.
+const QSize kLaptop(1280, 800), kFullHd(1920, 1080), kQuadHd(2560, 1440);
 
 // A page of 40 short lines, taller than the page box, with Windows line ends.
 QString tallPage()
@@ -67,7 +73,17 @@ private Q_SLOTS:
     void nothingMovesOnResize();
     void zoomGrowsTheWholeDesign_data();
     void zoomGrowsTheWholeDesign();
-    void zoomKeepsTheMenuAsItIs();
+    void menuZoomsWithTheWindow_data();
+    void menuZoomsWithTheWindow();
+    void everyControlOnTheScreen_data();
+    void everyControlOnTheScreen();
+    void wholePageAtTheGoalSteps_data();
+    void wholePageAtTheGoalSteps();
+    void focusRingOnEveryControl_data();
+    void focusRingOnEveryControl();
+    void coloursKey();
+    void lightOnDarkReadsAt7_data();
+    void lightOnDarkReadsAt7();
     void zoomKeys_data();
     void zoomKeys();
     void zoomWheel_data();
@@ -100,6 +116,14 @@ private:
     QString settingsFile() const
     {
         return m_config.filePath(QStringLiteral("readingaids/Pagrando.conf"));
+    }
+    // Stores `settings` for the next window, as a run before it would have.
+    void store(const QByteArray &settings)
+    {
+        QVERIFY(QDir().mkpath(m_config.filePath(QStringLiteral("readingaids"))));
+        QFile file(settingsFile());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(settings);
     }
 
     QTemporaryDir m_config;
@@ -322,6 +346,8 @@ void tst_frmVrel::tabOrderAndFocus()
     QCOMPARE(tabOrder(child("txtText")),
         (QStringList { "txtText", "cmdLOAD", "cmdStart", "cmdPause", "cmdStop" }));
     QCOMPARE(QApplication::focusWidget(), child("txtText"));
+    // The page box shows that it has the focus from the start.
+    lookchecks::verifyFocusRing(box(), 3, QColor(255, 255, 128));
 }
 
 void tst_frmVrel::startsStopped()
@@ -526,22 +552,50 @@ void tst_frmVrel::zoomGrowsTheWholeDesign()
     QCOMPARE(box()->verticalScrollBar()->value(), 0);
 }
 
-void tst_frmVrel::zoomKeepsTheMenuAsItIs()
+void tst_frmVrel::menuZoomsWithTheWindow_data()
 {
+    QTest::addColumn<int>("percent");
+    for (const int percent : { 100, 200, 300 })
+        QTest::addRow("%d %%", percent) << percent;
+}
+
+void tst_frmVrel::menuZoomsWithTheWindow()
+{
+    QFETCH(int, percent);
+    const qreal f = percent / 100.0;
     QMenuBar *bar = m_window->menuBar();
-    const int height = bar->height();
-    const QRect canvas = m_window->centralWidget()->geometry();
-    zoomTo(300);
-    QCOMPARE(bar->font(), QApplication::font(bar));
-    QCOMPARE(bar->height(), height);
-    QCOMPARE(m_window->centralWidget()->geometry(), canvas);
-    QCOMPARE(bar->actions().size(), 1);
-    for (QAction *entry : bar->actions().first()->menu()->actions()) {
-        QVERIFY(entry->shortcut().isEmpty());
-        QCOMPARE(entry->font(), QFont());
+    QMenu *menu = bar->actions().first()->menu();
+    const int height = bar->sizeHint().height();
+    menu->ensurePolished();
+    const int entry = menu->actionGeometry(menu->actions().first()).height();
+    // Up and back down again: 100 % is the desktop's menu bar, as the window opened with.
+    zoomTo(400);
+    zoomTo(percent);
+
+    // The desktop's faces at the zoom, in the bar and in its menu.
+    QCOMPARE(bar->font().family(), QApplication::font(bar).family());
+    QCOMPARE(bar->font().pointSizeF(), QApplication::font(bar).pointSizeF() * f);
+    QCOMPARE(menu->font().pointSizeF(), QApplication::font(menu).pointSizeF() * f);
+    if (percent == 100) {
+        QCOMPARE(bar->font(), QApplication::font(bar));
+        QCOMPARE(bar->palette(), QApplication::palette(bar));
+        QCOMPARE(bar->sizeHint().height(), height);
     }
-    QCOMPARE(
-        bar->actions().first()->menu()->font(), QApplication::font(bar->actions().first()->menu()));
+    // The bar and every entry of its menu as much taller, to a pixel or two of rounding.
+    const auto near = [f](int zoomed, int design) {
+        return qAbs(zoomed - design * f) <= 2 * f;
+    };
+    QVERIFY2(near(bar->sizeHint().height(), height), qPrintable(QString::number(bar->height())));
+    menu->adjustSize();
+    for (QAction *action : menu->actions()) {
+        QVERIFY(action->shortcut().isEmpty());
+        QCOMPARE(action->font(), QFont());
+        const int h = menu->actionGeometry(action).height();
+        QVERIFY2(near(h, entry), qPrintable(QStringLiteral("%1: %2").arg(action->text()).arg(h)));
+    }
+    // The controls below it, where the window lays them out.
+    QTRY_COMPARE(m_window->centralWidget()->y(), bar->geometry().bottom() + 1);
+    QCOMPARE(bar->actions().size(), 1);
 }
 
 void tst_frmVrel::zoomKeys_data()
@@ -673,10 +727,13 @@ void tst_frmVrel::zoomIsRemembered()
 
 void tst_frmVrel::restoredWindowKeepsTheZoomedClientArea()
 {
+    // Below the menu bar as it is at each step: it grows with the zoom.
     const int menu = m_window->menuBar()->sizeHint().height();
     zoomTo(200);
+    const int zoomedMenu = m_window->menuBar()->sizeHint().height();
+    QVERIFY(zoomedMenu > menu);
     m_window->showNormal();
-    QTRY_COMPARE(m_window->size(), QSize(624, 418 + menu));
+    QTRY_COMPARE(m_window->size(), QSize(624, 418 + zoomedMenu));
     ctrl(Qt::Key_0);
     QCOMPARE(m_window->size(), QSize(312, 209 + menu));
 }
@@ -687,14 +744,18 @@ void tst_frmVrel::keysPressTheirButtons_data()
     QTest::addColumn<QKeySequence>("key");
     QTest::addColumn<QString>("tooltip");
 
+    // Each tooltip names the colours' key after the button's own.
+    const auto tip = [](const char *own) -> QString {
+        return QString::fromLatin1(own) + "\nF9: light on dark colours, or back";
+    };
     QTest::newRow("Ctrl+O: Load Text File")
-        << "cmdLOAD" << QKeySequence(Qt::CTRL | Qt::Key_O) << "Load Text File (Ctrl+O)";
+        << "cmdLOAD" << QKeySequence(Qt::CTRL | Qt::Key_O) << tip("Load Text File (Ctrl+O)");
     QTest::newRow("F5: Start Reading")
-        << "cmdStart" << QKeySequence(Qt::Key_F5) << "Start Reading (F5)";
+        << "cmdStart" << QKeySequence(Qt::Key_F5) << tip("Start Reading (F5)");
     QTest::newRow("F6: Pause Reading")
-        << "cmdPause" << QKeySequence(Qt::Key_F6) << "Pause Reading (F6)";
+        << "cmdPause" << QKeySequence(Qt::Key_F6) << tip("Pause Reading (F6)");
     QTest::newRow("F7: Stop Reading")
-        << "cmdStop" << QKeySequence(Qt::Key_F7) << "Stop Reading (F7)";
+        << "cmdStop" << QKeySequence(Qt::Key_F7) << tip("Stop Reading (F7)");
 }
 
 void tst_frmVrel::keysPressTheirButtons()
@@ -835,6 +896,233 @@ void tst_frmVrel::fileGivenAtStartUp()
     QTRY_COMPARE(window.controller().upperText().string(), QStringLiteral("GIVEN TEXT"));
     QCOMPARE(window.controller().position(), 1);
     QVERIFY(!window.findChild<QTimer *>(QStringLiteral("tmrTimer"))->isActive());
+}
+
+void tst_frmVrel::everyControlOnTheScreen_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("percent");
+    for (const QSize screen : { kLaptop, kFullHd, kQuadHd })
+        for (const int percent : ZoomController::STEPS)
+            QTest::addRow("%d %% on %d x %d", percent, screen.width(), screen.height())
+                << screen << percent;
+}
+
+void tst_frmVrel::everyControlOnTheScreen()
+{
+    QFETCH(QSize, screen);
+    QFETCH(int, percent);
+    const qreal f = percent / 100.0;
+
+    // As the next run opens at the step: laid out before the window is shown, and again for
+    // the room it has once it is up.
+    m_window.reset();
+    store(QByteArray("[General]\nzoom=") + QByteArray::number(percent) + '\n');
+    frmVrel window;
+    lookchecks::showMaximizedOn(window, screen);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(window.zoom().percent(), percent);
+
+    // Every control inside the part of the window below the menu bar, on the screen, at its
+    // letters' size for the step; no button or box over another control.
+    QWidget *canvas = window.centralWidget();
+    const QRect onScreen = window.screen()->availableGeometry();
+    const QList<QWidget *> controls = canvas->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(controls.size(), 9);
+    QTRY_VERIFY(std::all_of(controls.cbegin(), controls.cend(),
+        [canvas](QWidget *w) { return canvas->rect().contains(w->geometry()); }));
+    for (QWidget *w : controls) {
+        const QString what
+            = QStringLiteral("%1 at %2").arg(w->objectName(), QVariant(w->geometry()).toString());
+        QVERIFY2(
+            onScreen.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())), qPrintable(what));
+        if (w->focusPolicy() == Qt::NoFocus)
+            continue;
+        QCOMPARE(w->font().pointSizeF(), (qobject_cast<QPushButton *>(w) ? 18 : 24) * f);
+        for (QWidget *other : controls)
+            QVERIFY2(other == w || !other->geometry().intersects(w->geometry()),
+                qPrintable(what + QStringLiteral(" meets ") + other->objectName()));
+    }
+    // Every control that takes the focus is in view when it has it.
+    for (QWidget *w : controls) {
+        if (w->focusPolicy() == Qt::NoFocus)
+            continue;
+        w->setFocus();
+        QTRY_VERIFY(w->hasFocus());
+        QVERIFY(w->visibleRegion().boundingRect() == w->rect());
+    }
+    // Back at 100 %, every control exactly where and as the design has it.
+    QTest::keyClick(window.focusWidget(), Qt::Key_0, Qt::ControlModifier);
+    const frmVrel design;
+    for (const QWidget *d :
+        design.centralWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        const QWidget *w = window.findChild<QWidget *>(d->objectName());
+        QVERIFY2(w && w->geometry() == d->geometry() && w->font() == d->font(),
+            qPrintable(d->objectName()));
+    }
+}
+
+void tst_frmVrel::wholePageAtTheGoalSteps_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<int>("page");
+
+    // The sample text holds two whole pages and a shorter last one.
+    for (int page = 1; page <= 3; ++page) {
+        QTest::addRow("page %d at 300 %% on 1920 x 1080", page) << kFullHd << 300 << page;
+        QTest::addRow("page %d at 400 %% on 2560 x 1440", page) << kQuadHd << 400 << page;
+    }
+}
+
+void tst_frmVrel::wholePageAtTheGoalSteps()
+{
+    QFETCH(QSize, screen);
+    QFETCH(int, percent);
+    QFETCH(int, page);
+
+    m_window.reset();
+    store(QByteArray("[General]\nzoom=") + QByteArray::number(percent) + '\n');
+    frmVrel window;
+    lookchecks::showMaximizedOn(window, screen);
+    if (QTest::currentTestFailed())
+        return;
+    window.openFile(QStringLiteral(READING_AIDS_SAMPLE));
+    QTRY_VERIFY(!window.controller().upperText().isEmpty());
+    for (int turn = 0; turn < page; ++turn)
+        window.controller().onTurnPage(PagerController::PageTurn::On);
+
+    auto *box = window.findChild<QPlainTextEdit *>(QStringLiteral("txtText"));
+    QCOMPARE(box->font().pointSizeF(), 24 * percent / 100.0);
+    QVERIFY(box->toPlainText().size() > 100);
+    // From its first letter to its last, the page stands inside the part of the box that shows,
+    // and there is nothing to scroll to.
+    QTextCursor first(box->document());
+    QTextCursor last(box->document());
+    last.movePosition(QTextCursor::End);
+    const QRect shown = box->viewport()->rect();
+    QTRY_VERIFY2(shown.contains(box->cursorRect(first)) && shown.contains(box->cursorRect(last)),
+        qPrintable(
+            QStringLiteral("the last letter at %1 in a page box showing %2")
+                .arg(QVariant(box->cursorRect(last)).toString(), QVariant(shown).toString())));
+    QCOMPARE(box->verticalScrollBar()->maximum(), 0);
+}
+
+void tst_frmVrel::focusRingOnEveryControl_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<bool>("dark");
+
+    for (const char *name : { "txtText", "cmdLOAD", "cmdStart", "cmdPause", "cmdStop" })
+        for (const int percent : { 100, 200 })
+            for (const bool dark : { false, true })
+                QTest::addRow("%s at %d %%%s", name, percent, dark ? ", light on dark" : "")
+                    << QString::fromLatin1(name) << percent << dark;
+}
+
+void tst_frmVrel::focusRingOnEveryControl()
+{
+    QFETCH(QString, name);
+    QFETCH(int, percent);
+    QFETCH(bool, dark);
+
+    zoomTo(percent);
+    if (dark)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
+    QWidget *control = child(name.toLatin1().constData());
+    control->setFocus();
+    QTRY_VERIFY(control->hasFocus());
+    // The face well inside the control, away from its caption.
+    QWidget *face = control == box() ? box()->viewport() : control;
+    const QColor colour = paintedAt(face, QPoint(face->width() - 5, face->height() - 5));
+    lookchecks::verifyFocusRing(control, qRound(3 * percent / 100.0), colour);
+}
+
+void tst_frmVrel::coloursKey()
+{
+    const frmVrel normal; // as it opens, in its own colours
+    QVERIFY(!QFile::exists(settingsFile()));
+    QTest::keyClick(box(), Qt::Key_F9);
+    QCOMPARE(m_window->colours().scheme(), ColourScheme::LightOnDark);
+    QCOMPARE(m_window->lastAnnouncement(), QStringLiteral("Light on dark colours"));
+    QFile stored(settingsFile());
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QCOMPARE(stored.readAll(), QByteArray("[General]\ncolours=light-on-dark\n"));
+    stored.close();
+    // Dark grounds in the hues of the window's own colours, the page's letters light.
+    const QColor window = paintedAt(m_window.get(), QPoint(m_window->width() - 10, 300));
+    QCOMPARE(window, darkFill(kWindowColour, QPalette::WindowText));
+    QCOMPARE(paintedAt(child("cmdStart"), QPoint(20, 20)), darkFill(kGreen, QPalette::ButtonText));
+    QCOMPARE(paintedAt(box()->viewport(), QPoint(20, 100)), darkFill(kLightYellow, QPalette::Text));
+    QCOMPARE(m_window->menuBar()->palette().color(QPalette::Window).value() < 100, true);
+
+    // And back: exactly the colours the window opened with, everywhere.
+    QTest::keyClick(box(), Qt::Key_F9);
+    QCOMPARE(m_window->lastAnnouncement(), QStringLiteral("Normal colours"));
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QCOMPARE(stored.readAll(), QByteArray("[General]\ncolours=normal\n"));
+    stored.close();
+    QCOMPARE(m_window->palette(), normal.palette());
+    for (const QWidget *w : normal.findChildren<QWidget *>()) {
+        if (w->objectName().isEmpty())
+            continue;
+        const QWidget *back = m_window->findChild<QWidget *>(w->objectName());
+        QVERIFY2(back && back->palette() == w->palette(), qPrintable(w->objectName()));
+    }
+
+    // The next run opens in the colours chosen last, before it is shown.
+    QTest::keyClick(box(), Qt::Key_F9);
+    const frmVrel next;
+    QCOMPARE(next.colours().scheme(), ColourScheme::LightOnDark);
+    QCOMPARE(next.palette().color(QPalette::Window), darkFill(kWindowColour, QPalette::WindowText));
+}
+
+void tst_frmVrel::lightOnDarkReadsAt7_data()
+{
+    QTest::addColumn<int>("percent");
+    QTest::newRow("100 %") << 100;
+    QTest::newRow("200 %") << 200;
+}
+
+void tst_frmVrel::lightOnDarkReadsAt7()
+{
+    QFETCH(int, percent);
+    const int margin = qRound(6 * percent / 100.0);
+    zoomTo(percent);
+    QTest::keyClick(box(), Qt::Key_F9);
+    m_window->showText(QStringLiteral("LARGE PRINT, PLEASE."));
+
+    for (const char *name : { "cmdLOAD", "cmdStart", "cmdPause", "cmdStop" })
+        lookchecks::verifyTextReads(child(name), margin, QLatin1String(name));
+    lookchecks::verifyTextReads(box()->viewport(), margin, QStringLiteral("page"));
+    // The credits are a dot each.
+    for (const char *name : { "lblmade", "lblme", "lbloss", "lbltool" })
+        lookchecks::verifyTextReads(child(name), 0, QLatin1String(name), 2);
+    lookchecks::verifyTextReads(m_window->menuBar(), 0, QStringLiteral("menu bar"));
+
+    // The menu, open.
+    QMenu *menu = m_window->menuBar()->actions().first()->menu();
+    menu->popup(m_window->mapToGlobal(QPoint(20, 20)));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    lookchecks::verifyTextReads(menu, margin, QStringLiteral("menu"));
+    menu->hide();
+
+    // A button's tooltip.
+    QWidget *load = child("cmdLOAD");
+    QHelpEvent help(
+        QEvent::ToolTip, load->rect().center(), load->mapToGlobal(load->rect().center()));
+    QApplication::sendEvent(load, &help);
+    QTRY_VERIFY(QToolTip::isVisible());
+    QWidget *tip = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible())
+            tip = w;
+    QVERIFY(tip);
+    QCOMPARE(QToolTip::text(), load->toolTip());
+    lookchecks::verifyTextReads(tip, 2, QStringLiteral("tooltip"));
+    QToolTip::hideText();
 }
 
 QTEST_MAIN(tst_frmVrel)

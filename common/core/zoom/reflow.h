@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QRect>
+#include <QSize>
+
+// Where a window's controls go when its design at the step in force is larger than the screen's
+// room (ZoomView::Layout::Reflowed): band after band from the top, every control at its zoomed
+// size, none beyond the room's right edge, and the box being read across the room's width.
+struct ReflowBand
+{
+    enum class Kind {
+        // Its groups side by side from the left, a new row whenever the next would reach past
+        // the room's right edge; each row as tall as its tallest group.
+        Rows,
+        // One control across the room's width, at its own height.
+        Across,
+        // One control across the room's width, taking the height the other bands leave (never
+        // less than its own).
+        Rest,
+    };
+
+    Kind kind;
+    // A group is a few controls that keep their places to one another, such as a label and its
+    // value: their rectangles at the step, where the design puts them. An Across or Rest band
+    // holds one group of one control.
+    QList<QList<QRect>> groups;
+};
+
+// Every control's place in `room`, in the order given (band by band, group by group), with
+// `gap` pixels between groups, rows and bands and along the room's edges.
+QList<QRect> reflow(const QList<ReflowBand> &bands, QSize room, int gap);

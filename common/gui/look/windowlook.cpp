@@ -1,0 +1,337 @@
+#include "look/windowlook.h"
+
+#include "controls/colours.h"
+#include "look/zoomedstyle.h"
+#include "zoom/zoomcontroller.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDialog>
+#include <QEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QSplitter>
+#include <QToolTip>
+#include <QVariant>
+
+namespace {
+
+// What a widget measured at 100 % the first time it was dressed.
+constexpr char kDressed[] = "readingaids.dressed";
+constexpr char kFixedSize[] = "readingaids.fixedSize";
+constexpr char kIconSize[] = "readingaids.iconSize";
+constexpr char kSize[] = "readingaids.size";
+constexpr char kSections[] = "readingaids.sections";
+constexpr char kSplit[] = "readingaids.split";
+
+QSize times(QSize size, qreal factor)
+{
+    return QSize(qRound(size.width() * factor), qRound(size.height() * factor));
+}
+
+QList<int> times(const QList<int> &lengths, qreal factor)
+{
+    QList<int> result;
+    for (const int length : lengths)
+        result.append(qRound(length * factor));
+    return result;
+}
+
+// The value of `name` that `w` kept from 100 %, kept now as `now` when it has none yet.
+template<typename T> T designOf(QWidget *w, const char *name, const T &now)
+{
+    const QVariant kept = w->property(name);
+    if (kept.isValid())
+        return kept.value<T>();
+    w->setProperty(name, QVariant::fromValue(now));
+    return now;
+}
+
+// The desktop's tooltips, before any window changed them.
+const QFont &desktopTipFont()
+{
+    static const QFont font = QToolTip::font();
+    return font;
+}
+
+const QPalette &desktopTipPalette()
+{
+    static const QPalette palette = QToolTip::palette();
+    return palette;
+}
+
+QFont zoomedFont(QFont font, qreal factor)
+{
+    if (factor == 1)
+        return font;
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * factor);
+    else
+        font.setPixelSize(qRound(font.pixelSize() * factor));
+    return font;
+}
+
+// Sizes fixed in `w` at 100 %, at `factor`.
+void zoomFixedSizes(QWidget *w, qreal factor)
+{
+    if (w->property(kFixedSize).isValid() || w->minimumSize() == w->maximumSize()) {
+        const QSize fixed = designOf(w, kFixedSize, w->minimumSize());
+        if (!fixed.isEmpty())
+            w->setFixedSize(times(fixed, factor));
+    }
+    if (auto *button = qobject_cast<QAbstractButton *>(w))
+        button->setIconSize(times(designOf(w, kIconSize, button->iconSize()), factor));
+    else if (auto *combo = qobject_cast<QComboBox *>(w))
+        combo->setIconSize(times(designOf(w, kIconSize, combo->iconSize()), factor));
+    else if (auto *view = qobject_cast<QAbstractItemView *>(w);
+             view && (view->iconSize().isValid() || view->property(kIconSize).isValid()))
+        view->setIconSize(times(designOf(w, kIconSize, view->iconSize()), factor));
+    if (auto *header = qobject_cast<QHeaderView *>(w)) {
+        QList<int> sections;
+        for (int i = 0; i < header->count(); ++i)
+            sections.append(header->sectionSize(i));
+        sections = times(designOf(w, kSections, sections), factor);
+        for (int i = 0; i < header->count() && i < sections.size(); ++i) {
+            if (header->sectionResizeMode(i) == QHeaderView::Interactive
+                || header->sectionResizeMode(i) == QHeaderView::Fixed)
+                header->resizeSection(i, sections[i]);
+        }
+    }
+    if (auto *splitter = qobject_cast<QSplitter *>(w))
+        splitter->setSizes(times(designOf(w, kSplit, splitter->sizes()), factor));
+}
+
+// A message box's icon is drawn at the size its style gives when it is set; where the desktop
+// has no picture that large, the largest it has is drawn larger.
+void zoomIcon(QMessageBox *box, qreal factor)
+{
+    box->setIcon(box->icon());
+    auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgboxex_icon_label"));
+    if (factor == 1 || !label || box->icon() == QMessageBox::NoIcon)
+        return;
+    const int size = box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, box);
+    const QPixmap drawn = label->pixmap();
+    if (drawn.isNull() || drawn.deviceIndependentSize().width() >= size)
+        return;
+    const qreal ratio = box->devicePixelRatio();
+    QPixmap larger
+        = drawn.scaled(QSize(size, size) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    larger.setDevicePixelRatio(ratio);
+    label->setPixmap(larger);
+}
+
+} // namespace
+
+WindowLook::WindowLook(QWidget *window) : QObject(window), m_window(window)
+{
+    setObjectName(QStringLiteral("look"));
+    desktopTipFont();
+    desktopTipPalette();
+    QApplication::instance()->installEventFilter(this);
+}
+
+WindowLook::~WindowLook() = default;
+
+WindowLook *WindowLook::of(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (!w->isWindow())
+            continue;
+        if (auto *look
+            = w->findChild<WindowLook *>(QStringLiteral("look"), Qt::FindDirectChildrenOnly))
+            return look;
+    }
+    return nullptr;
+}
+
+void WindowLook::setZoom(qreal factor)
+{
+    if (factor == m_zoom)
+        return;
+    m_zoom = factor;
+    dressAll();
+}
+
+void WindowLook::setScheme(ColourScheme scheme)
+{
+    if (scheme == m_scheme)
+        return;
+    m_scheme = scheme;
+    dressAll();
+}
+
+void WindowLook::dressAll() const
+{
+    if (auto *bar = m_window->findChild<QMenuBar *>(QString(), Qt::FindDirectChildrenOnly))
+        dress(bar);
+    // The menus made so far; everything else is dressed again as it is next shown.
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (qobject_cast<QMenu *>(w) && w->property(kDressed).isValid() && of(w) == this)
+            dress(w);
+    }
+}
+
+void WindowLook::undress(QWidget *popup)
+{
+    if (!popup->property(kDressed).isValid())
+        return;
+    QList<QWidget *> widgets = popup->findChildren<QWidget *>();
+    widgets.prepend(popup);
+    for (QWidget *w : std::as_const(widgets))
+        zoomFixedSizes(w, 1);
+    const QVariant size = popup->property(kSize);
+    if (size.isValid())
+        popup->resize(size.toSize());
+}
+
+void WindowLook::dress(QWidget *popup) const
+{
+    dressAt(popup, m_zoom);
+    // A dialog too large for its screen at the window's zoom, its letters and rows and buttons
+    // leaving the screen, takes the largest step at which it fits.
+    if (!qobject_cast<QDialog *>(popup) || m_zoom == 1)
+        return;
+    const QSize room = roomForDialogs().size();
+    const auto fits = [popup, room] {
+        const QSize least
+            = popup->layout() ? popup->layout()->totalMinimumSize() : popup->minimumSizeHint();
+        return least.width() <= room.width() && least.height() <= room.height();
+    };
+    for (auto step = ZoomController::STEPS.crbegin();
+         step != ZoomController::STEPS.crend() && !fits(); ++step) {
+        if (*step < m_zoom * 100)
+            dressAt(popup, *step / 100.0);
+    }
+}
+
+QRect WindowLook::roomForDialogs() const
+{
+    const QScreen *screen = m_window->screen();
+    if (!screen)
+        return {};
+    // A dialog's frame as large as the window's own, at the least as large as a usual one.
+    const QSize frame
+        = (m_window->frameGeometry().size() - m_window->geometry().size()).expandedTo(QSize(8, 32));
+    const QRect room = screen->availableGeometry();
+    return QRect(room.topLeft(), room.size() - frame);
+}
+
+void WindowLook::dressAt(QWidget *popup, qreal factor) const
+{
+    popup->setProperty(kDressed, true);
+    if (popup->isWindow()) {
+        // A window of its own takes the desktop's font and colours unless told otherwise: only
+        // the size is set, so that whatever in it has a font of its own keeps its face.
+        QFont font;
+        if (factor != 1)
+            font = zoomedFont(QApplication::font(popup), factor);
+        font.setResolveMask(factor == 1 ? 0 : QFont::SizeResolved);
+        popup->setFont(font);
+        popup->setPalette(
+            m_scheme == ColourScheme::Normal ? QPalette() : popupPalette(m_scheme, {}));
+    } else {
+        // Inside the window (its menu bar), the desktop's font and colours in every respect, so
+        // that the window's own stop there.
+        QFont font = zoomedFont(QApplication::font(popup), factor);
+        font.setResolveMask(QFont::AllPropertiesResolved);
+        popup->setFont(font);
+        QPalette palette = popupPalette(m_scheme, QApplication::palette(popup));
+        palette.setResolveMask(~QPalette::ResolveMask(0));
+        popup->setPalette(palette);
+    }
+
+    QList<QWidget *> widgets = popup->findChildren<QWidget *>();
+    widgets.prepend(popup);
+    // The sizes first, all of them measured in the desktop's style the first time: a style set
+    // on one widget may pass on to others (a button box gives it to its buttons).
+    for (QWidget *w : std::as_const(widgets))
+        zoomFixedSizes(w, factor);
+    // At 100 % the desktop's style, given back only where another was set.
+    QStyle *style = ZoomedStyle::at(factor);
+    for (QWidget *w : std::as_const(widgets)) {
+        if (style ? w->style() != style : w->testAttribute(Qt::WA_SetStyle))
+            w->setStyle(style);
+    }
+    if (auto *box = qobject_cast<QMessageBox *>(popup))
+        zoomIcon(box, factor);
+    // The list of names a name box offers as one types is a window of no one's: it is dressed
+    // with the box's window.
+    for (QCompleter *completer : popup->findChildren<QCompleter *>()) {
+        if (QAbstractItemView *names = completer->popup())
+            dressAt(names, factor);
+    }
+
+    auto *dialog = qobject_cast<QDialog *>(popup);
+    if (!dialog || qobject_cast<QMessageBox *>(popup))
+        return;
+    const QSize design = designOf(
+        popup, kSize, popup->testAttribute(Qt::WA_Resized) ? popup->size() : popup->sizeHint());
+    const QRect room = roomForDialogs();
+    QSize size = times(design, factor);
+    if (room.isValid())
+        size = size.boundedTo(room.size());
+    // Its least size for the new letters first: a dialog never takes less than that.
+    if (QLayout *layout = popup->layout())
+        layout->activate();
+    popup->resize(size);
+    if (room.isValid() && popup->testAttribute(Qt::WA_Moved)) {
+        QRect placed(popup->pos(), size);
+        placed.moveRight(std::min(placed.right(), room.right()));
+        placed.moveBottom(std::min(placed.bottom(), room.bottom()));
+        placed.moveLeft(std::max(placed.left(), room.left()));
+        placed.moveTop(std::max(placed.top(), room.top()));
+        popup->move(placed.topLeft());
+    }
+}
+
+int WindowLook::menuBarHeight(qreal factor) const
+{
+    const auto *bar = m_window->findChild<QMenuBar *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!bar || !bar->isVisibleTo(m_window))
+        return 0;
+    if (!m_probe) {
+        m_probe = std::make_unique<QMenuBar>();
+        m_probe->addMenu(QStringLiteral("Menu"));
+    }
+    const QFont desktop = QApplication::font(bar);
+    m_probe->setFont(factor == 1 ? desktop : zoomedFont(desktop, factor));
+    m_probe->setStyle(ZoomedStyle::at(factor));
+    return m_probe->sizeHint().height();
+}
+
+bool WindowLook::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Polish && type != QEvent::Show && type != QEvent::ToolTip)
+        return false;
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget == m_window || of(widget) != this)
+        return false;
+    if (type == QEvent::ToolTip) {
+        // The tip about to be shown takes the zoom and the scheme.
+        const QFont font = zoomedFont(desktopTipFont(), m_zoom);
+        if (QToolTip::font() != font)
+            QToolTip::setFont(font);
+        const QPalette palette = popupPalette(m_scheme, desktopTipPalette());
+        if (QToolTip::palette() != palette)
+            QToolTip::setPalette(palette);
+        return false;
+    }
+    if (!widget->isWindow() || widget->inherits("QTipLabel"))
+        return false;
+    // A menu measures itself as it is polished, before it shows; it is dressed then, and again
+    // with the window's look. Any other window is dressed each time it is shown, before it
+    // places itself (a dialog centres itself over its parent as it shows).
+    const bool menu = qobject_cast<QMenu *>(widget);
+    if (menu ? type == QEvent::Polish : type == QEvent::Show)
+        dress(widget);
+    return false;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QProxyStyle>
+
+// The desktop's style with its sizes `factor` times as large: icons, scroll bars, check boxes,
+// the room a button, menu entry or box leaves around its text, and the margins and spacing
+// around things. What it draws, and its colours, are the desktop's.
+class ZoomedStyle final : public QProxyStyle
+{
+    Q_OBJECT
+
+public:
+    // The one style of `factor`, made on first use and kept as long as the application: widgets
+    // may hold it for as long as they live. Null at 1, where the desktop's own style serves.
+    static ZoomedStyle *at(qreal factor);
+
+    qreal factor() const { return m_factor; }
+
+    int pixelMetric(
+        PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override;
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &contents,
+        const QWidget *widget) const override;
+    int layoutSpacing(QSizePolicy::ControlType control1, QSizePolicy::ControlType control2,
+        Qt::Orientation orientation, const QStyleOption *option,
+        const QWidget *widget) const override;
+
+private:
+    explicit ZoomedStyle(qreal factor);
+
+    qreal m_factor;
+};
