@@ -9,6 +9,12 @@ FocusCanvas::FocusCanvas(QWidget *parent) : QWidget(parent)
     connect(qApp, &QApplication::focusChanged, this, &FocusCanvas::follow);
 }
 
+FocusCanvas::~FocusCanvas()
+{
+    // The controls go after this part of the canvas, each giving up the focus as it goes.
+    disconnect(qApp, &QApplication::focusChanged, this, &FocusCanvas::follow);
+}
+
 void FocusCanvas::setRing(int width, const QColor &colour)
 {
     if (width == m_width && colour == m_colour)

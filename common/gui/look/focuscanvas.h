@@ -17,6 +17,7 @@ public:
     static constexpr int RING_WIDTH = 3;
 
     explicit FocusCanvas(QWidget *parent);
+    ~FocusCanvas() override;
 
     // The ring `width` pixels wide, in `colour`.
     void setRing(int width, const QColor &colour);

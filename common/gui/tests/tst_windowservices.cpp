@@ -317,6 +317,13 @@ void tst_WindowServices::ringFollowsTheWindowsFocus()
     // A control off the canvas has no ring.
     elsewhere->setFocus();
     QTRY_COMPARE(canvas->ringed(), nullptr);
+
+    // The canvas goes with a control of its that has the focus: the control gives it up as it
+    // goes, after the canvas's own part, which must no longer follow it (the sanitizers tell).
+    second->setFocus();
+    QTRY_COMPARE(canvas->ringed(), second);
+    delete canvas;
+    QVERIFY(!QApplication::focusWidget() || QApplication::focusWidget() == elsewhere);
 }
 
 QTEST_MAIN(tst_WindowServices)
