@@ -9,10 +9,12 @@
 #include "opening/qtfilechooser.h"
 #include "text/displaytext.h"
 
+#include <QCloseEvent>
 #include <QEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QTimer>
 
 namespace {
@@ -71,9 +73,12 @@ frmmarquo::frmmarquo(QWidget *parent, WorkRunner *work)
     quietTextUpdates(lblET);
     // The box's capacity is measured again once its size or font changes (the zoom).
     txttext->installEventFilter(this);
+    // Where the crawl stands, when asked: below the crawl box, in its letters.
+    addNoticeLine(twipsRect(2040, 2760, 12135, 1440), sansSerifFont(24, true));
 
     tmrtimer = tickTimer();
-    m_controller = std::make_unique<CrawlController>(*this, *fileChooser(), this->work(), m_clock);
+    m_controller = std::make_unique<CrawlController>(
+        *this, *fileChooser(), this->work(), m_clock, stateStore());
     CrawlController &c = *m_controller;
     connect(cmdLoad, &QPushButton::clicked, this, [&c] { c.onLoad(); });
     connect(cmdStart, &QPushButton::clicked, this, [&c] { c.onStart(); });
@@ -151,9 +156,20 @@ void frmmarquo::showLoading(bool on)
     setLoading(on);
 }
 
+void frmmarquo::tellPosition(const QString &sentence)
+{
+    tell(sentence);
+}
+
 void frmmarquo::openFile(const QString &path)
 {
     m_controller->onOpenFile(path);
+}
+
+void frmmarquo::closeEvent(QCloseEvent *event)
+{
+    m_controller->onClose();
+    ReaderWindow::closeEvent(event);
 }
 
 // Keys ------------------------------------------------------------------------------------------
@@ -166,6 +182,14 @@ void frmmarquo::bindKeys()
     giveKey(cmdpause, keyOf(Program::Marquo, "pause"));
     giveKey(cmdSlow, keyOf(Program::Marquo, "slower"));
     giveKey(cmdFaster, keyOf(Program::Marquo, "faster"));
+    CrawlController &c = *m_controller;
+    const auto bind = [this](const char *name, const char *action, auto call) {
+        auto *shortcut
+            = new QShortcut(QKeySequence(keyOf(Program::Marquo, action)), this, this, call);
+        shortcut->setObjectName(QLatin1String(name));
+    };
+    bind("keyResume", "resume", [&c] { c.onResume(); });
+    bind("keyWhereAmI", "whereAmI", [&c] { c.onWhereAmI(); });
     // Read out when the crawl box takes the focus, as it does when the window opens.
     txttext->setAccessibleDescription(keysDescription(Program::Marquo));
 }

@@ -18,24 +18,33 @@ constexpr char kGeneral[] = "General";
 // Far more than a program's settings or state need; a larger file is not ours.
 constexpr qsizetype kMaxBytes = 1 << 20;
 
-// The bytes of the regular file at `path`. Opening does not wait for a writer or touch a device,
-// and the look at what was opened is made after the opening, so no swap of the name between a
-// look and the open can make it block. Empty when there is no regular file to read; `kind` is
-// then 0 for nothing there, else the st_mode kind of what is.
+// The bytes of the regular file at `path`. What is there is looked at before it is opened, so
+// that a FIFO, a folder or a device is never opened, and what was opened is looked at again, so
+// that a name pointed elsewhere meanwhile cannot make the opening wait or the reading block.
+// Empty when there is no regular file to read; `kind` is then 0 for nothing there, else the
+// st_mode kind of what is.
 QByteArray readRegularFile(const QString &path, mode_t *kind)
 {
     *kind = 0;
-    const int fd
-        = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) {
-        // Something that cannot be opened is still there to be kept.
-        struct stat there
+    const QByteArray native = QFile::encodeName(path);
+    struct stat there
+    {
+    };
+    if (::stat(native.constData(), &there) != 0) {
+        // Something that cannot be looked at through its name is still there to be kept.
+        struct stat link
         {
         };
-        if (errno != ENOENT && ::lstat(QFile::encodeName(path).constData(), &there) == 0)
-            *kind = there.st_mode & S_IFMT;
+        if (errno != ENOENT && ::lstat(native.constData(), &link) == 0)
+            *kind = link.st_mode & S_IFMT;
         return {};
     }
+    *kind = there.st_mode & S_IFMT;
+    if (!S_ISREG(there.st_mode) || there.st_size > kMaxBytes)
+        return {};
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        return {};
     QByteArray bytes;
     struct stat opened
     {
@@ -59,6 +68,19 @@ QByteArray readRegularFile(const QString &path, mode_t *kind)
     }
     ::close(fd);
     return bytes;
+}
+
+// Makes the folder `path` and those it is in, each that is missing the user's alone; whether it
+// is there now.
+bool makeFolder(const QString &path)
+{
+    if (QFileInfo(path).isDir())
+        return true;
+    const QString parent = QFileInfo(path).path();
+    if (parent == path || !makeFolder(parent))
+        return false;
+    return ::mkdir(QFile::encodeName(path).constData(), 0700) == 0
+        || (errno == EEXIST && QFileInfo(path).isDir());
 }
 
 // The keys and values of the [General] group, as QSettings writes them: `key=value` lines,
@@ -89,14 +111,34 @@ QString configFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 }
 
+// $XDG_STATE_HOME, which the desktop's rules ignore unless it is an absolute path; else
+// ~/.local/state.
+QString stateFolder()
+{
+    const QString given = qEnvironmentVariable("XDG_STATE_HOME");
+    if (QDir::isAbsolutePath(given))
+        return QDir::cleanPath(given);
+    return QDir::homePath() + QLatin1String("/.local/state");
+}
+
+QString fileIn(const QString &folder, const QString &application, const char *extension)
+{
+    return folder + QLatin1Char('/') + QLatin1String(StoreFile::FOLDER) + QLatin1Char('/')
+        + application + QLatin1String(extension);
+}
+
 } // namespace
 
 StoreFile::StoreFile(QString path) : m_path(std::move(path)) { }
 
 StoreFile StoreFile::settings(const QString &application)
 {
-    return StoreFile(configFolder() + QLatin1Char('/') + QLatin1String(FOLDER) + QLatin1Char('/')
-        + application + QLatin1String(".conf"));
+    return StoreFile(fileIn(configFolder(), application, ".conf"));
+}
+
+StoreFile StoreFile::state(const QString &application)
+{
+    return StoreFile(fileIn(stateFolder(), application, ".state"));
 }
 
 QMap<QString, QString> StoreFile::read(bool *writable) const
@@ -120,10 +162,28 @@ void StoreFile::setValue(const QString &key, const QString &value)
     if (!writable)
         return;
     values.insert(key, value);
+    write(values);
+}
+
+QMap<QString, QString> StoreFile::values() const
+{
+    return read();
+}
+
+void StoreFile::replaceValues(const QMap<QString, QString> &values)
+{
+    bool writable = false;
+    read(&writable);
+    if (writable)
+        write(values);
+}
+
+void StoreFile::write(const QMap<QString, QString> &values) const
+{
     QByteArray text = QByteArrayLiteral("[General]\n");
     for (auto at = values.cbegin(); at != values.cend(); ++at)
         text += at.key().toUtf8() + '=' + at.value().toUtf8() + '\n';
-    if (!QDir().mkpath(QFileInfo(m_path).path()))
+    if (!makeFolder(QFileInfo(m_path).path()))
         return;
     QSaveFile file(m_path);
     if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size())

@@ -12,6 +12,7 @@
 
 #include <QAbstractScrollArea>
 #include <QAccessible>
+#include <QLabel>
 #include <QMenuBar>
 #include <QShortcut>
 #include <QTimer>
@@ -22,7 +23,8 @@ ReaderWindow::ReaderWindow(const WindowNames &names, QWidget *parent, WorkRunner
     : QMainWindow(parent),
       m_program(names.program),
       m_ownWork(work ? nullptr : std::make_unique<ThreadedWork>()),
-      m_work(work ? work : m_ownWork.get())
+      m_work(work ? work : m_ownWork.get()),
+      m_state(StoreFile::state(names.program))
 {
     setObjectName(QLatin1String(names.window));
     setWindowTitle(names.caption);
@@ -69,6 +71,38 @@ void ReaderWindow::announce(const QString &words)
     setAccessibleDescription(words);
     QAccessibleEvent told(this, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&told);
+}
+
+void ReaderWindow::addNoticeLine(QRect geometry, const QFont &font)
+{
+    m_notice = new QLabel(m_canvas);
+    m_notice->setObjectName(QStringLiteral("lblNotice"));
+    m_notice->setGeometry(geometry);
+    m_notice->setFont(font);
+    m_notice->setTextFormat(Qt::PlainText);
+    m_notice->setWordWrap(true);
+    m_notice->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_notice->setFocusPolicy(Qt::NoFocus);
+    paintControl(m_notice, kLightBlue, QPalette::WindowText);
+    m_notice->hide();
+
+    m_noticeTimer = new QTimer(this);
+    m_noticeTimer->setObjectName(QStringLiteral("tmrNotice"));
+    m_noticeTimer->setSingleShot(true);
+    m_noticeTimer->setInterval(NOTICE_MS);
+    connect(m_noticeTimer, &QTimer::timeout, m_notice, &QWidget::hide);
+}
+
+void ReaderWindow::tell(const QString &words)
+{
+    if (m_notice) {
+        m_notice->setText(words);
+        m_notice->show();
+        m_notice->raise();
+        // Told again, the words stay their whole time from now.
+        m_noticeTimer->start();
+    }
+    announce(words);
 }
 
 void ReaderWindow::setTimerRunning(bool on)

@@ -2,6 +2,7 @@
 #include "fakecrawlview.h"
 #include "testing/fakechooser.h"
 #include "testing/fakeclock.h"
+#include "testing/fakestore.h"
 #include "testing/fakework.h"
 #include "testing/openedfiles.h"
 #include "testing/tempfiles.h"
@@ -17,15 +18,16 @@ namespace {
 // `held`, only when the test lets them.
 struct Crawl
 {
-    explicit Crawl(bool held = false)
-        : controller(
-            view, chooser, held ? static_cast<WorkRunner &>(heldWork) : atOnce, clock, QLocale::c())
+    explicit Crawl(bool held = false, const QLocale &locale = QLocale::c())
+        : controller(view, chooser, held ? static_cast<WorkRunner &>(heldWork) : atOnce, clock,
+            state, locale)
     {
     }
 
     FakeCrawlView view;
     FakeChooser chooser;
     FakeClock clock;
+    FakeStore state;
     TempFiles files;
     RunAtOnce atOnce;
     HeldWork heldWork;
@@ -546,9 +548,10 @@ void tst_CrawlController::goingDuringALoad()
     FakeCrawlView view;
     FakeChooser chooser;
     FakeClock clock;
+    FakeStore state;
     TempFiles files;
     {
-        CrawlController controller(view, chooser, work, clock, QLocale::c());
+        CrawlController controller(view, chooser, work, clock, state, QLocale::c());
         controller.onOpenFile(files.write(QStringLiteral("a.txt"), "a b"));
         QCOMPARE(work.held(), 1);
     }

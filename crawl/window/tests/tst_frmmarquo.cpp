@@ -507,8 +507,10 @@ void tst_frmmarquo::zoomGrowsTheWholeDesign()
     const frmmarquo design; // at 100 %, as the tests above check it
     m_window->showText(QStringLiteral("measured at 100 %"));
     zoomTo(percent);
+    // The ten controls, and the notice line with something told there.
+    m_window->controller().onWhereAmI();
 
-    verifyZoomedDesign(design, *m_window, percent, 10, [f](const QWidget *d, QWidget *w) {
+    verifyZoomedDesign(design, *m_window, percent, 11, [f](const QWidget *d, QWidget *w) {
         // Its colours as at 100 %, well inside it.
         QCOMPARE(paintedAt(w, QPoint(w->width() - qRound(4 * f), w->height() - qRound(4 * f))),
             paintedAt(const_cast<QWidget *>(d), QPoint(d->width() - 4, d->height() - 4)));

@@ -1,6 +1,8 @@
 #include "fakepagerview.h"
 #include "pagercontroller.h"
 #include "testing/fakechooser.h"
+#include "testing/fakeclock.h"
+#include "testing/fakestore.h"
 #include "testing/fakework.h"
 #include "testing/openedfiles.h"
 #include "testing/tempfiles.h"
@@ -13,13 +15,16 @@ struct Pager
 {
     // Its loads end at once, or with `held`, only when the test lets them.
     explicit Pager(QLocale locale = QLocale::c(), bool held = false)
-        : controller(view, chooser, held ? static_cast<WorkRunner &>(heldWork) : atOnce, locale)
+        : controller(view, chooser, held ? static_cast<WorkRunner &>(heldWork) : atOnce, clock,
+            state, locale)
     {
         controller.onOpen();
     }
 
     FakePagerView view;
     FakeChooser chooser;
+    FakeClock clock;
+    FakeStore state;
     TempFiles files;
     RunAtOnce atOnce;
     HeldWork heldWork;
@@ -88,7 +93,9 @@ void tst_PagerController::opensStopped()
     view.timerOn = true;
     FakeChooser chooser;
     RunAtOnce work;
-    PagerController controller(view, chooser, work, QLocale::c());
+    FakeClock clock;
+    FakeStore state;
+    PagerController controller(view, chooser, work, clock, state, QLocale::c());
     controller.onOpen();
     QVERIFY(!view.timerOn);
     QCOMPARE(controller.position(), 1);

@@ -496,12 +496,14 @@ void tst_frmVrel::zoomGrowsTheWholeDesign()
     const frmVrel design; // at 100 %, as the tests above check it
     const int bar = box()->verticalScrollBar()->sizeHint().width();
     zoomTo(percent);
+    // The nine controls, and the notice line with something told there.
+    m_window->controller().onWhereAmI();
 
-    verifyZoomedDesign(design, *m_window, percent, 9, [this, f](const QWidget *d, QWidget *w) {
+    verifyZoomedDesign(design, *m_window, percent, 10, [this, f](const QWidget *d, QWidget *w) {
         if (qobject_cast<QPushButton *>(w)) {
             QCOMPARE(paintedAt(w, QPoint(w->width() - qRound(5 * f), w->height() - qRound(5 * f))),
                 paintedAt(const_cast<QWidget *>(d), QPoint(d->width() - 5, d->height() - 5)));
-        } else if (qobject_cast<QLabel *>(w)) {
+        } else if (qobject_cast<QLabel *>(w) && w->objectName() != QLatin1String("lblNotice")) {
             // The credit labels keep the window's font, which grows with the rest.
             QCOMPARE(w->font(), m_window->font());
             QCOMPARE(paintedAt(w, QPoint(w->width() - 3, w->height() - 3)), kWindowColour);
