@@ -74,7 +74,7 @@ frmmarquo::frmmarquo(QWidget *parent, WorkRunner *work)
     // The box's capacity is measured again once its size or font changes (the zoom).
     txttext->installEventFilter(this);
     // Where the crawl stands, when asked: below the crawl box, in its letters.
-    addNoticeLine(twipsRect(2040, 2760, 12135, 1440), sansSerifFont(24, true));
+    addNoticeLine(twipsRect(2040, 2760, 12135, 1800), sansSerifFont(24, true));
 
     tmrtimer = tickTimer();
     m_controller = std::make_unique<CrawlController>(

@@ -4,6 +4,7 @@
 #include "controls/graphicalbutton.h"
 #include "controls/keys.h"
 #include "controls/loadfailure.h"
+#include "controls/noticeline.h"
 #include "controls/twips.h"
 #include "opening/filedrops.h"
 #include "opening/qtfilechooser.h"
@@ -75,14 +76,10 @@ void ReaderWindow::announce(const QString &words)
 
 void ReaderWindow::addNoticeLine(QRect geometry, const QFont &font)
 {
-    m_notice = new QLabel(m_canvas);
+    m_notice = new NoticeLine(m_canvas);
     m_notice->setObjectName(QStringLiteral("lblNotice"));
     m_notice->setGeometry(geometry);
     m_notice->setFont(font);
-    m_notice->setTextFormat(Qt::PlainText);
-    m_notice->setWordWrap(true);
-    m_notice->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    m_notice->setFocusPolicy(Qt::NoFocus);
     paintControl(m_notice, kLightBlue, QPalette::WindowText);
     m_notice->hide();
 
