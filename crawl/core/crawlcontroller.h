@@ -64,10 +64,12 @@ public:
     // Tells where the crawl stands: the character it is at, of how many, the pace and the time
     // left; or that there is no text.
     void onWhereAmI();
-    // Goes on from where the reader stopped in this text: the crawl starts at place() (at the
-    // first character when there is none, or when the crawl had run to the end) with the elapsed
-    // time from 0. While a file loads, the crawl waits for its text and then goes on from where
-    // the reader stopped in that one. With no text it says so, and nothing starts.
+    // Goes on from where the reader stopped in this text: the crawl starts at the character at
+    // the start of the box at the last tick of this text, or before any, at the one remembered
+    // from an earlier reading (at the first character when there is none, or when the crawl had
+    // run to the end), with the elapsed time from 0. While a file loads, the crawl waits for its
+    // text and then goes on from where the reader stopped in that one. With no text it says so, and
+    // nothing starts.
     void onResume();
     // The window closes: how far the reader came is remembered.
     void onClose();
@@ -77,10 +79,6 @@ public:
     qsizetype wordCount() const { return m_wordCount; }
     QStringView shownText() const { return m_shownText; }
     State state() const { return m_state; }
-    // Where onResume goes on from: the character at the start of the box at the last tick of this
-    // text, or before any, the one remembered from an earlier reading; 0 for none, and past the
-    // text's length when the crawl ran to its end.
-    qsizetype place() const { return m_place; }
     // The sentence onWhereAmI tells.
     QString positionWords() const;
 
@@ -94,7 +92,7 @@ private:
     void clear();
     // A load's outcome, in place: the text, its words counted, or the reason it failed.
     void onLoaded(PreparedText outcome, const FileStamp &file);
-    // Remembers place() for the text's file, when the reader has moved in it since it came.
+    // Remembers m_place for the text's file, when the reader has moved in it since it came.
     void rememberPlace();
 
     CrawlView &m_view;
@@ -113,6 +111,8 @@ private:
 
     bool m_hasText = false; // a load brought the text held (which may be empty)
     FileStamp m_file; // where the text held came from
+    // Where onResume goes on from, counted from 1; 0 for none, past the text's length when the
+    // crawl ran to its end.
     qsizetype m_place = 0;
     bool m_moved = false; // a tick has moved the crawl since the text came
     qint64 m_rememberedAt = 0; // when the place was last remembered, on m_clock

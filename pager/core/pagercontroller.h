@@ -69,9 +69,9 @@ public:
     // Tells where the reading stands: the page on screen (with none, the page the next tick
     // brings), of how many, and the pace; or that there is no text.
     void onWhereAmI();
-    // Shows the page the reader stopped at in this text at once: place(), the page last on
-    // screen, in this run (also after Stop) or the last; the first page when there is none or
-    // the pages had gone past the end. While pages are turning they go on from there, the
+    // Shows the page the reader stopped at in this text at once: the page last on screen, in this
+    // run (also after Stop) or the last; the first page when there is none or the pages had gone
+    // past the end. While pages are turning they go on from there, the
     // next one a whole period later; paused or stopped, nothing starts. With no text it says so.
     void onResume();
     // The window closes: how far the reader came is remembered.
@@ -81,9 +81,6 @@ public:
     // 1-based character position in upperText of the next page's first character.
     qsizetype position() const { return m_position; }
     const QString &pageText() const { return m_pageText; }
-    // Where onResume goes on from: the first character of the page last on screen of this text,
-    // or before any, of the page remembered from an earlier reading; 0 for none.
-    qsizetype place() const { return m_place; }
     // The sentence onWhereAmI tells.
     QString positionWords() const;
 
@@ -92,7 +89,7 @@ private:
     void onLoaded(PreparedText outcome, const FileStamp &file);
     // The page that begins at m_position, on screen.
     void showNextPage();
-    // Remembers place() for the text's file, when a page of it has been shown since it came.
+    // Remembers m_place for the text's file, when a page of it has been shown since it came.
     void rememberPlace();
 
     PagerView &m_view;
@@ -110,6 +107,8 @@ private:
     bool m_hasText = false; // a load brought the text held (which may be empty)
     FileStamp m_file; // where the text held came from
     qsizetype m_onScreen = 0; // the first character of the page on screen; 0 for none
+    // Where onResume goes on from: the first character of the page last on screen of this text,
+    // or before any, of the page remembered from an earlier reading; 0 for none.
     qsizetype m_place = 0;
     bool m_moved = false; // a page of the text has been shown since it came
     qint64 m_rememberedAt = 0; // when the place was last remembered, on m_clock

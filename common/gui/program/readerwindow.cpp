@@ -13,7 +13,6 @@
 
 #include <QAbstractScrollArea>
 #include <QAccessible>
-#include <QLabel>
 #include <QMenuBar>
 #include <QShortcut>
 #include <QTimer>

@@ -9,7 +9,7 @@
 #include <memory>
 
 class GraphicalButton;
-class QLabel;
+class NoticeLine;
 class QShortcut;
 class QTimer;
 class QtFileChooser;
@@ -107,7 +107,7 @@ private:
     QTimer *m_timer;
     QtFileChooser *m_chooser;
     StoreFile m_state;
-    QLabel *m_notice = nullptr;
+    NoticeLine *m_notice = nullptr;
     QTimer *m_noticeTimer = nullptr;
     WindowZoom *m_zoom = nullptr;
     QShortcut *m_cancelLoad = nullptr;
