@@ -9,6 +9,7 @@
 #include "runtime/clock.h"
 #include "runtime/work.h"
 #include "testing/fakechooser.h"
+#include "testing/fakestore.h"
 #include "text/graphemetext.h"
 #include "text/prefault.h"
 #include "text/textdecoding.h"
@@ -268,7 +269,8 @@ void marquoLoadBench(benchmark::State &state, qsizetype megabytes)
     RelayCrawlView view;
     MonotonicClock clock;
     OnTheCores work;
-    CrawlController controller(view, chooser, work, clock);
+    FakeStore places;
+    CrawlController controller(view, chooser, work, clock, places);
     for (auto _ : state) {
         controller.onLoad();
         benchmark::DoNotOptimize(controller.wordCount());
@@ -283,7 +285,9 @@ void pagrandoLoadBench(benchmark::State &state, qsizetype megabytes)
     chooser.choose(sampleFile(megabytes, Encoding::Utf8).path);
     RelayPagerView view;
     OnTheCores work;
-    PagerController controller(view, chooser, work);
+    MonotonicClock clock;
+    FakeStore places;
+    PagerController controller(view, chooser, work, clock, places);
     for (auto _ : state) {
         controller.onLoad();
         benchmark::DoNotOptimize(controller.upperText().length());

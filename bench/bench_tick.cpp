@@ -13,6 +13,7 @@
 #include "pagercontroller.h"
 #include "runtime/clock.h"
 #include "testing/fakechooser.h"
+#include "testing/fakestore.h"
 #include "testing/fakework.h"
 #include "text/displaytext.h"
 #include "zoom/zoomcontroller.h"
@@ -76,11 +77,12 @@ struct Setup
 struct CrawlAt
 {
     CrawlAt(CrawlView *window, FileChooser &chooser, const Clock &clock)
-        : relay(window), controller(relay, chooser, work, clock)
+        : relay(window), controller(relay, chooser, work, clock, state)
     {
     }
     RelayCrawlView relay;
     RunAtOnce work;
+    FakeStore state;
     CrawlController controller;
 };
 
@@ -130,7 +132,8 @@ struct CrawlRig
     std::map<qsizetype, std::unique_ptr<CrawlAt>> crawls;
     RelayCrawlView nowhere;
     RunAtOnce work;
-    CrawlController alone { nowhere, chooser, work, clock };
+    FakeStore state;
+    CrawlController alone { nowhere, chooser, work, clock, state };
     QLineEdit *box = nullptr;
     std::unique_ptr<PaintCounter> counter;
 };
@@ -138,11 +141,13 @@ struct CrawlRig
 struct PageAt
 {
     PageAt(PagerView *window, FileChooser &chooser)
-        : relay(window), controller(relay, chooser, work)
+        : relay(window), controller(relay, chooser, work, clock, state)
     {
     }
     RelayPagerView relay;
     RunAtOnce work;
+    MonotonicClock clock;
+    FakeStore state;
     PagerController controller;
 };
 

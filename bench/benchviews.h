@@ -6,8 +6,8 @@
 #include <QString>
 
 // Stand-ins for the windows, so that a benchmark can time a controller alone or hand its view
-// calls on to a real window only when it wants to. The file dialog's stand-in is the tests'
-// FakeChooser.
+// calls on to a real window only when it wants to. The file dialog's and the state's stand-ins
+// are the tests' FakeChooser and FakeStore.
 
 // A crawl view that passes every call on to `target` while forwarding is on, and otherwise only
 // keeps the timer's settings.
@@ -42,6 +42,7 @@ public:
         qFatal("load failed: %s", qPrintable(message));
     }
     void showLoading(bool) override { }
+    void tellPosition(const QString &) override { }
 
 private:
     bool on() const { return m_target && m_forwarding; }
@@ -75,6 +76,7 @@ public:
         qFatal("load failed: %s", qPrintable(message));
     }
     void showLoading(bool) override { }
+    void tellPosition(const QString &) override { }
 
 private:
     bool on() const { return m_target && m_forwarding; }

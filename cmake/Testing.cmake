@@ -4,7 +4,8 @@
 # One Qt Test program, registered with CTest. Every test runs on Qt's offscreen platform under a
 # fixed locale and an empty home, and unscaled whatever the machine's Qt scaling variables say, so
 # no test depends on the machine's display, language or settings unless it means to. Settings
-# (the programs' zoom, the file dialog's folders) are kept in that home rather than the user's.
+# (the programs' zoom, the file dialog's folders) and state (how far the reader came) are kept in
+# that home rather than the user's.
 #
 # Offscreen there is one screen of 800 x 800, or with SCREENS the four of
 # common/testing/screens.json: 3840 x 2160 first (a window opens there unless put elsewhere),
@@ -40,7 +41,7 @@ function(reading_aids_test_home name out)
     set(home ${CMAKE_BINARY_DIR}/test-home/${name})
     file(REMOVE_RECURSE ${home})
     file(MAKE_DIRECTORY ${home})
-    set(${out} "HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_CACHE_HOME=${home}/.cache" PARENT_SCOPE)
+    set(${out} "HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_STATE_HOME=${home}/.local/state;XDG_CACHE_HOME=${home}/.cache" PARENT_SCOPE)
 endfunction()
 
 # The test executable `name` built from `sources`, with what every test program needs.

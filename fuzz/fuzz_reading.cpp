@@ -11,6 +11,7 @@
 #include "pagerview.h"
 #include "testing/fakechooser.h"
 #include "testing/fakeclock.h"
+#include "testing/fakestore.h"
 #include "testing/fakework.h"
 #include "testing/icuboundaries.h"
 #include "testing/icudecoding.h"
@@ -182,6 +183,7 @@ public:
     void setTimerInterval(int ms) override { interval = ms; }
     void showLoadFailure(const QString &) override { ++failures; }
     void showLoading(bool) override { }
+    void tellPosition(const QString &) override { }
 
 private:
     const QString &m_text;
@@ -197,7 +199,8 @@ void crawl(const QString &path, const QString &text)
     chooser.choose(path);
     FakeClock clock;
     RunAtOnce work;
-    CrawlController controller(view, chooser, work, clock, QLocale::c());
+    FakeStore state;
+    CrawlController controller(view, chooser, work, clock, state, QLocale::c());
     controller.onLoad();
     check(view.failures == 0, "a regular file always loads");
     check(controller.fileText().string() == text, "the crawl holds the file's text");
@@ -230,6 +233,11 @@ void crawl(const QString &path, const QString &text)
     controller.onTick();
     check(controller.tickCount() == n + 1, "a tick after the end moves nothing");
     check(view.interval == 200, "Faster and Slower balance out");
+    check(controller.positionWords()
+            == (n == 0 ? QStringLiteral("The text is empty.")
+                       : QStringLiteral("Character %1 of %1, 0.2 seconds a character, at the end")
+                             .arg(n)),
+        "the crawl run to its end is told at its last character");
 }
 
 class CheckingPagerView final : public PagerView
@@ -251,6 +259,7 @@ public:
     void setBusyPointer(bool) override { }
     void showLoadFailure(const QString &) override { ++failures; }
     void showLoading(bool) override { }
+    void tellPosition(const QString &) override { }
 };
 
 void page(const QString &path, const QString &text, const QLocale &locale)
@@ -259,7 +268,9 @@ void page(const QString &path, const QString &text, const QLocale &locale)
     FakeChooser chooser;
     chooser.choose(path);
     RunAtOnce work;
-    PagerController controller(view, chooser, work, locale);
+    FakeClock clock;
+    FakeStore state;
+    PagerController controller(view, chooser, work, clock, state, locale);
     controller.onOpen();
     controller.onLoad();
     check(view.failures == 0, "a regular file always loads");
@@ -288,6 +299,13 @@ void page(const QString &path, const QString &text, const QLocale &locale)
             "a page is the next 190 characters of the text in capitals");
     }
     check(view.timerOn, "paging never stops by itself");
+    check(controller.positionWords()
+            == (n == 0 ? QStringLiteral("The text is empty.")
+                       : QStringLiteral("After page %1 of %1, 6 seconds a page").arg(pageCount)),
+        "pages past the end are told as after the last");
+    controller.onResume();
+    check(view.page == QStringView(upper).first(b[std::size_t(std::min<qsizetype>(n, 190))]),
+        "a text paged past its end is taken up again from its first page");
 }
 
 std::string g_folder;

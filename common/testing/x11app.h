@@ -22,7 +22,8 @@
 // toScreen() makes that step.
 //
 // The program keeps its settings in `configHome`, or in a fresh folder of its own when none is
-// given, so that what one run stores (its zoom) reaches no other.
+// given, and its state in the folder "state" inside that, so that what one run stores (its zoom,
+// how far the reader came) reaches no other.
 class X11App
 {
 public:
@@ -259,8 +260,9 @@ private:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(m_scale));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"),
-            configHome.isEmpty() ? m_ownConfig.path() : configHome);
+        const QString config = configHome.isEmpty() ? m_ownConfig.path() : configHome;
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
+        env.insert(QStringLiteral("XDG_STATE_HOME"), config + QStringLiteral("/state"));
         for (const QString &variable : environment) {
             const qsizetype equals = variable.indexOf(QLatin1Char('='));
             env.insert(variable.first(equals), variable.sliced(equals + 1));

@@ -3,19 +3,22 @@
 #include "crawlview.h"
 #include "runtime/clock.h"
 #include "text/preparedtext.h"
+#include "text/wording.h"
 
 #include <algorithm>
 #include <limits>
 
-CrawlController::CrawlController(
-    CrawlView &view, FileChooser &chooser, WorkRunner &runner, const Clock &clock, QLocale locale)
+CrawlController::CrawlController(CrawlView &view, FileChooser &chooser, WorkRunner &runner,
+    const Clock &clock, KeyValueStore &state, QLocale locale)
     : m_view(view),
       m_loading(
           chooser, runner, readCountedText,
-          [this](PreparedText outcome) { onLoaded(std::move(outcome)); },
+          [this](
+              PreparedText outcome, const FileStamp &file) { onLoaded(std::move(outcome), file); },
           [this](bool loading) { m_view.showLoading(loading); },
           [this](const QString &message) { m_view.showLoadFailure(message); }),
       m_clock(clock),
+      m_places(state),
       m_locale(std::move(locale))
 {
 }
@@ -48,11 +51,19 @@ void CrawlController::onCancelLoad()
         return;
     m_loading.cancel();
     m_state = State::Idle;
+    m_resumeWhenLoaded = false;
     m_view.showWordCount(QString::number(m_wordCount));
 }
 
 void CrawlController::clear()
 {
+    // The text goes now, and with it where the reader was in it.
+    rememberPlace();
+    m_hasText = false;
+    m_file = {};
+    m_place = 0;
+    m_moved = false;
+    m_resumeWhenLoaded = false;
     m_loading.cancel();
     m_shownText = {};
     m_fileText = GraphemeText();
@@ -63,11 +74,16 @@ void CrawlController::clear()
     m_state = State::Idle;
 }
 
-void CrawlController::onLoaded(PreparedText outcome)
+void CrawlController::onLoaded(PreparedText outcome, const FileStamp &file)
 {
     if (outcome.isLoaded()) {
         m_fileText = outcome.takeText();
         m_wordCount = m_fileText.wordCount();
+        m_hasText = true;
+        m_file = file;
+        m_place = m_places.placeOf(file);
+        m_moved = false;
+        m_rememberedAt = m_clock.nanoseconds();
     }
     // The label always tells the words of the text now held, which after a failure is none.
     m_view.showWordCount(QString::number(m_wordCount));
@@ -75,7 +91,10 @@ void CrawlController::onLoaded(PreparedText outcome)
         m_state = State::Idle;
         m_view.showLoadFailure(outcome.message());
     } else if (m_state == State::Waiting) {
-        onStart();
+        if (m_resumeWhenLoaded)
+            onResume();
+        else
+            onStart();
     }
 }
 
@@ -84,6 +103,7 @@ void CrawlController::onStart()
     // A crawl of a text still being read would run past its end before it came.
     if (m_loading.isLoading()) {
         m_state = State::Waiting;
+        m_resumeWhenLoaded = false;
         return;
     }
     m_view.setTimerEnabled(true);
@@ -101,11 +121,79 @@ void CrawlController::onTick()
     m_shownText = m_fileText.slice(m_tickCount, m_tickCount + CRAWL_WINDOW_BASE);
     m_view.showText(m_shownText);
     ++m_tickCount;
-    m_view.showElapsed(formatSeconds(m_clock.nanoseconds() - m_startTime, m_locale));
+    m_place = m_tickCount;
+    m_moved = true;
+    const qint64 now = m_clock.nanoseconds();
+    m_view.showElapsed(formatSeconds(now - m_startTime, m_locale));
     if (m_tickCount == m_fileText.length() + 1) {
         m_view.setTimerEnabled(false);
         m_state = State::Finished;
+        // Read to its end: the text is forgotten at once.
+        rememberPlace();
+    } else if (now - m_rememberedAt >= REMEMBER_EVERY_NS) {
+        rememberPlace();
     }
+}
+
+void CrawlController::onWhereAmI()
+{
+    m_view.tellPosition(positionWords());
+}
+
+QString CrawlController::positionWords() const
+{
+    if (m_loading.isLoading())
+        return QStringLiteral("The text is still loading.");
+    if (!m_hasText)
+        return QStringLiteral("No text is loaded.");
+    const qsizetype length = m_fileText.length();
+    if (length == 0)
+        return QStringLiteral("The text is empty.");
+    // The crawl is at the character the last tick put at the start of the box, or before the
+    // first tick at the first character; the ticks left include the empty one past the end.
+    const int interval = m_view.timerInterval();
+    const qint64 ticksLeft = std::max<qint64>(0, length + 1 - m_tickCount);
+    const QString left = ticksLeft == 0
+        ? QStringLiteral("at the end")
+        : durationWords(ticksLeft > std::numeric_limits<qint64>::max() / std::max(interval, 1)
+                  ? std::numeric_limits<qint64>::max()
+                  : ticksLeft * interval,
+              m_locale)
+            + QStringLiteral(" left");
+    return QStringLiteral("Character %1 of %2, %3, %4")
+        .arg(m_locale.toString(std::clamp<qsizetype>(m_tickCount, 1, length)),
+            m_locale.toString(length), paceWords(interval, QStringLiteral("character"), m_locale),
+            left);
+}
+
+void CrawlController::onResume()
+{
+    if (m_loading.isLoading()) {
+        m_state = State::Waiting;
+        m_resumeWhenLoaded = true;
+        return;
+    }
+    if (!m_hasText) {
+        m_view.tellPosition(positionWords());
+        return;
+    }
+    const bool inText = m_place >= 1 && m_place <= m_fileText.length();
+    onStart();
+    m_tickCount = inText ? m_place - 1 : 0;
+}
+
+void CrawlController::onClose()
+{
+    rememberPlace();
+}
+
+void CrawlController::rememberPlace()
+{
+    m_rememberedAt = m_clock.nanoseconds();
+    if (!m_moved)
+        return;
+    // A text run to its end is read: the next reading begins at its beginning.
+    m_places.remember(m_file, m_place > m_fileText.length() ? 0 : m_place);
 }
 
 void CrawlController::onFaster()
@@ -139,6 +227,7 @@ void CrawlController::onPause()
         break;
     case State::Waiting:
         m_state = State::Idle;
+        m_resumeWhenLoaded = false;
         break;
     case State::Idle:
     case State::Finished:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/fileloading.h"
+#include "store/readingplaces.h"
 #include "text/graphemetext.h"
 
 #include <QList>
@@ -10,11 +11,16 @@
 
 class Clock;
 class CrawlView;
+class KeyValueStore;
 class WorkRunner;
 
 // The whole behaviour of the crawl reader. A crawl shows the loaded text in a one-line box as a
 // slice that starts one character further along at every tick, so that the text runs past the
 // reader from right to left. Positions count characters as a reader sees them (GraphemeText).
+//
+// How far the reader came in a file is remembered in the program's state (ReadingPlaces): when
+// another file is loaded, when the window closes and every REMEMBER_EVERY_NS while crawling. Only
+// onResume goes back there; Start always begins at the first character.
 class CrawlController
 {
 public:
@@ -22,6 +28,9 @@ public:
     static constexpr qsizetype CRAWL_WINDOW_BASE = 42;
     // The step of Faster and Slower, and the shortest period Faster reaches.
     static constexpr int CRAWL_STEP_MS = 50;
+    // While crawling, how far the reader came is remembered this often (on the clock), so that a
+    // crash or a power cut loses at most this much.
+    static constexpr qint64 REMEMBER_EVERY_NS = qint64(2) * 60 * 1'000'000'000;
 
     enum class State {
         Idle, // nothing under way: after the window opens and after every Load
@@ -31,8 +40,9 @@ public:
         Finished, // stopped by itself after the empty slice past the end
     };
 
+    // `state` keeps how far the reader came in each file, for the next run.
     CrawlController(CrawlView &view, FileChooser &chooser, WorkRunner &runner, const Clock &clock,
-        QLocale locale = QLocale::system());
+        KeyValueStore &state, QLocale locale = QLocale::system());
 
     // Clears the text and stops the crawl, then loads the file chosen in the dialog. The load
     // goes on off the window's thread; onLoaded takes its outcome.
@@ -51,12 +61,26 @@ public:
     void onSlower();
     void onPause();
     void onTick();
+    // Tells where the crawl stands: the character it is at, of how many, the pace and the time
+    // left; or that there is no text.
+    void onWhereAmI();
+    // Goes on from where the reader stopped in this text: the crawl starts at the character at
+    // the start of the box at the last tick of this text, or before any, at the one remembered
+    // from an earlier reading (at the first character when there is none, or when the crawl had
+    // run to the end), with the elapsed time from 0. While a file loads, the crawl waits for its
+    // text and then goes on from where the reader stopped in that one. With no text it says so, and
+    // nothing starts.
+    void onResume();
+    // The window closes: how far the reader came is remembered.
+    void onClose();
 
     const GraphemeText &fileText() const { return m_fileText; }
     qsizetype tickCount() const { return m_tickCount; }
     qsizetype wordCount() const { return m_wordCount; }
     QStringView shownText() const { return m_shownText; }
     State state() const { return m_state; }
+    // The sentence onWhereAmI tells.
+    QString positionWords() const;
 
     // Seconds in the general decimal form: no group separators, no trailing zeros, the locale's
     // decimal separator; to the millisecond.
@@ -67,11 +91,14 @@ private:
     // under way with them.
     void clear();
     // A load's outcome, in place: the text, its words counted, or the reason it failed.
-    void onLoaded(PreparedText outcome);
+    void onLoaded(PreparedText outcome, const FileStamp &file);
+    // Remembers m_place for the text's file, when the reader has moved in it since it came.
+    void rememberPlace();
 
     CrawlView &m_view;
     FileLoading m_loading;
     const Clock &m_clock;
+    ReadingPlaces m_places;
     QLocale m_locale;
 
     GraphemeText m_fileText;
@@ -80,4 +107,13 @@ private:
     qint64 m_startTime = 0; // nanoseconds on m_clock
     QStringView m_shownText; // a view into m_fileText
     State m_state = State::Idle;
+    bool m_resumeWhenLoaded = false; // the Waiting state is onResume's rather than onStart's
+
+    bool m_hasText = false; // a load brought the text held (which may be empty)
+    FileStamp m_file; // where the text held came from
+    // Where onResume goes on from, counted from 1; 0 for none, past the text's length when the
+    // crawl ran to its end.
+    qsizetype m_place = 0;
+    bool m_moved = false; // a tick has moved the crawl since the text came
+    qint64 m_rememberedAt = 0; // when the place was last remembered, on m_clock
 };

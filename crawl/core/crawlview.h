@@ -30,4 +30,9 @@ public:
     // Whether a file is being loaded: the pointer shows the window busy meanwhile, and the key
     // that ends a load works.
     virtual void showLoading(bool on) = 0;
+
+    // Tells the reader where the reading stands, in one short sentence such as
+    // "Character 2,100 of 421,000, 0.2 seconds a character, about 23 hours left": shown large in
+    // the window for a few seconds, taking no focus, and given to screen readers.
+    virtual void tellPosition(const QString &sentence) = 0;
 };

@@ -11,11 +11,13 @@
 #include "zoom/windowzoom.h"
 
 #include <QAccessible>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QShortcut>
 #include <QTimer>
 
 namespace {
@@ -80,9 +82,12 @@ frmmarquo::frmmarquo(QWidget *parent, WorkRunner *work)
     // word count's width is looked at again once the zoom has given it its design's.
     txttext->installEventFilter(this);
     lblTotal->installEventFilter(this);
+    // Where the crawl stands, when asked: below the crawl box, in its letters.
+    addNoticeLine(twipsRect(2040, 2760, 12135, 1800), sansSerifFont(24, true));
 
     tmrtimer = tickTimer();
-    m_controller = std::make_unique<CrawlController>(*this, *fileChooser(), this->work(), m_clock);
+    m_controller = std::make_unique<CrawlController>(
+        *this, *fileChooser(), this->work(), m_clock, stateStore());
     CrawlController &c = *m_controller;
     connect(cmdLoad, &QPushButton::clicked, this, [&c] { c.onLoad(); });
     connect(cmdStart, &QPushButton::clicked, this, [&c] { c.onStart(); });
@@ -93,14 +98,17 @@ frmmarquo::frmmarquo(QWidget *parent, WorkRunner *work)
     bindKeys();
 
     // At a zoom too large for the screen: the counts, each beside its label, then the buttons,
-    // then the crawl box across the whole window.
+    // then the crawl box across the whole window; the line for what the reader asks over the
+    // counts.
     using enum ReflowBand::Kind;
     const ReflowPlan reflow { {
+        { Over, { { { noticeLine() } } } },
         { Rows, { { { lblwords, lblTotal } }, { { lblelapsed, lblET } } } },
         { Rows,
             { { { cmdLoad } }, { { cmdStart } }, { { cmdFaster } }, { { cmdSlow } },
                 { { cmdpause } } } },
         { Across, { { { txttext } } } },
+
     } };
     finishDesign(
         { txttext, cmdStart, cmdLoad, cmdSlow, cmdFaster, cmdpause }, { txttext },
@@ -191,9 +199,20 @@ void frmmarquo::showLoading(bool on)
     setLoading(on);
 }
 
+void frmmarquo::tellPosition(const QString &sentence)
+{
+    tell(sentence);
+}
+
 void frmmarquo::openFile(const QString &path)
 {
     m_controller->onOpenFile(path);
+}
+
+void frmmarquo::closeEvent(QCloseEvent *event)
+{
+    m_controller->onClose();
+    ReaderWindow::closeEvent(event);
 }
 
 // Keys ------------------------------------------------------------------------------------------
@@ -206,6 +225,14 @@ void frmmarquo::bindKeys()
     giveKey(cmdpause, keyOf(Program::Marquo, "pause"));
     giveKey(cmdSlow, keyOf(Program::Marquo, "slower"));
     giveKey(cmdFaster, keyOf(Program::Marquo, "faster"));
+    CrawlController &c = *m_controller;
+    const auto bind = [this](const char *name, const char *action, auto call) {
+        auto *shortcut
+            = new QShortcut(QKeySequence(keyOf(Program::Marquo, action)), this, this, call);
+        shortcut->setObjectName(QLatin1String(name));
+    };
+    bind("keyResume", "resume", [&c] { c.onResume(); });
+    bind("keyWhereAmI", "whereAmI", [&c] { c.onWhereAmI(); });
     // Read out when the crawl box takes the focus, as it does when the window opens.
     txttext->setAccessibleDescription(keysDescription(Program::Marquo));
 }

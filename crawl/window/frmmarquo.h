@@ -36,6 +36,7 @@ public:
     void setTimerInterval(int ms) override;
     void showLoadFailure(const QString &message) override;
     void showLoading(bool on) override;
+    void tellPosition(const QString &sentence) override;
 
     void openFile(const QString &path) override;
 
@@ -43,6 +44,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     // Keys for every action.

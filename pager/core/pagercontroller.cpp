@@ -1,19 +1,24 @@
 #include "pagercontroller.h"
 
 #include "pagerview.h"
+#include "runtime/clock.h"
 #include "text/preparedtext.h"
+#include "text/wording.h"
 
 #include <algorithm>
 
-PagerController::PagerController(
-    PagerView &view, FileChooser &chooser, WorkRunner &runner, QLocale locale)
+PagerController::PagerController(PagerView &view, FileChooser &chooser, WorkRunner &runner,
+    const Clock &clock, KeyValueStore &state, QLocale locale)
     : m_view(view),
+      m_clock(clock),
+      m_places(state),
       m_locale(std::move(locale)),
       m_loading(
           chooser, runner,
           [locale = m_locale](const QString &path, const CancelFlag &cancel,
               const ForEach &forEach) { return readCapitals(path, locale, cancel, forEach); },
-          [this](PreparedText outcome) { onLoaded(std::move(outcome)); },
+          [this](
+              PreparedText outcome, const FileStamp &file) { onLoaded(std::move(outcome), file); },
           [this](bool loading) { m_view.showLoading(loading); },
           [this](const QString &message) { m_view.showLoadFailure(message); })
 {
@@ -24,6 +29,7 @@ void PagerController::onOpen()
     m_view.setTimerEnabled(false);
     m_turning = false;
     m_position = 1;
+    m_onScreen = 0;
 }
 
 void PagerController::onLoad()
@@ -50,13 +56,19 @@ void PagerController::onCancelLoad()
     m_loading.cancel();
 }
 
-void PagerController::onLoaded(PreparedText outcome)
+void PagerController::onLoaded(PreparedText outcome, const FileStamp &file)
 {
     // Only the capitals are paged, so only they are kept; until they are made, the pager keeps
-    // the text it has.
-    if (outcome.isLoaded())
+    // the text it has, and where the reader was in it is remembered as it goes.
+    if (outcome.isLoaded()) {
+        rememberPlace();
         m_upperText = outcome.takeText();
-    else if (outcome.status() == PreparedText::Status::Failed)
+        m_hasText = true;
+        m_file = file;
+        m_place = m_places.placeOf(file);
+        m_moved = false;
+        m_rememberedAt = m_clock.nanoseconds();
+    } else if (outcome.status() == PreparedText::Status::Failed)
         m_view.showLoadFailure(outcome.message());
 }
 
@@ -81,6 +93,7 @@ void PagerController::onStop()
     m_turning = false;
     m_view.showText({});
     m_position = 1;
+    m_onScreen = 0;
     m_pageText.clear();
     m_view.setBusyPointer(false);
 }
@@ -89,7 +102,8 @@ void PagerController::onSpeed(int speed)
 {
     if (speed < 1 || speed > int(SPEED_PERIODS_MS.size()))
         return;
-    m_view.setTimerInterval(SPEED_PERIODS_MS[std::size_t(speed - 1)]);
+    m_periodMs = SPEED_PERIODS_MS[std::size_t(speed - 1)];
+    m_view.setTimerInterval(m_periodMs);
 }
 
 void PagerController::onTick()
@@ -117,5 +131,60 @@ void PagerController::showNextPage()
     m_view.setBusyPointer(false);
     m_pageText = m_upperText.slice(m_position - 1, PAGE_LENGTH).toString();
     m_view.showText(m_pageText);
+    m_onScreen = m_position;
+    m_place = m_position;
+    m_moved = true;
     m_position += PAGE_LENGTH;
+    if (m_clock.nanoseconds() - m_rememberedAt >= REMEMBER_EVERY_NS)
+        rememberPlace();
+}
+
+void PagerController::onWhereAmI()
+{
+    m_view.tellPosition(positionWords());
+}
+
+QString PagerController::positionWords() const
+{
+    if (!m_hasText)
+        return m_loading.isLoading() ? QStringLiteral("The text is still loading.")
+                                     : QStringLiteral("No text is loaded.");
+    const qsizetype length = m_upperText.length();
+    if (length == 0)
+        return QStringLiteral("The text is empty.");
+    const qsizetype pages = (length + PAGE_LENGTH - 1) / PAGE_LENGTH;
+    const qsizetype at = m_onScreen > 0 ? m_onScreen : m_position;
+    const QString pace = paceWords(m_periodMs, QStringLiteral("page"), m_locale);
+    if (at > length)
+        return QStringLiteral("After page %1 of %1, %2").arg(m_locale.toString(pages), pace);
+    return QStringLiteral("Page %1 of %2, %3")
+        .arg(m_locale.toString((at - 1) / PAGE_LENGTH + 1), m_locale.toString(pages), pace);
+}
+
+void PagerController::onResume()
+{
+    if (!m_hasText) {
+        m_view.tellPosition(positionWords());
+        return;
+    }
+    // The page the place is on, should the place not begin one.
+    const bool inText = m_place >= 1 && m_place <= m_upperText.length();
+    m_position = inText ? 1 + (m_place - 1) / PAGE_LENGTH * PAGE_LENGTH : 1;
+    showNextPage();
+    if (m_turning)
+        m_view.setTimerEnabled(true);
+}
+
+void PagerController::onClose()
+{
+    rememberPlace();
+}
+
+void PagerController::rememberPlace()
+{
+    m_rememberedAt = m_clock.nanoseconds();
+    if (!m_moved)
+        return;
+    // Pages past the end of the text: it is read, and the next reading begins at its beginning.
+    m_places.remember(m_file, m_place > m_upperText.length() ? 0 : m_place);
 }

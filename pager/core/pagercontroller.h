@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/fileloading.h"
+#include "store/readingplaces.h"
 #include "text/graphemetext.h"
 
 #include <QList>
@@ -10,26 +11,37 @@
 
 #include <array>
 
+class Clock;
+class KeyValueStore;
 class PagerView;
 class WorkRunner;
 
 // The whole behaviour of the large-print pager. It holds the loaded text in capitals and shows
 // it a page of PAGE_LENGTH characters at a time, one page a tick, at the reading speed chosen.
 // Characters are counted as a reader sees them (GraphemeText).
+//
+// How far the reader came in a file, the page last on screen, is remembered in the program's
+// state (ReadingPlaces): when another file's text takes its place, when the window closes and
+// every REMEMBER_EVERY_NS while pages are shown. Stop does not forget it; only onResume goes back
+// there.
 class PagerController
 {
 public:
     static constexpr qsizetype PAGE_LENGTH = 190;
     // Tick periods of reading speeds 1 (fastest) to 6.
     static constexpr std::array<int, 6> SPEED_PERIODS_MS = { 6000, 7000, 8000, 9000, 10000, 11000 };
+    // While pages are shown, how far the reader came is remembered this often (on the clock), so
+    // that a crash or a power cut loses at most this much.
+    static constexpr qint64 REMEMBER_EVERY_NS = qint64(2) * 60 * 1'000'000'000;
 
     enum class PageTurn {
         Back, // the page before the one on screen
         On, // the next page
     };
 
-    PagerController(PagerView &view, FileChooser &chooser, WorkRunner &runner,
-        QLocale locale = QLocale::system());
+    // `state` keeps how far the reader came in each file, for the next run.
+    PagerController(PagerView &view, FileChooser &chooser, WorkRunner &runner, const Clock &clock,
+        KeyValueStore &state, QLocale locale = QLocale::system());
 
     void onOpen();
     // Loads the file chosen in the dialog. Pages go on turning meanwhile, on the text there is;
@@ -54,19 +66,35 @@ public:
     // tick would. While pages are turning the timer starts its period afresh, so that the page
     // stays up a whole period; paused or stopped, the page is shown and nothing starts.
     void onTurnPage(PageTurn turn);
+    // Tells where the reading stands: the page on screen (with none, the page the next tick
+    // brings), of how many, and the pace; or that there is no text.
+    void onWhereAmI();
+    // Shows the page the reader stopped at in this text at once: the page last on screen, in this
+    // run (also after Stop) or the last; the first page when there is none or the pages had gone
+    // past the end. While pages are turning they go on from there, the
+    // next one a whole period later; paused or stopped, nothing starts. With no text it says so.
+    void onResume();
+    // The window closes: how far the reader came is remembered.
+    void onClose();
 
     const GraphemeText &upperText() const { return m_upperText; }
     // 1-based character position in upperText of the next page's first character.
     qsizetype position() const { return m_position; }
     const QString &pageText() const { return m_pageText; }
+    // The sentence onWhereAmI tells.
+    QString positionWords() const;
 
 private:
     // A load's outcome, in place: the capitals to page, or the reason it failed.
-    void onLoaded(PreparedText outcome);
+    void onLoaded(PreparedText outcome, const FileStamp &file);
     // The page that begins at m_position, on screen.
     void showNextPage();
+    // Remembers m_place for the text's file, when a page of it has been shown since it came.
+    void rememberPlace();
 
     PagerView &m_view;
+    const Clock &m_clock;
+    ReadingPlaces m_places;
     QLocale m_locale;
     FileLoading m_loading;
 
@@ -74,4 +102,14 @@ private:
     qsizetype m_position = 1;
     QString m_pageText;
     bool m_turning = false; // Start has been pressed, and neither Pause nor Stop since
+    int m_periodMs = SPEED_PERIODS_MS[0];
+
+    bool m_hasText = false; // a load brought the text held (which may be empty)
+    FileStamp m_file; // where the text held came from
+    qsizetype m_onScreen = 0; // the first character of the page on screen; 0 for none
+    // Where onResume goes on from: the first character of the page last on screen of this text,
+    // or before any, of the page remembered from an earlier reading; 0 for none.
+    qsizetype m_place = 0;
+    bool m_moved = false; // a page of the text has been shown since it came
+    qint64 m_rememberedAt = 0; // when the place was last remembered, on m_clock
 };

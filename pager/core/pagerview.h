@@ -27,4 +27,9 @@ public:
     // Whether a file is being loaded: the pointer shows the window busy meanwhile (the hourglass
     // of setBusyPointer comes first), and the key that ends a load works.
     virtual void showLoading(bool on) = 0;
+
+    // Tells the reader where the reading stands, in one short sentence such as
+    // "Page 12 of 340, 6 seconds a page": shown large in the window for a few seconds, taking
+    // no focus, and given to screen readers.
+    virtual void tellPosition(const QString &sentence) = 0;
 };

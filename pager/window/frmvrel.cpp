@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
@@ -61,6 +62,8 @@ frmVrel::frmVrel(QWidget *parent, WorkRunner *work)
     txtText->setTabChangesFocus(true);
     txtText->setAccessibleName(QStringLiteral("Page"));
     paintControl(txtText, kLightYellow, QPalette::Text);
+    // Where the reading stands, when asked: between the buttons and the page box.
+    addNoticeLine(twipsRect(1200, 2580, 12615, 615), sansSerifFont(24, true));
 
     lblmade = makeCredit("lblmade", twipsRect(9120, 1920, 1215, 495),
         QStringLiteral("Made for old people, by an old person who knows the small print."));
@@ -72,7 +75,8 @@ frmVrel::frmVrel(QWidget *parent, WorkRunner *work)
         "lbltool", twipsRect(12240, 840, 1215, 495), QStringLiteral("Lowsight Tool authors, 2026"));
 
     tmrTimer = tickTimer();
-    m_controller = std::make_unique<PagerController>(*this, *fileChooser(), this->work());
+    m_controller = std::make_unique<PagerController>(
+        *this, *fileChooser(), this->work(), m_clock, stateStore());
     PagerController &c = *m_controller;
     connect(cmdLOAD, &QPushButton::clicked, this, [&c] { c.onLoad(); });
     connect(cmdStart, &QPushButton::clicked, this, [&c] { c.onStart(); });
@@ -87,7 +91,8 @@ frmVrel::frmVrel(QWidget *parent, WorkRunner *work)
     bindKeys(c);
 
     // At a zoom too large for the screen: the buttons in a row with the credits' dots after
-    // them, and below them the page box taking the rest of the window.
+    // them, and below them the page box taking the rest of the window, the line for what the
+    // reader asks over its top.
     using enum ReflowBand::Kind;
     const auto dot = [](QLabel *credit) {
         return ReflowPlan::Group { { credit }, true };
@@ -96,6 +101,7 @@ frmVrel::frmVrel(QWidget *parent, WorkRunner *work)
         { Rows,
             { { { cmdLOAD } }, { { cmdStart } }, { { cmdPause } }, { { cmdStop } }, dot(lbltool),
                 dot(lblmade), dot(lbloss), dot(lblme) } },
+        { Over, { { { noticeLine() } } } },
         { Rest, { { { txtText } } } },
     } };
     c.onOpen();
@@ -161,9 +167,20 @@ void frmVrel::showLoading(bool on)
     setLoading(on);
 }
 
+void frmVrel::tellPosition(const QString &sentence)
+{
+    tell(sentence);
+}
+
 void frmVrel::openFile(const QString &path)
 {
     m_controller->onOpenFile(path);
+}
+
+void frmVrel::closeEvent(QCloseEvent *event)
+{
+    m_controller->onClose();
+    ReaderWindow::closeEvent(event);
 }
 
 // Keys ------------------------------------------------------------------------------------------
@@ -188,6 +205,8 @@ void frmVrel::bindKeys(PagerController &c)
         bind(names[speed - 1], speeds[speed - 1], [&c, speed] { c.onSpeed(speed); });
     bind("keyPageBack", "pageBack", [&c] { c.onTurnPage(PagerController::PageTurn::Back); });
     bind("keyPageOn", "pageOn", [&c] { c.onTurnPage(PagerController::PageTurn::On); });
+    bind("keyResume", "resume", [&c] { c.onResume(); });
+    bind("keyWhereAmI", "whereAmI", [&c] { c.onWhereAmI(); });
     // Read out when the page box takes the focus, as it does when the window opens.
     txtText->setAccessibleDescription(keysDescription(Program::Pagrando));
 }

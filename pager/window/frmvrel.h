@@ -3,6 +3,7 @@
 #include "pagercontroller.h"
 #include "pagerview.h"
 #include "program/readerwindow.h"
+#include "runtime/clock.h"
 
 #include <memory>
 
@@ -35,10 +36,14 @@ public:
     void setBusyPointer(bool on) override;
     void showLoadFailure(const QString &message) override;
     void showLoading(bool on) override;
+    void tellPosition(const QString &sentence) override;
 
     void openFile(const QString &path) override;
 
     PagerController &controller() { return *m_controller; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     // Keys for every action.
@@ -58,5 +63,6 @@ private:
     QMenu *mnuSpeed;
     QTimer *tmrTimer;
 
+    MonotonicClock m_clock;
     std::unique_ptr<PagerController> m_controller;
 };

@@ -10,6 +10,7 @@ struct FileLoading::Job
 {
     CancelFlag cancelled = false;
     PreparedText outcome;
+    FileStamp file;
 };
 
 FileLoading::FileLoading(
@@ -58,7 +59,12 @@ void FileLoading::start(const QString &path)
     // The work holds only what is its own: the path, the way to prepare, and its job.
     auto work = [job, path, prepare = m_prepare](const ForEach &forEach) {
         try {
+            // Looked at before and after the reading: a file that changed meanwhile is known by
+            // neither stamp.
+            const FileStamp before = stampOf(path);
             job->outcome = prepare(path, job->cancelled, forEach);
+            if (job->outcome.isLoaded() && stampOf(path) == before)
+                job->file = before;
         } catch (const std::bad_alloc &) {
             job->outcome = PreparedText::failedAs(notEnoughMemoryFor(path));
         }
@@ -69,7 +75,7 @@ void FileLoading::start(const QString &path)
             return;
         m_job.reset();
         setBusy(false);
-        m_done(std::move(job->outcome));
+        m_done(std::move(job->outcome), job->file);
     };
     m_runner.start(std::move(work), std::move(done));
 }

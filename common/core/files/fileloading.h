@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/filestamp.h"
 #include "runtime/work.h"
 #include "text/preparedtext.h"
 
@@ -16,7 +17,8 @@ class FileChooser;
 // How a controller loads a file, whether chosen in the File Open dialog, named on the command
 // line or dropped on the window. A load is a state: the file is read, decoded and prepared off
 // the window's thread by the WorkRunner, and the controller takes the prepared text in one call
-// of `done` on the window's thread. Nothing on the window's thread waits for a file.
+// of `done` on the window's thread, with the stamp of the file it came from (invalid when the
+// file changed while it was read). Nothing on the window's thread waits for a file.
 //
 // One load at a time: starting another cancels the one under way, whose outcome then never
 // comes, and the runner ends the old work before it begins the new.
@@ -26,7 +28,7 @@ public:
     // Reads and prepares the file at `path`; runs off the window's thread.
     using Prepare = std::function<PreparedText(
         const QString &path, const CancelFlag &cancel, const ForEach &forEach)>;
-    using Done = std::function<void(PreparedText outcome)>;
+    using Done = std::function<void(PreparedText outcome, const FileStamp &file)>;
     // Whether a load is under way, told each time that changes.
     using Busy = std::function<void(bool loading)>;
     // Tells the user why a drop opened nothing.

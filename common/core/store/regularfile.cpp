@@ -2,7 +2,6 @@
 
 #include "files/filenames.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -23,6 +22,21 @@ mode_t kindAt(const QByteArray &native)
     if (::stat(native.constData(), &there) == 0)
         return there.st_mode & S_IFMT;
     return errno == ENOENT ? 0 : S_IFMT;
+}
+
+// Makes the folder `path` and those it is in, each that is missing the user's alone, as the
+// desktop's rules for settings and state ask; whether it is there now.
+bool makeFolder(const QString &path)
+{
+    if (QFileInfo(path).isDir())
+        return true;
+    const QString parent = QFileInfo(path).path();
+    if (parent == path || !makeFolder(parent))
+        return false;
+    const std::optional<QByteArray> native = fileNameBytes(path);
+    return native
+        && (::mkdir(native->constData(), 0700) == 0
+            || (errno == EEXIST && QFileInfo(path).isDir()));
 }
 
 } // namespace
@@ -78,7 +92,7 @@ bool replaceRegularFile(const QString &path, const QByteArray &bytes)
     const mode_t kind = kindAt(*native);
     if (kind != 0 && kind != S_IFREG)
         return false;
-    if (!QDir().mkpath(QFileInfo(path).path()))
+    if (!makeFolder(QFileInfo(path).path()))
         return false;
     // Renamed over what is there, which is never opened.
     QSaveFile file(path);

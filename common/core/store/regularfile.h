@@ -19,5 +19,5 @@ std::optional<QByteArray> readRegularFile(const QString &path, qsizetype maxByte
 
 // Makes `bytes` the whole of the file at `path`, atomically (a new file renamed over the old),
 // when a regular file or nothing is there; false, changing nothing, when something else is or
-// the writing fails. Makes the file's folder when it is missing.
+// the writing fails. Makes the file's folder when it is missing, the user's alone (0700).
 bool replaceRegularFile(const QString &path, const QByteArray &bytes);

@@ -3,6 +3,7 @@
 #include "store/regularfile.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QStandardPaths>
 
 namespace {
@@ -39,14 +40,34 @@ QString configFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 }
 
+// $XDG_STATE_HOME, which the desktop's rules ignore unless it is an absolute path; else
+// ~/.local/state.
+QString stateFolder()
+{
+    const QString given = qEnvironmentVariable("XDG_STATE_HOME");
+    if (QDir::isAbsolutePath(given))
+        return QDir::cleanPath(given);
+    return QDir::homePath() + QLatin1String("/.local/state");
+}
+
+QString fileIn(const QString &folder, const QString &application, const char *extension)
+{
+    return folder + QLatin1Char('/') + QLatin1String(StoreFile::FOLDER) + QLatin1Char('/')
+        + application + QLatin1String(extension);
+}
+
 } // namespace
 
 StoreFile::StoreFile(QString path) : m_path(std::move(path)) { }
 
 StoreFile StoreFile::settings(const QString &application)
 {
-    return StoreFile(configFolder() + QLatin1Char('/') + QLatin1String(FOLDER) + QLatin1Char('/')
-        + application + QLatin1String(".conf"));
+    return StoreFile(fileIn(configFolder(), application, ".conf"));
+}
+
+StoreFile StoreFile::state(const QString &application)
+{
+    return StoreFile(fileIn(stateFolder(), application, ".state"));
 }
 
 QMap<QString, QString> StoreFile::read() const
@@ -64,6 +85,21 @@ void StoreFile::setValue(const QString &key, const QString &value)
 {
     QMap<QString, QString> values = read();
     values.insert(key, value);
+    write(values);
+}
+
+QMap<QString, QString> StoreFile::values() const
+{
+    return read();
+}
+
+void StoreFile::replaceValues(const QMap<QString, QString> &values)
+{
+    write(values);
+}
+
+void StoreFile::write(const QMap<QString, QString> &values) const
+{
     QByteArray text = QByteArrayLiteral("[General]\n");
     for (auto at = values.cbegin(); at != values.cend(); ++at)
         text += at.key().toUtf8() + '=' + at.value().toUtf8() + '\n';

@@ -14,6 +14,8 @@ private Q_SLOTS:
     void multiLine();
     void pace_data();
     void pace();
+    void duration_data();
+    void duration();
 };
 
 void tst_DisplayText::pace_data()
@@ -53,6 +55,46 @@ void tst_DisplayText::pace()
     QFETCH(QString, locale);
     QFETCH(QString, words);
     QCOMPARE(paceWords(ms, unit, QLocale(locale)), words);
+}
+
+void tst_DisplayText::duration_data()
+{
+    QTest::addColumn<qint64>("ms");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("words");
+
+    constexpr qint64 s = 1000, min = 60 * s, h = 60 * min;
+    QTest::newRow("nothing much") << qint64(999) << "C"
+                                  << "less than a second";
+    QTest::newRow("one second") << s << "C"
+                                << "about 1 second";
+    QTest::newRow("seconds, rounded") << 40 * s + 600 << "C"
+                                      << "about 41 seconds";
+    QTest::newRow("59.5 seconds are a minute") << 59 * s + 500 << "C"
+                                               << "about 1 minute";
+    QTest::newRow("minutes, rounded") << 40 * min + 29 * s << "C"
+                                      << "about 40 minutes";
+    QTest::newRow("59.5 minutes are an hour") << 59 * min + 30 * s << "C"
+                                              << "about 1 hour";
+    QTest::newRow("hours and minutes") << 2 * h + 5 * min << "C"
+                                       << "about 2 hours 5 minutes";
+    QTest::newRow("an hour and a minute") << h + min << "C"
+                                          << "about 1 hour 1 minute";
+    QTest::newRow("ten hours and more, to the hour") << 10 * h + 29 * min << "C"
+                                                     << "about 10 hours";
+    // 421,001 ticks of 0.2 seconds: a text of 421,000 characters crawled from its start.
+    QTest::newRow("a long crawl") << 421'001 * 200LL << "C"
+                                  << "about 23 hours";
+    QTest::newRow("the user's numbers") << 1234 * h << "en_US"
+                                        << "about 1,234 hours";
+}
+
+void tst_DisplayText::duration()
+{
+    QFETCH(qint64, ms);
+    QFETCH(QString, locale);
+    QFETCH(QString, words);
+    QCOMPARE(durationWords(ms, QLocale(locale)), words);
 }
 
 void tst_DisplayText::shows_data()

@@ -79,6 +79,11 @@ void tst_Reflow::places_data()
     QTest::newRow("the rest never shorter than its own height")
         << QList<ReflowBand> { row({ button }), box(Kind::Rest, QSize(841, 60)) }
         << QSize(1000, 100) << QList<QRect> { QRect(10, 10, 100, 50), QRect(10, 70, 980, 60) };
+    QTest::newRow("over: on the next band's top, taking none of the room")
+        << QList<ReflowBand> { row({ button }), box(Kind::Over, QSize(809, 45)),
+               box(Kind::Rest, QSize(841, 60)) }
+        << QSize(1000, 800)
+        << QList<QRect> { QRect(10, 10, 100, 50), QRect(10, 70, 980, 45), QRect(10, 70, 980, 720) };
     QTest::newRow("an empty band takes no room") << QList<ReflowBand> { row({}),
         row({ button }) } << QSize(1000, 800) << QList<QRect> { QRect(10, 10, 100, 50) };
 }

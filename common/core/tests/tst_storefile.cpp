@@ -3,12 +3,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-// The settings file, in a configuration folder of the test's own.
+// The settings file, in a configuration folder of the test's own, and the state file, in a state
+// folder of its own.
 class tst_StoreFile : public QObject
 {
     Q_OBJECT
@@ -17,7 +22,10 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void keptInTheDesktopsUsualPlace();
+    void stateInTheDesktopsPlaceForState_data();
+    void stateInTheDesktopsPlaceForState();
     void writtenAndReadBack();
+    void replacedWhole();
     void keepsWhatItDoesNotKnow();
     void brokenFiles_data();
     void brokenFiles();
@@ -36,12 +44,14 @@ private:
     }
 
     QTemporaryDir m_config;
+    QTemporaryDir m_state;
 };
 
 void tst_StoreFile::initTestCase()
 {
-    QVERIFY(m_config.isValid());
+    QVERIFY(m_config.isValid() && m_state.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(m_state.path()));
 }
 
 void tst_StoreFile::init()
@@ -60,6 +70,37 @@ void tst_StoreFile::keptInTheDesktopsUsualPlace()
     QVERIFY(!QFileInfo::exists(m_config.path()));
 }
 
+void tst_StoreFile::stateInTheDesktopsPlaceForState_data()
+{
+    QTest::addColumn<QString>("given"); // XDG_STATE_HOME, "TEST" for the test's own folder
+    QTest::addColumn<QString>("folder"); // where the state goes, "HOME" for the home folder
+    QTest::newRow("XDG_STATE_HOME") << "TEST"
+                                    << "TEST";
+    QTest::newRow("unset: ~/.local/state") << QString() << "HOME/.local/state";
+    QTest::newRow("empty: ~/.local/state") << ""
+                                           << "HOME/.local/state";
+    // The desktop's rules have a relative path ignored.
+    QTest::newRow("relative: ~/.local/state") << "state"
+                                              << "HOME/.local/state";
+}
+
+void tst_StoreFile::stateInTheDesktopsPlaceForState()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, folder);
+    const auto restore
+        = qScopeGuard([this] { qputenv("XDG_STATE_HOME", QFile::encodeName(m_state.path())); });
+    if (given.isNull())
+        qunsetenv("XDG_STATE_HOME");
+    else
+        qputenv("XDG_STATE_HOME",
+            QFile::encodeName(given == QLatin1String("TEST") ? m_state.path() : given));
+    folder.replace(QLatin1String("TEST"), m_state.path())
+        .replace(QLatin1String("HOME"), QDir::homePath());
+    QCOMPARE(StoreFile::state(QStringLiteral("Pagrando")).fileName(),
+        folder + QStringLiteral("/readingaids/Pagrando.state"));
+}
+
 void tst_StoreFile::writtenAndReadBack()
 {
     StoreFile marquo = StoreFile::settings(QStringLiteral("Marquo"));
@@ -74,6 +115,31 @@ void tst_StoreFile::writtenAndReadBack()
     QCOMPARE(pagrando.value(QStringLiteral("zoom")), QStringLiteral("300"));
     marquo.setValue(QStringLiteral("zoom"), QStringLiteral("100"));
     QCOMPARE(marquo.value(QStringLiteral("zoom")), QStringLiteral("100"));
+}
+
+void tst_StoreFile::replacedWhole()
+{
+    QDir(m_state.path()).removeRecursively();
+    StoreFile state = StoreFile::state(QStringLiteral("Marquo"));
+    state.setValue(QStringLiteral("other"), QStringLiteral("1"));
+    state.replaceValues({ { QStringLiteral("b"), QStringLiteral("2") },
+        { QStringLiteral("a"), QStringLiteral("1") } });
+    // What was there and is not given is gone; the rest reads back in order of its keys.
+    QFile written(state.fileName());
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), QByteArray("[General]\na=1\nb=2\n"));
+    QCOMPARE(state.values(),
+        (QMap<QString, QString> { { QStringLiteral("a"), QStringLiteral("1") },
+            { QStringLiteral("b"), QStringLiteral("2") } }));
+    // Every folder the first write made is the user's alone.
+    for (QString folder = QFileInfo(state.fileName()).path(); folder != m_state.path();
+         folder = QFileInfo(folder).path()) {
+        struct stat made
+        {
+        };
+        QCOMPARE(::stat(QFile::encodeName(folder).constData(), &made), 0);
+        QCOMPARE(made.st_mode & 07777, mode_t(0700));
+    }
 }
 
 void tst_StoreFile::keepsWhatItDoesNotKnow()
@@ -129,6 +195,8 @@ void tst_StoreFile::notAFile_data()
     // Opened the usual way, a FIFO without a writer would keep the program from starting.
     QTest::newRow("a FIFO") << "fifo";
     QTest::newRow("a link to a FIFO") << "link";
+    // Opening a device can do something of its own, such as rewinding a tape.
+    QTest::newRow("a link to a device") << "device";
 }
 
 void tst_StoreFile::notAFile()
@@ -140,18 +208,30 @@ void tst_StoreFile::notAFile()
         QVERIFY(QDir().mkpath(path));
     } else if (kind == QLatin1String("fifo")) {
         QCOMPARE(::mkfifo(native.constData(), 0600), 0);
+    } else if (kind == QLatin1String("device")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), path));
     } else {
         const QString fifo = m_config.filePath(QStringLiteral("fifo"));
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         QVERIFY(QFile::link(fifo, path));
     }
     const QFileInfo before(path);
+    // Any opening of a FIFO is seen, even one that does not wait for a writer.
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    QVERIFY(watch >= 0);
+    const auto closeWatch = qScopeGuard([watch] { ::close(watch); });
+    if (kind == QLatin1String("fifo") || kind == QLatin1String("link"))
+        QVERIFY(::inotify_add_watch(watch, native.constData(), IN_OPEN) >= 0);
 
     StoreFile store = StoreFile::settings(QStringLiteral("Marquo"));
     QVERIFY(store.value(QStringLiteral("zoom")).isNull());
+    QVERIFY(store.values().isEmpty());
     // Nor written over: the value then lasts only for this run, and nothing fails.
     store.setValue(QStringLiteral("zoom"), QStringLiteral("200"));
+    store.replaceValues({ { QStringLiteral("zoom"), QStringLiteral("300") } });
     QVERIFY(store.value(QStringLiteral("zoom")).isNull());
+    pollfd opened { watch, POLLIN, 0 };
+    QVERIFY2(::poll(&opened, 1, 0) == 0, "what is not a regular file is never opened");
     const QFileInfo after(path);
     QCOMPARE(after.isDir(), before.isDir());
     QCOMPARE(after.isSymLink(), before.isSymLink());

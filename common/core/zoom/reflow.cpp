@@ -38,7 +38,7 @@ QList<QRect> reflow(const QList<ReflowBand> &bands, QSize room, int gap)
     // What the bands take without the Rest band's share of the room.
     int taken = gap;
     for (const ReflowBand &band : bands) {
-        if (!band.groups.isEmpty())
+        if (!band.groups.isEmpty() && band.kind != ReflowBand::Kind::Over)
             taken += heightOf(band, room.width(), gap) + gap;
     }
 
@@ -53,7 +53,8 @@ QList<QRect> reflow(const QList<ReflowBand> &bands, QSize room, int gap)
                 ? std::max(own, own + room.height() - taken)
                 : own;
             places.append(QRect(gap, y, room.width() - 2 * gap, height));
-            y += height + gap;
+            if (band.kind != ReflowBand::Kind::Over)
+                y += height + gap;
             continue;
         }
         int x = gap, row = 0;

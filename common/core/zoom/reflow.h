@@ -18,12 +18,15 @@ struct ReflowBand
         // One control across the room's width, taking the height the other bands leave (never
         // less than its own).
         Rest,
+        // One control across the room's width at its own height, over the top of the band that
+        // follows and taking no room of its own: words shown for a moment over the page.
+        Over,
     };
 
     Kind kind;
     // A group is a few controls that keep their places to one another, such as a label and its
-    // value: their rectangles at the step, where the design puts them. An Across or Rest band
-    // holds one group of one control.
+    // value: their rectangles at the step, where the design puts them. An Across, Rest or Over
+    // band holds one group of one control.
     QList<QList<QRect>> groups;
 };
 

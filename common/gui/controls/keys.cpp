@@ -16,6 +16,10 @@ constexpr QKeyCombination alt(Qt::Key key)
 {
     return QKeyCombination(Qt::AltModifier, key);
 }
+constexpr QKeyCombination shift(Qt::Key key)
+{
+    return QKeyCombination(Qt::ShiftModifier, key);
+}
 
 } // namespace
 
@@ -40,6 +44,10 @@ const QList<KeyUse> &keyTable()
         { Pagrando, "pause", Qt::Key_F6, "Pause Reading" },
         { Pagrando, "stop", Qt::Key_F7, "Stop Reading" },
         { Pagrando, "load", ctrl(Qt::Key_O), "Load Text File" },
+        // F5 starts from the beginning, Shift+F5 from where the reader stopped, as a slide show
+        // starts from the first slide or from the one shown.
+        { Both, "resume", shift(Qt::Key_F5), "go on from where I stopped" },
+        { Both, "whereAmI", ctrl(Qt::Key_I), "where am I" },
         { Both, "zoomIn", ctrl(Qt::Key_Plus), "zoom in" },
         { Both, "zoomIn", ctrl(Qt::Key_Equal), "zoom in" },
         { Both, "zoomOut", ctrl(Qt::Key_Minus), "zoom out" },

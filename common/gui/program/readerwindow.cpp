@@ -5,6 +5,7 @@
 #include "controls/graphicalbutton.h"
 #include "controls/keys.h"
 #include "controls/loadfailure.h"
+#include "controls/noticeline.h"
 #include "controls/twips.h"
 #include "look/focuscanvas.h"
 #include "look/windowlook.h"
@@ -26,7 +27,8 @@ ReaderWindow::ReaderWindow(const WindowNames &names, QWidget *parent, WorkRunner
       m_program(names.program),
       m_ownWork(work ? nullptr : std::make_unique<ThreadedWork>()),
       m_work(work ? work : m_ownWork.get()),
-      m_settings(StoreFile::settings(names.program))
+      m_settings(StoreFile::settings(names.program)),
+      m_state(StoreFile::state(names.program))
 {
     setObjectName(QLatin1String(names.window));
     setWindowTitle(names.caption);
@@ -96,6 +98,39 @@ void ReaderWindow::applyScheme(ColourScheme scheme)
     paintInScheme(this, scheme);
     m_canvas->setRing(m_canvas->ringWidth(), focusRingColour(scheme));
     m_look->setScheme(scheme);
+}
+
+void ReaderWindow::addNoticeLine(QRect geometry, const QFont &font)
+{
+    m_notice = new NoticeLine(m_canvas);
+    m_notice->setObjectName(QStringLiteral("lblNotice"));
+    m_notice->setGeometry(geometry);
+    m_notice->setFont(font);
+    paintControl(m_notice, kLightBlue, QPalette::WindowText);
+    m_notice->hide();
+
+    m_noticeTimer = new QTimer(this);
+    m_noticeTimer->setObjectName(QStringLiteral("tmrNotice"));
+    m_noticeTimer->setSingleShot(true);
+    m_noticeTimer->setInterval(NOTICE_MS);
+    connect(m_noticeTimer, &QTimer::timeout, m_notice, &QWidget::hide);
+}
+
+QWidget *ReaderWindow::noticeLine() const
+{
+    return m_notice;
+}
+
+void ReaderWindow::tell(const QString &words)
+{
+    if (m_notice) {
+        m_notice->setText(words);
+        m_notice->show();
+        m_notice->raise();
+        // Told again, the words stay their whole time from now.
+        m_noticeTimer->start();
+    }
+    announce(words);
 }
 
 void ReaderWindow::setTimerRunning(bool on)

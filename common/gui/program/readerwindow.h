@@ -12,6 +12,7 @@
 
 class FocusCanvas;
 class GraphicalButton;
+class NoticeLine;
 class QShortcut;
 class QTimer;
 class QtFileChooser;
@@ -23,7 +24,8 @@ class WorkRunner;
 class ZoomController;
 
 // Who a window is: its object name and caption, its tick timer's name and first period, its
-// file chooser's name, and the program whose settings hold its zoom.
+// file chooser's name, and the program whose settings hold its zoom and whose state file holds
+// how far the reader came.
 struct WindowNames
 {
     const char *window;
@@ -37,9 +39,9 @@ struct WindowNames
 // What the two programs' windows have in common: a light-blue window whose controls sit at fixed
 // places on its central widget (no layout moves them, at any size of the window), a precise tick
 // timer, the File Open dialog, Ctrl+Q, files dropped anywhere on it, the load failure message,
-// the zoom, a focus ring around the control with the focus, and the light-on-dark colours its
-// key switches to and back. A window makes its controls on canvas() and then calls
-// finishDesign().
+// the zoom, a focus ring around the control with the focus, the light-on-dark colours its key
+// switches to and back, the program's state file and a line of large words for what the reader
+// asks to be told. A window makes its controls on canvas() and then calls finishDesign().
 class ReaderWindow : public QMainWindow, public SchemeView
 {
     Q_OBJECT
@@ -64,6 +66,13 @@ public:
 
     // SchemeView: every control, the menu bar and whatever the window opens in `scheme`.
     void applyScheme(ColourScheme scheme) override;
+    // How long tell() shows its words.
+    static constexpr int NOTICE_MS = 5000;
+    // Shows `words` large on the window's notice line for NOTICE_MS, taking no focus, and tells
+    // a listening screen reader them (announce).
+    void tell(const QString &words);
+    // The line tell() shows its words on, or null before addNoticeLine().
+    QWidget *noticeLine() const;
 
 protected:
     // `work` runs the window's loads; without one the window has its own, on the machine's cores.
@@ -79,6 +88,12 @@ protected:
         QRect geometry, const QFont &font);
     QTimer *tickTimer() const { return m_timer; }
     QtFileChooser *fileChooser() const { return m_chooser; }
+    // The program's state: how far the reader came in each file.
+    KeyValueStore &stateStore() { return m_state; }
+    // The line where tell() shows its words: a label on the canvas at `geometry` in `font`,
+    // hidden until told, so that it zooms with the rest of the design. Made among the controls,
+    // before finishDesign.
+    void addNoticeLine(QRect geometry, const QFont &font);
 
     // The view operations the two windows share.
     void setTimerRunning(bool on);
@@ -109,6 +124,9 @@ private:
     std::unique_ptr<SchemeController> m_scheme;
     QTimer *m_timer;
     QtFileChooser *m_chooser;
+    StoreFile m_state;
+    NoticeLine *m_notice = nullptr;
+    QTimer *m_noticeTimer = nullptr;
     WindowZoom *m_zoom = nullptr;
     QShortcut *m_cancelLoad = nullptr;
     QList<QWidget *> m_boxes;

@@ -126,7 +126,8 @@ QHash<QWidget *, QRect> ZoomDesign::reflowed(qreal factor, QSize room) const
                 QRect r = scaled(designOf(w), factor);
                 if (group.ownSize)
                     r.setSize(w->sizeHint());
-                if (planned.kind == ReflowBand::Kind::Rest)
+                if (planned.kind == ReflowBand::Kind::Rest
+                    || planned.kind == ReflowBand::Kind::Over)
                     r.setHeight(oneLineHeight(w));
                 rects.append(r);
                 order.append(w);

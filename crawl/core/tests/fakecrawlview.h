@@ -15,6 +15,7 @@ public:
     bool timerOn = false;
     int interval = 200;
     bool loading = false;
+    QStringList told; // every tellPosition, in order
 
     QString text() const { return texts.isEmpty() ? QString() : texts.last(); }
 
@@ -26,4 +27,5 @@ public:
     void setTimerInterval(int ms) override { interval = ms; }
     void showLoadFailure(const QString &message) override { failures.append(message); }
     void showLoading(bool on) override { loading = on; }
+    void tellPosition(const QString &sentence) override { told.append(sentence); }
 };

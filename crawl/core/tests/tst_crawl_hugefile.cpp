@@ -2,6 +2,7 @@
 #include "crawlview.h"
 #include "testing/fakechooser.h"
 #include "testing/fakeclock.h"
+#include "testing/fakestore.h"
 #include "testing/fakework.h"
 #include "testing/limitedchild.h"
 #include "testing/memory.h"
@@ -71,6 +72,7 @@ public:
     void setTimerInterval(int) override { }
     void showLoadFailure(const QString &message) override { failure = message; }
     void showLoading(bool) override { }
+    void tellPosition(const QString &) override { }
 };
 
 // In the child: load the file through the crawl controller and crawl three ticks.
@@ -81,7 +83,8 @@ Outcome loadAndCrawl(const QString &path)
     chooser.choose(path);
     FakeClock clock;
     RunAtOnce work;
-    CrawlController controller(view, chooser, work, clock, QLocale::c());
+    FakeStore state;
+    CrawlController controller(view, chooser, work, clock, state, QLocale::c());
     controller.onLoad();
     Outcome o;
     o.loaded = view.failure.isEmpty();

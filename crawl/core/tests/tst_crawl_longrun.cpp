@@ -2,6 +2,7 @@
 #include "crawlview.h"
 #include "testing/fakechooser.h"
 #include "testing/fakeclock.h"
+#include "testing/fakestore.h"
 #include "testing/fakework.h"
 #include "testing/icuboundaries.h"
 #include "testing/memory.h"
@@ -52,6 +53,7 @@ public:
     void setTimerInterval(int ms) override { interval = ms; }
     void showLoadFailure(const QString &) override { ++failures; }
     void showLoading(bool) override { }
+    void tellPosition(const QString &) override { }
 };
 
 // A text of copies of one block of every kind of character, followed by flags in one run, where
@@ -149,7 +151,8 @@ struct Crawl
     FakeClock clock;
     TempFiles files;
     RunAtOnce work;
-    CrawlController controller { view, chooser, work, clock, QLocale::c() };
+    FakeStore state;
+    CrawlController controller { view, chooser, work, clock, state, QLocale::c() };
 
     void load(const KnownText &text)
     {

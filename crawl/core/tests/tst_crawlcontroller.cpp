@@ -1,7 +1,10 @@
 #include "crawlcontroller.h"
 #include "fakecrawlview.h"
+#include "files/filestamp.h"
+#include "store/readingplaces.h"
 #include "testing/fakechooser.h"
 #include "testing/fakeclock.h"
+#include "testing/fakestore.h"
 #include "testing/fakework.h"
 #include "testing/openedfiles.h"
 #include "testing/tempfiles.h"
@@ -17,15 +20,16 @@ namespace {
 // `held`, only when the test lets them.
 struct Crawl
 {
-    explicit Crawl(bool held = false)
-        : controller(
-            view, chooser, held ? static_cast<WorkRunner &>(heldWork) : atOnce, clock, QLocale::c())
+    explicit Crawl(bool held = false, const QLocale &locale = QLocale::c())
+        : controller(view, chooser, held ? static_cast<WorkRunner &>(heldWork) : atOnce, clock,
+            state, locale)
     {
     }
 
     FakeCrawlView view;
     FakeChooser chooser;
     FakeClock clock;
+    FakeStore state;
     TempFiles files;
     RunAtOnce atOnce;
     HeldWork heldWork;
@@ -35,6 +39,66 @@ struct Crawl
     {
         chooser.choose(files.write(QStringLiteral("text.txt"), bytes));
         controller.onLoad();
+    }
+    // How far the reader came in `path` by the state, as the next run finds it.
+    qsizetype placeOf(const QString &path) { return ReadingPlaces(state).placeOf(stampOf(path)); }
+    void remember(const QString &path, qsizetype place)
+    {
+        ReadingPlaces(state).remember(stampOf(path), place);
+    }
+    // Runs the events of a table's row: S Start, R go on from where the reader stopped, P Pause,
+    // T a tick, W Slower, F Faster, I where am I, C the window closes, M two minutes on the
+    // clock and a tick, X a load of a file that is not there, N Load cancelled, L another file
+    // loaded.
+    void press(const QString &events)
+    {
+        for (const QChar event : events) {
+            switch (event.unicode()) {
+            case u'S':
+                controller.onStart();
+                break;
+            case u'R':
+                controller.onResume();
+                break;
+            case u'P':
+                controller.onPause();
+                break;
+            case u'T':
+                clock.advanceMs(view.interval);
+                controller.onTick();
+                break;
+            case u'W':
+                controller.onSlower();
+                break;
+            case u'F':
+                controller.onFaster();
+                break;
+            case u'I':
+                controller.onWhereAmI();
+                break;
+            case u'C':
+                controller.onClose();
+                break;
+            case u'M':
+                clock.now += CrawlController::REMEMBER_EVERY_NS;
+                controller.onTick();
+                break;
+            case u'X':
+                chooser.choose(files.path(QStringLiteral("gone.txt")));
+                controller.onLoad();
+                break;
+            case u'N':
+                chooser.cancelNext();
+                controller.onLoad();
+                break;
+            case u'L':
+                chooser.choose(files.write(QStringLiteral("other.txt"), "another text"));
+                controller.onLoad();
+                break;
+            default:
+                QFAIL("unknown event");
+            }
+        }
     }
     // Runs the timer: ticks while it is on, at most `limit` times; returns the texts shown.
     QStringList run(int limit = 1000)
@@ -80,6 +144,14 @@ private Q_SLOTS:
     void elapsed_data();
     void elapsed();
     void elapsedUsesLocaleSeparator();
+    void position_data();
+    void position();
+    void resume_data();
+    void resume();
+    void resumeWithNoText();
+    void resumeWaitsForTheTextLoading();
+    void remembered_data();
+    void remembered();
 };
 
 void tst_CrawlController::crawl_data()
@@ -446,7 +518,8 @@ void tst_CrawlController::eventsDuringALoad_data()
 
     using S = CrawlController::State;
     // S Start, P Pause, F Faster, W Slower, T a tick, E Esc, O the second file given, D it
-    // dropped, X a web address dropped, L the second file chosen with Load, C Load cancelled.
+    // dropped, X a web address dropped, L the second file chosen with Load, C Load cancelled,
+    // R go on from where the reader stopped, I where am I.
     QTest::newRow("nothing: the text comes in, waiting for Start") << "" << 1 << "one two three"
                                                                    << "3" << S::Idle << 200 << 0;
     QTest::newRow("Start waits for the text, then crawls") << "S" << 1 << "one two three"
@@ -474,6 +547,18 @@ void tst_CrawlController::eventsDuringALoad_data()
                                                           << "2" << S::Idle << 200 << 0;
     QTest::newRow("Load again, cancelled: nothing is held") << "C" << 1 << ""
                                                             << "0" << S::Idle << 200 << 0;
+    QTest::newRow("where am I: still loading, and nothing changes") << "I" << 1 << "one two three"
+                                                                    << "3" << S::Idle << 200 << 0;
+    QTest::newRow("go on from where I stopped waits for the text, then crawls")
+        << "R" << 1 << "one two three"
+        << "3" << S::Crawling << 200 << 0;
+    QTest::newRow("go on, then Pause: nothing starts") << "RP" << 1 << "one two three"
+                                                       << "3" << S::Idle << 200 << 0;
+    QTest::newRow("go on, then Start: Start's crawl") << "RS" << 1 << "one two three"
+                                                      << "3" << S::Crawling << 200 << 0;
+    QTest::newRow("go on, then another file: that press is gone with the first")
+        << "RD" << 2 << "four five"
+        << "2" << S::Idle << 200 << 0;
 }
 
 void tst_CrawlController::eventsDuringALoad()
@@ -531,6 +616,13 @@ void tst_CrawlController::eventsDuringALoad()
             c.chooser.cancelNext();
             c.controller.onLoad();
             break;
+        case u'R':
+            c.controller.onResume();
+            break;
+        case u'I':
+            c.controller.onWhereAmI();
+            QCOMPARE(c.view.told, QStringList { "The text is still loading." });
+            break;
         default:
             QFAIL("unknown event");
         }
@@ -563,9 +655,10 @@ void tst_CrawlController::goingDuringALoad()
     FakeCrawlView view;
     FakeChooser chooser;
     FakeClock clock;
+    FakeStore state;
     TempFiles files;
     {
-        CrawlController controller(view, chooser, work, clock, QLocale::c());
+        CrawlController controller(view, chooser, work, clock, state, QLocale::c());
         controller.onOpenFile(files.write(QStringLiteral("a.txt"), "a b"));
         QCOMPARE(work.held(), 1);
     }
@@ -624,6 +717,249 @@ void tst_CrawlController::elapsedUsesLocaleSeparator()
     QCOMPARE(CrawlController::formatSeconds(12'345'000'000'000, QLocale(QLocale::German)),
         QStringLiteral("12345"));
     QCOMPARE(CrawlController::formatSeconds(-5, QLocale::c()), QStringLiteral("0"));
+}
+
+namespace {
+
+// "abcdefghij" over and over: the text of the position and resume tables.
+QByteArray letters(qsizetype length)
+{
+    QByteArray text(length, Qt::Uninitialized);
+    for (qsizetype i = 0; i < length; ++i)
+        text[i] = char('a' + i % 10);
+    return text;
+}
+
+} // namespace
+
+void tst_CrawlController::position_data()
+{
+    QTest::addColumn<qsizetype>("length"); // of the text loaded; -1 for none
+    QTest::addColumn<qsizetype>("stored"); // the place remembered from the last run, 0 for none
+    QTest::addColumn<QString>("events"); // as Crawl::press
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("told");
+
+    QTest::newRow("nothing loaded") << qsizetype(-1) << qsizetype(0) << ""
+                                    << "en_US"
+                                    << "No text is loaded.";
+    QTest::newRow("a failed load") << qsizetype(100) << qsizetype(0) << "X"
+                                   << "en_US"
+                                   << "No text is loaded.";
+    QTest::newRow("an empty text") << qsizetype(0) << qsizetype(0) << ""
+                                   << "en_US"
+                                   << "The text is empty.";
+    QTest::newRow("at the start: the whole crawl left")
+        << qsizetype(421'000) << qsizetype(0) << ""
+        << "en_US"
+        << "Character 1 of 421,000, 0.2 seconds a character, about 23 hours left";
+    QTest::newRow("a place remembered is not where the crawl is")
+        << qsizetype(421'000) << qsizetype(2100) << ""
+        << "en_US"
+        << "Character 1 of 421,000, 0.2 seconds a character, about 23 hours left";
+    QTest::newRow("mid-text, gone on from where the reader stopped")
+        << qsizetype(421'000) << qsizetype(2100) << "RT"
+        << "en_US"
+        << "Character 2,100 of 421,000, 0.2 seconds a character, about 23 hours left";
+    QTest::newRow("mid-text, paused, at another pace")
+        << qsizetype(1000) << qsizetype(0) << "STTTPWW"
+        << "en_US"
+        << "Character 3 of 1,000, 0.3 seconds a character, about 5 minutes left";
+    QTest::newRow("the last character") << qsizetype(100) << qsizetype(99) << "RTT"
+                                        << "en_US"
+                                        << "Character 100 of 100, 0.2 seconds a character, "
+                                           "less than a second left";
+    QTest::newRow("at the end") << qsizetype(2) << qsizetype(0) << "STTT"
+                                << "en_US"
+                                << "Character 2 of 2, 0.2 seconds a character, at the end";
+    QTest::newRow("Start again: at the first character")
+        << qsizetype(100) << qsizetype(0) << "STTTS"
+        << "en_US"
+        << "Character 1 of 100, 0.2 seconds a character, about 20 seconds left";
+    QTest::newRow("the user's numbers") << qsizetype(421'000) << qsizetype(2100) << "RTFF"
+                                        << "de_DE"
+                                        << "Character 2.100 of 421.000, 0,1 seconds a character, "
+                                           "about 12 hours left";
+}
+
+void tst_CrawlController::position()
+{
+    QFETCH(qsizetype, length);
+    QFETCH(qsizetype, stored);
+    QFETCH(QString, events);
+    QFETCH(QString, locale);
+    QFETCH(QString, told);
+
+    Crawl c(false, QLocale(locale));
+    if (length >= 0) {
+        const QString path = c.files.write(QStringLiteral("text.txt"), letters(length));
+        if (stored)
+            c.remember(path, stored);
+        c.chooser.choose(path);
+        c.controller.onLoad();
+    }
+    c.press(events);
+    const CrawlController::State state = c.controller.state();
+    const qsizetype ticks = c.controller.tickCount();
+    const bool timerOn = c.view.timerOn;
+    c.view.told.clear();
+    c.controller.onWhereAmI();
+    QCOMPARE(c.view.told, QStringList { told });
+    // Telling changes nothing.
+    QCOMPARE(c.controller.state(), state);
+    QCOMPARE(c.controller.tickCount(), ticks);
+    QCOMPARE(c.view.timerOn, timerOn);
+}
+
+void tst_CrawlController::resume_data()
+{
+    QTest::addColumn<qsizetype>("length");
+    QTest::addColumn<qsizetype>("stored"); // remembered from the last run, 0 for none
+    QTest::addColumn<bool>("changed"); // the file changed since that run
+    QTest::addColumn<QString>("events"); // before the key, as Crawl::press
+    QTest::addColumn<qsizetype>("from"); // the character the first tick after it starts with
+
+    QTest::newRow("nothing remembered: from the first character")
+        << qsizetype(100) << qsizetype(0) << false << "" << qsizetype(1);
+    QTest::newRow("after a load: where the last run stopped")
+        << qsizetype(100) << qsizetype(30) << false << "" << qsizetype(30);
+    QTest::newRow("after Pause: the character at the start of the box")
+        << qsizetype(100) << qsizetype(30) << false << "STTTTTP" << qsizetype(5);
+    QTest::newRow("while crawling: the same")
+        << qsizetype(100) << qsizetype(0) << false << "STTTTT" << qsizetype(5);
+    QTest::newRow("after Start, before its first tick: where the box still stands")
+        << qsizetype(100) << qsizetype(0) << false << "STTTTTS" << qsizetype(5);
+    QTest::newRow("Faster and Slower change nothing of it")
+        << qsizetype(100) << qsizetype(30) << false << "FWW" << qsizetype(30);
+    QTest::newRow("a crawl run to its end: from the beginning")
+        << qsizetype(3) << qsizetype(0) << false << "STTTT" << qsizetype(1);
+    QTest::newRow("on a changed file: from the beginning")
+        << qsizetype(100) << qsizetype(30) << true << "" << qsizetype(1);
+    QTest::newRow("past the end of a shorter text: from the beginning")
+        << qsizetype(100) << qsizetype(5000) << false << "" << qsizetype(1);
+    QTest::newRow("at the last character")
+        << qsizetype(100) << qsizetype(100) << false << "" << qsizetype(100);
+}
+
+void tst_CrawlController::resume()
+{
+    QFETCH(qsizetype, length);
+    QFETCH(qsizetype, stored);
+    QFETCH(bool, changed);
+    QFETCH(QString, events);
+    QFETCH(qsizetype, from);
+
+    Crawl c;
+    const QByteArray text = letters(length);
+    const QString path = c.files.write(QStringLiteral("text.txt"), text);
+    if (stored)
+        c.remember(path, stored);
+    if (changed)
+        c.files.write(QStringLiteral("text.txt"), text + "!");
+    c.chooser.choose(path);
+    c.controller.onLoad();
+    c.press(events);
+    const int interval = c.view.interval;
+
+    c.clock.advanceMs(1234);
+    c.controller.onResume();
+    QCOMPARE(c.controller.state(), CrawlController::State::Crawling);
+    QVERIFY(c.view.timerOn);
+    QVERIFY2(c.view.told.isEmpty(), "going on tells nothing");
+    c.view.texts.clear();
+    c.clock.advanceMs(interval);
+    c.controller.onTick();
+    const QString slice = QString::fromLatin1(text.mid(from - 1, from - 1 + 42));
+    QCOMPARE(c.view.text(), slice);
+    // The elapsed time counts from the key, the pace is the one set.
+    QCOMPARE(c.view.elapsed, CrawlController::formatSeconds(qint64(interval) * 1'000'000, {}));
+    QCOMPARE(c.view.interval, interval);
+    // And the crawl ends where it always ends.
+    c.run(1000);
+    QCOMPARE(c.controller.state(), CrawlController::State::Finished);
+    QCOMPARE(c.controller.tickCount(), c.controller.fileText().length() + 1);
+}
+
+void tst_CrawlController::resumeWithNoText()
+{
+    for (const bool failed : { false, true }) {
+        Crawl c;
+        if (failed)
+            c.press(QStringLiteral("X"));
+        c.controller.onResume();
+        QCOMPARE(c.view.told, QStringList { "No text is loaded." });
+        QVERIFY(!c.view.timerOn);
+        QCOMPARE(c.controller.state(), CrawlController::State::Idle);
+    }
+}
+
+void tst_CrawlController::resumeWaitsForTheTextLoading()
+{
+    // Pressed while a file loads, the key goes on from where the reader stopped in that file.
+    Crawl c(true);
+    const QByteArray text = letters(100);
+    const QString path = c.files.write(QStringLiteral("text.txt"), text);
+    c.remember(path, 30);
+    c.controller.onOpenFile(path);
+    c.controller.onResume();
+    QCOMPARE(c.controller.state(), CrawlController::State::Waiting);
+    c.heldWork.finishAll();
+    QCOMPARE(c.controller.state(), CrawlController::State::Crawling);
+    QCOMPARE(c.run(1), QStringList { QString::fromLatin1(text.mid(29, 29 + 42)) });
+}
+
+void tst_CrawlController::remembered_data()
+{
+    QTest::addColumn<qsizetype>("stored"); // remembered from the last run, 0 for none
+    QTest::addColumn<QString>("events"); // after the file is loaded, as Crawl::press
+    QTest::addColumn<qsizetype>("place"); // remembered for the next run
+    QTest::addColumn<int>("writes"); // of the state, this run
+
+    QTest::newRow("nothing crawled, closed: nothing written")
+        << qsizetype(0) << "C" << qsizetype(0) << 0;
+    QTest::newRow("nothing crawled, closed: the last run's place stays")
+        << qsizetype(30) << "SC" << qsizetype(30) << 0;
+    QTest::newRow("crawled, closed: the character at the start of the box")
+        << qsizetype(0) << "STTTC" << qsizetype(3) << 1;
+    QTest::newRow("paused and closed") << qsizetype(0) << "STTTPC" << qsizetype(3) << 1;
+    QTest::newRow("crawled on from the last run's place, closed")
+        << qsizetype(5) << "RTTC" << qsizetype(6) << 1;
+    QTest::newRow("crawled, another file loaded: taken before the text goes")
+        << qsizetype(0) << "STTTL" << qsizetype(3) << 1;
+    QTest::newRow("crawled, Load cancelled: taken as the text goes")
+        << qsizetype(0) << "STTTN" << qsizetype(3) << 1;
+    QTest::newRow("crawled, a load that fails: taken as the text goes")
+        << qsizetype(0) << "STTTX" << qsizetype(3) << 1;
+    QTest::newRow("crawled, closed twice: written once")
+        << qsizetype(0) << "STTTCC" << qsizetype(3) << 1;
+    QTest::newRow("crawled for two minutes: written without a close")
+        << qsizetype(0) << "STTM" << qsizetype(3) << 1;
+    QTest::newRow("crawled for less: not yet") << qsizetype(0) << "STTTTTTTTT" << qsizetype(0) << 0;
+    QTest::newRow("Start again, closed before its first tick: the box's place")
+        << qsizetype(0) << "STTTSC" << qsizetype(3) << 1;
+    QTest::newRow("Start again and a tick: the beginning, forgotten")
+        << qsizetype(30) << "STC" << qsizetype(0) << 1;
+    QTest::newRow("crawled to the end: forgotten at once")
+        << qsizetype(30) << "STTTTTTTTTTT" << qsizetype(0) << 1;
+}
+
+void tst_CrawlController::remembered()
+{
+    QFETCH(qsizetype, stored);
+    QFETCH(QString, events);
+    QFETCH(qsizetype, place);
+    QFETCH(int, writes);
+
+    Crawl c;
+    const QString path = c.files.write(QStringLiteral("text.txt"), letters(10));
+    if (stored)
+        c.remember(path, stored);
+    const int before = c.state.replacements;
+    c.chooser.choose(path);
+    c.controller.onLoad();
+    c.press(events);
+    QCOMPARE(c.placeOf(path), place);
+    QCOMPARE(c.state.replacements - before, writes);
 }
 
 QTEST_APPLESS_MAIN(tst_CrawlController)

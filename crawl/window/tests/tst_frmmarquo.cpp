@@ -1,11 +1,13 @@
 #include "colours/schemecontroller.h"
 #include "controls/fonts.h"
+#include "controls/noticeline.h"
 #include "controls/twips.h"
 #include "frmmarquo.h"
 #include "program/startup.h"
 #include "testing/hostilewindows.h"
 #include "testing/icofile.h"
 #include "testing/lookchecks.h"
+#include "testing/statefiles.h"
 #include "testing/tempfiles.h"
 #include "testing/widgetchecks.h"
 #include "testing/workundertest.h"
@@ -90,6 +92,11 @@ private Q_SLOTS:
     void lightOnDarkReadsAt7();
     void messageAndTooltipAtTheZoom_data();
     void messageAndTooltipAtTheZoom();
+    void whereAmIIsShownAndTold();
+    void noticeLineHoldsLongSentences_data();
+    void noticeLineHoldsLongSentences();
+    void placeTakenUpAfterTheWindowCloses_data();
+    void placeTakenUpAfterTheWindowCloses();
 
 private:
     QWidget *child(const char *name) { return m_window->findChild<QWidget *>(QLatin1String(name)); }
@@ -114,8 +121,15 @@ private:
         file.write(settings);
     }
     void loadStory();
+    QByteArray settingsBytes() const
+    {
+        QFile f(settingsFile());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    NoticeLine *notice() { return m_window->findChild<NoticeLine *>(QStringLiteral("lblNotice")); }
 
     QTemporaryDir m_config;
+    QTemporaryDir m_state;
     WorkUnderTest m_work; // outlives every window that runs its loads
     std::unique_ptr<frmmarquo> m_window;
     std::unique_ptr<TempFiles> m_files;
@@ -126,15 +140,18 @@ void tst_frmmarquo::initTestCase()
 {
     // The zoom is kept in a configuration folder of the test's own, taken before the first
     // window reads it.
-    QVERIFY(m_config.isValid());
+    QVERIFY(m_config.isValid() && m_state.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(m_state.path()));
 }
 
 void tst_frmmarquo::init()
 {
     // Every window opens at 100 % unless a test stores another zoom.
-    QDir(m_config.path()).removeRecursively();
-    QVERIFY(QDir().mkpath(m_config.path()));
+    for (const QTemporaryDir *dir : { &m_config, &m_state }) {
+        QDir(dir->path()).removeRecursively();
+        QVERIFY(QDir().mkpath(dir->path()));
+    }
     m_watchdog = std::make_unique<ModalWatchdog>();
     m_files = std::make_unique<TempFiles>();
     m_window = std::make_unique<frmmarquo>(nullptr, &m_work);
@@ -600,8 +617,10 @@ void tst_frmmarquo::zoomGrowsTheWholeDesign()
     const frmmarquo design; // at 100 %, as the tests above check it
     m_window->showText(QStringLiteral("measured at 100 %"));
     zoomTo(percent);
+    // The ten controls, and the notice line with something told there.
+    m_window->controller().onWhereAmI();
 
-    verifyZoomedDesign(design, *m_window, percent, 10, [f](const QWidget *d, QWidget *w) {
+    verifyZoomedDesign(design, *m_window, percent, 11, [f](const QWidget *d, QWidget *w) {
         // Its colours as at 100 %, well inside it.
         QCOMPARE(paintedAt(w, QPoint(w->width() - qRound(4 * f), w->height() - qRound(4 * f))),
             paintedAt(const_cast<QWidget *>(d), QPoint(d->width() - 4, d->height() - 4)));
@@ -1029,7 +1048,7 @@ void tst_frmmarquo::everyControlOnTheScreen()
     QWidget *canvas = window.centralWidget();
     const QRect onScreen = window.screen()->availableGeometry();
     const QList<QWidget *> controls = canvas->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    QCOMPARE(controls.size(), 10);
+    QCOMPARE(controls.size(), 11);
     QTRY_VERIFY(std::all_of(controls.cbegin(), controls.cend(),
         [canvas](QWidget *w) { return canvas->rect().contains(w->geometry()); }));
     for (QWidget *w : controls) {
@@ -1037,12 +1056,14 @@ void tst_frmmarquo::everyControlOnTheScreen()
             = QStringLiteral("%1 at %2").arg(w->objectName(), QVariant(w->geometry()).toString());
         QVERIFY2(
             onScreen.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())), qPrintable(what));
-        QCOMPARE(
-            w->font().pointSizeF(), (w->objectName() == QLatin1String("txttext") ? 24 : 9.75) * f);
+        const bool large = w->objectName() == QLatin1String("txttext")
+            || w == window.findChild<QWidget *>(QStringLiteral("lblNotice"));
+        QCOMPARE(w->font().pointSizeF(), (large ? 24 : 9.75) * f);
         if (w->focusPolicy() == Qt::NoFocus)
             continue;
         for (QWidget *other : controls)
-            QVERIFY2(other == w || !other->geometry().intersects(w->geometry()),
+            QVERIFY2(
+                other == w || other->isHidden() || !other->geometry().intersects(w->geometry()),
                 qPrintable(what + QStringLiteral(" meets ") + other->objectName()));
     }
     // The box is given what fills it at its size.
@@ -1245,6 +1266,135 @@ void tst_frmmarquo::messageAndTooltipAtTheZoom()
         lookchecks::verifyTextReads(tip, 2, QStringLiteral("tooltip"));
     QToolTip::hideText();
     QTRY_VERIFY(!QToolTip::isVisible());
+}
+
+void tst_frmmarquo::whereAmIIsShownAndTold()
+{
+    const QByteArray text = QByteArray("Once upon a time ").repeated(40);
+    m_window->openFile(m_files->write(QStringLiteral("story.txt"), text));
+    QTRY_VERIFY(!loading());
+    click("cmdStart");
+    for (int i = 0; i < 3; ++i)
+        tick();
+    box()->setFocus();
+    const QString slice = box()->text();
+    NoticeLine *line = notice();
+    auto *shown = m_window->findChild<QTimer *>(QStringLiteral("tmrNotice"));
+    QVERIFY(line && shown);
+    QVERIFY(!line->isVisible());
+
+    // Ctrl+I, from the crawl box, which keeps the keyboard and its text.
+    QTest::keyClick(box(), Qt::Key_I, Qt::ControlModifier);
+    const QString told
+        = QStringLiteral("Character 3 of 680, 0.2 seconds a character, about 2 minutes left");
+    QVERIFY(line->isVisible());
+    QCOMPARE(line->text(), told);
+    QCOMPARE(m_window->lastAnnouncement(), told);
+    QCOMPARE(m_window->accessibleDescription(), told);
+    QCOMPARE(QApplication::focusWidget(), box());
+    QCOMPARE(box()->text(), slice);
+    QVERIFY2(timer()->isActive(), "telling stops nothing");
+    QCOMPARE(line->focusPolicy(), Qt::NoFocus);
+    // Large, in the crawl box's letters, below the box, on the window's colour.
+    QCOMPARE(line->font().pointSizeF(), 24.0);
+    QVERIFY(line->font().bold());
+    QCOMPARE(line->shownFont(), line->font());
+    QVERIFY(line->geometry().top() > box()->geometry().bottom());
+    QCOMPARE(line->geometry().left(), box()->geometry().left());
+    QCOMPARE(paintedAt(line, QPoint(line->width() - 3, line->height() - 3)), kWindowColour);
+
+    // For a few seconds; told again, for as long again from then.
+    QVERIFY(shown->isActive() && shown->isSingleShot());
+    QCOMPARE(shown->interval(), ReaderWindow::NOTICE_MS);
+    QMetaObject::invokeMethod(shown, "timeout");
+    QVERIFY(!line->isVisible());
+    QTest::keyClick(box(), Qt::Key_I, Qt::ControlModifier);
+    QVERIFY(line->isVisible());
+    QVERIFY(shown->isActive());
+}
+
+void tst_frmmarquo::noticeLineHoldsLongSentences_data()
+{
+    QTest::addColumn<QString>("sentence");
+    QTest::addColumn<int>("percent");
+
+    // A gigabyte of characters at the fastest pace, in the longest numbers there are.
+    const QString gigabyte
+        = QStringLiteral("Character 1,000,000,000 of 1,000,000,000, 0.05 seconds "
+                         "a character, about 13,889 hours left");
+    QTest::newRow("a short one") << QStringLiteral("No text is loaded.") << 100;
+    QTest::newRow("a gigabyte's") << gigabyte << 100;
+    QTest::newRow("a gigabyte's at 300 %") << gigabyte << 300;
+}
+
+void tst_frmmarquo::noticeLineHoldsLongSentences()
+{
+    QFETCH(QString, sentence);
+    QFETCH(int, percent);
+
+    zoomTo(percent);
+    m_window->tellPosition(sentence);
+    const NoticeLine *line = notice();
+    QCOMPARE(line->font().pointSizeF(), 24.0 * percent / 100);
+    // Whole, in the line's own letters.
+    QCOMPARE(line->shownFont(), line->font());
+    const QRect room = line->contentsRect();
+    const QRect needed
+        = QFontMetrics(line->font())
+              .boundingRect(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, sentence);
+    QVERIFY2(room.contains(needed), qPrintable(QVariant(needed).toString()));
+}
+
+void tst_frmmarquo::placeTakenUpAfterTheWindowCloses_data()
+{
+    statefiles::addRows();
+}
+
+void tst_frmmarquo::placeTakenUpAfterTheWindowCloses()
+{
+    // A crawl of a few ticks, the window closed, and a window of the next run given the same
+    // file: the key crawls on from where the box stood, whatever stands where the state file
+    // should be, as long as it is a file; with anything else the program works all the same and
+    // remembers nothing.
+    QFETCH(QString, state);
+    m_window.reset();
+    const QString stateFile = m_state.filePath(QStringLiteral("readingaids/Marquo.state"));
+    statefiles::make(stateFile, state);
+    StoreFile::settings(QStringLiteral("Marquo"))
+        .setValue(QStringLiteral("zoom"), QStringLiteral("150"));
+    const QByteArray settings = settingsBytes();
+    const QByteArray text = QByteArray("Once upon a time there was a reader. ").repeated(20);
+    const QString path = m_files->write(QStringLiteral("story.txt"), text);
+
+    for (const bool nextRun : { false, true }) {
+        m_window = std::make_unique<frmmarquo>(nullptr, &m_work);
+        m_window->showMaximized();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QCOMPARE(m_window->zoom().percent(), 150);
+        m_window->openFile(path);
+        QTRY_VERIFY(!loading());
+        if (!nextRun) {
+            // The key presses Start, which shows itself pressed for a moment first.
+            QTest::keyClick(box(), Qt::Key_F5);
+            QTRY_VERIFY(timer()->isActive());
+            for (int i = 0; i < 5; ++i)
+                tick();
+            // The box starts at the fifth character.
+            QVERIFY(box()->text().startsWith(QString::fromLatin1(text.mid(4, 20))));
+            QVERIFY(m_window->close());
+            statefiles::verifyLeftAlone(stateFile, state);
+            continue;
+        }
+        // Nothing is taken up without the key.
+        QCOMPARE(m_window->controller().state(), CrawlController::State::Idle);
+        QTest::keyClick(box(), Qt::Key_F5, Qt::ShiftModifier);
+        QVERIFY(timer()->isActive());
+        tick();
+        QVERIFY2(box()->text().startsWith(QString::fromLatin1(
+                     statefiles::keepsPlaces(state) ? text.mid(4, 20) : text.left(20))),
+            qPrintable(box()->text()));
+    }
+    QCOMPARE(settingsBytes(), settings);
 }
 
 QTEST_MAIN(tst_frmmarquo)

@@ -15,6 +15,7 @@ public:
     int interval = 6000;
     bool busy = false;
     bool loading = false;
+    QStringList told; // every tellPosition, in order
 
     QString text() const { return texts.isEmpty() ? QString() : texts.last(); }
 
@@ -28,4 +29,5 @@ public:
     void setBusyPointer(bool on) override { busy = on; }
     void showLoadFailure(const QString &message) override { failures.append(message); }
     void showLoading(bool on) override { loading = on; }
+    void tellPosition(const QString &sentence) override { told.append(sentence); }
 };

@@ -1,6 +1,8 @@
 #include "pagercontroller.h"
 #include "pagerview.h"
 #include "testing/fakechooser.h"
+#include "testing/fakeclock.h"
+#include "testing/fakestore.h"
 #include "testing/fakework.h"
 #include "testing/limitedchild.h"
 #include "testing/memory.h"
@@ -33,6 +35,7 @@ public:
     void setBusyPointer(bool) override { }
     void showLoadFailure(const QString &message) override { failures.append(message); }
     void showLoading(bool) override { }
+    void tellPosition(const QString &) override { }
 };
 
 } // namespace
@@ -77,7 +80,9 @@ void tst_PagerHugeFile::fitsOnceButNotTwice()
         PageView view;
         FakeChooser chooser;
         RunAtOnce work;
-        PagerController controller(view, chooser, work, QLocale::c());
+        FakeClock clock;
+        FakeStore state;
+        PagerController controller(view, chooser, work, clock, state, QLocale::c());
         controller.onOpen();
         chooser.choose(first);
         controller.onLoad();

@@ -1,6 +1,8 @@
 #include "pagercontroller.h"
 #include "pagerview.h"
 #include "testing/fakechooser.h"
+#include "testing/fakeclock.h"
+#include "testing/fakestore.h"
 #include "testing/fakework.h"
 #include "testing/icuboundaries.h"
 #include "testing/memory.h"
@@ -38,6 +40,7 @@ public:
     void setBusyPointer(bool on) override { busy = on; }
     void showLoadFailure(const QString &) override { ++failures; }
     void showLoading(bool) override { }
+    void tellPosition(const QString &) override { }
 };
 
 // Half a million characters, among them many that upper-case into more than one (sharp s, the
@@ -78,7 +81,9 @@ void tst_PagerLongRun::moreThanTenMillionTicks()
     TempFiles files;
     chooser.choose(files.write(QStringLiteral("long.txt"), text.toUtf8()));
     RunAtOnce work;
-    PagerController controller(view, chooser, work, locale);
+    FakeClock clock;
+    FakeStore state;
+    PagerController controller(view, chooser, work, clock, state, locale);
     controller.onOpen();
     controller.onLoad();
     QCOMPARE(controller.upperText().string(), upper);

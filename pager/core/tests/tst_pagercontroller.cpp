@@ -1,6 +1,10 @@
 #include "fakepagerview.h"
+#include "files/filestamp.h"
 #include "pagercontroller.h"
+#include "store/readingplaces.h"
 #include "testing/fakechooser.h"
+#include "testing/fakeclock.h"
+#include "testing/fakestore.h"
 #include "testing/fakework.h"
 #include "testing/openedfiles.h"
 #include "testing/tempfiles.h"
@@ -13,13 +17,16 @@ struct Pager
 {
     // Its loads end at once, or with `held`, only when the test lets them.
     explicit Pager(QLocale locale = QLocale::c(), bool held = false)
-        : controller(view, chooser, held ? static_cast<WorkRunner &>(heldWork) : atOnce, locale)
+        : controller(view, chooser, held ? static_cast<WorkRunner &>(heldWork) : atOnce, clock,
+            state, locale)
     {
         controller.onOpen();
     }
 
     FakePagerView view;
     FakeChooser chooser;
+    FakeClock clock;
+    FakeStore state;
     TempFiles files;
     RunAtOnce atOnce;
     HeldWork heldWork;
@@ -36,6 +43,68 @@ struct Pager
         for (int i = 0; i < count; ++i)
             controller.onTick();
         return view.texts;
+    }
+    // How far the reader came in `path` by the state, as the next run finds it.
+    qsizetype placeOf(const QString &path) { return ReadingPlaces(state).placeOf(stampOf(path)); }
+    void remember(const QString &path, qsizetype place)
+    {
+        ReadingPlaces(state).remember(stampOf(path), place);
+    }
+    // Runs the events of a table's row: S Start, P Pause, X Stop, T a tick, B and N the page
+    // before and the next, R go on from where the reader stopped, I where am I, 6 speed 6, C the
+    // window closes, M two minutes on the clock and a tick, F a load of a file that is not
+    // there, L another file loaded.
+    void press(const QString &events)
+    {
+        for (const QChar event : events) {
+            switch (event.unicode()) {
+            case u'S':
+                controller.onStart();
+                break;
+            case u'P':
+                controller.onPause();
+                break;
+            case u'X':
+                controller.onStop();
+                break;
+            case u'T':
+                clock.advanceMs(view.interval);
+                controller.onTick();
+                break;
+            case u'B':
+                controller.onTurnPage(PagerController::PageTurn::Back);
+                break;
+            case u'N':
+                controller.onTurnPage(PagerController::PageTurn::On);
+                break;
+            case u'R':
+                controller.onResume();
+                break;
+            case u'I':
+                controller.onWhereAmI();
+                break;
+            case u'6':
+                controller.onSpeed(6);
+                break;
+            case u'C':
+                controller.onClose();
+                break;
+            case u'M':
+                clock.now += PagerController::REMEMBER_EVERY_NS;
+                controller.onTick();
+                break;
+            case u'F':
+                chooser.choose(files.path(QStringLiteral("gone.txt")));
+                controller.onLoad();
+                break;
+            case u'L':
+                chooser.choose(files.write(QStringLiteral("other.txt"), "another text"));
+                controller.onLoad();
+                break;
+            default:
+                QFAIL("unknown event");
+            }
+        }
     }
 };
 
@@ -80,6 +149,13 @@ private Q_SLOTS:
     void eventsDuringALoad();
     void turnPage_data();
     void turnPage();
+    void position_data();
+    void position();
+    void resume_data();
+    void resume();
+    void remembered_data();
+    void remembered();
+    void oldTextRememberedWhenTheNewComesIn();
 };
 
 void tst_PagerController::opensStopped()
@@ -88,7 +164,9 @@ void tst_PagerController::opensStopped()
     view.timerOn = true;
     FakeChooser chooser;
     RunAtOnce work;
-    PagerController controller(view, chooser, work, QLocale::c());
+    FakeClock clock;
+    FakeStore state;
+    PagerController controller(view, chooser, work, clock, state, QLocale::c());
     controller.onOpen();
     QVERIFY(!view.timerOn);
     QCOMPARE(controller.position(), 1);
@@ -398,7 +476,8 @@ void tst_PagerController::eventsDuringALoad_data()
 
     // The old text is "o" 600 times, the new one "n" 600 times and the third "t": page 1 of the
     // old text is up, and paging. T a tick, S Start, P Pause, X Stop, 4 speed 4, B and N the
-    // page before and the next, E Esc, O the third file given, D it dropped, C Load cancelled.
+    // page before and the next, E Esc, O the third file given, D it dropped, C Load cancelled,
+    // I where am I, R go on from where the reader stopped.
     const auto page = [](char c, int size) {
         return QString(size, QLatin1Char(c));
     };
@@ -422,6 +501,12 @@ void tst_PagerController::eventsDuringALoad_data()
         << "D" << page('O', 190) << page('T', 190) << true << false << 6000;
     QTest::newRow("Load cancelled in the dialog: the load goes on")
         << "C" << page('O', 190) << page('N', 190) << true << false << 6000;
+    QTest::newRow("where am I: on the old text, and nothing changes")
+        << "I" << page('O', 190) << page('N', 190) << true << false << 6000;
+    QTest::newRow("go on from where I stopped: on the old text, still turning")
+        << "TR" << page('O', 190) << page('N', 190) << true << false << 6000;
+    QTest::newRow("go on after Stop: the old text's page up again")
+        << "TXR" << page('O', 190) << page('N', 190) << false << false << 6000;
 }
 
 void tst_PagerController::eventsDuringALoad()
@@ -478,6 +563,13 @@ void tst_PagerController::eventsDuringALoad()
         case u'C':
             p.chooser.cancelNext();
             p.controller.onLoad();
+            break;
+        case u'I':
+            p.controller.onWhereAmI();
+            QCOMPARE(p.view.told, QStringList { "Page 1 of 4, 6 seconds a page" });
+            break;
+        case u'R':
+            p.controller.onResume();
             break;
         default:
             QFAIL("unknown event");
@@ -586,6 +678,212 @@ void tst_PagerController::turnPage()
     const qsizetype shownAt = p.controller.position() - PagerController::PAGE_LENGTH;
     QCOMPARE(p.controller.upperText().slice(shownAt - 1, PagerController::PAGE_LENGTH).toString(),
         p.view.text());
+}
+
+void tst_PagerController::position_data()
+{
+    QTest::addColumn<qsizetype>("length"); // of the text loaded; -1 for none
+    QTest::addColumn<QString>("events"); // as Pager::press
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("told");
+
+    constexpr qsizetype page = PagerController::PAGE_LENGTH;
+    QTest::newRow("nothing loaded") << qsizetype(-1) << ""
+                                    << "en_US"
+                                    << "No text is loaded.";
+    QTest::newRow("an empty text") << qsizetype(0) << ""
+                                   << "en_US"
+                                   << "The text is empty.";
+    QTest::newRow("a failed load keeps the text") << 340 * page << "F"
+                                                  << "en_US"
+                                                  << "Page 1 of 340, 6 seconds a page";
+    QTest::newRow("at the start: the first page comes next") << 340 * page << ""
+                                                             << "en_US"
+                                                             << "Page 1 of 340, 6 seconds a page";
+    QTest::newRow("mid-text: the page on screen") << 340 * page << "NNNNNNNNNNNN"
+                                                  << "en_US"
+                                                  << "Page 12 of 340, 6 seconds a page";
+    QTest::newRow("turning, at another speed") << 340 * page - 5 << "STTT6"
+                                               << "en_US"
+                                               << "Page 3 of 340, 11 seconds a page";
+    QTest::newRow("paused") << 340 * page << "STTP"
+                            << "en_US"
+                            << "Page 2 of 340, 6 seconds a page";
+    QTest::newRow("after Stop: the first page comes next") << 340 * page << "STTX"
+                                                           << "en_US"
+                                                           << "Page 1 of 340, 6 seconds a page";
+    QTest::newRow("at the end: the last page") << 3 * page + 1 << "NNNN"
+                                               << "en_US"
+                                               << "Page 4 of 4, 6 seconds a page";
+    QTest::newRow("past the end") << 3 * page + 1 << "NNNNN"
+                                  << "en_US"
+                                  << "After page 4 of 4, 6 seconds a page";
+    QTest::newRow("a short text, one page") << qsizetype(5) << "N"
+                                            << "en_US"
+                                            << "Page 1 of 1, 6 seconds a page";
+    QTest::newRow("the user's numbers") << 1234 * page << "B"
+                                        << "de_DE"
+                                        << "Page 1 of 1.234, 6 seconds a page";
+}
+
+void tst_PagerController::position()
+{
+    QFETCH(qsizetype, length);
+    QFETCH(QString, events);
+    QFETCH(QString, locale);
+    QFETCH(QString, told);
+
+    Pager p { QLocale(locale) };
+    if (length >= 0)
+        p.load(QByteArray(length, 'a'));
+    p.press(events);
+    const qsizetype position = p.controller.position();
+    const QStringList shown = p.view.texts;
+    const int starts = p.view.starts;
+    p.view.told.clear();
+    p.controller.onWhereAmI();
+    QCOMPARE(p.view.told, QStringList { told });
+    // Telling changes nothing.
+    QCOMPARE(p.controller.position(), position);
+    QCOMPARE(p.view.texts, shown);
+    QCOMPARE(p.view.starts, starts);
+}
+
+void tst_PagerController::resume_data()
+{
+    QTest::addColumn<qsizetype>("stored"); // remembered from the last run, 0 for none
+    QTest::addColumn<bool>("changed"); // the file changed since that run
+    QTest::addColumn<QString>("events"); // before the key, as Pager::press
+    QTest::addColumn<QString>("page"); // the first characters of the page then up
+    QTest::addColumn<bool>("turning");
+    QTest::addColumn<int>("starts"); // full periods started, by Start and by the key
+
+    // The text is numbered(2000): the page beginning at character 190k + 1 begins with block
+    // 19k + 1, and there are 11 pages.
+    QTest::newRow("nothing remembered: the first page") << qsizetype(0) << false << ""
+                                                        << "0000000001" << false << 0;
+    QTest::newRow("after a load: the page the last run stopped at, nothing starts")
+        << qsizetype(381) << false << ""
+        << "0000000039" << false << 0;
+    QTest::newRow("turning: that page at once, the next a whole period later")
+        << qsizetype(381) << false << "S"
+        << "0000000039" << true << 2;
+    QTest::newRow("after Stop: the page that was up") << qsizetype(0) << false << "STTTX"
+                                                      << "0000000039" << false << 1;
+    QTest::newRow("after Stop, the last run's place is this run's page")
+        << qsizetype(1711) << false << "STTX"
+        << "0000000020" << false << 1;
+    QTest::newRow("after Pause: the page up, again") << qsizetype(0) << false << "STTP"
+                                                     << "0000000020" << false << 1;
+    QTest::newRow("after pages turned back") << qsizetype(0) << false << "NNNNB"
+                                             << "0000000039" << false << 0;
+    QTest::newRow("a place inside a page: that whole page") << qsizetype(200) << false << ""
+                                                            << "0000000020" << false << 0;
+    QTest::newRow("paged past the end: the first page") << qsizetype(0) << false << "NNNNNNNNNNNN"
+                                                        << "0000000001" << false << 0;
+    QTest::newRow("on a changed file: the first page") << qsizetype(381) << true << ""
+                                                       << "0000000001" << false << 0;
+    QTest::newRow("past the end of a shorter text: the first page")
+        << qsizetype(5000) << false << ""
+        << "0000000001" << false << 0;
+}
+
+void tst_PagerController::resume()
+{
+    QFETCH(qsizetype, stored);
+    QFETCH(bool, changed);
+    QFETCH(QString, events);
+    QFETCH(QString, page);
+    QFETCH(bool, turning);
+    QFETCH(int, starts);
+
+    Pager p;
+    const QString path = p.files.write(QStringLiteral("text.txt"), numbered(2000));
+    if (stored)
+        p.remember(path, stored);
+    if (changed)
+        p.files.write(QStringLiteral("text.txt"), numbered(2001));
+    p.chooser.choose(path);
+    p.controller.onLoad();
+    p.press(events);
+
+    p.controller.onResume();
+    QVERIFY(p.view.text().startsWith(page));
+    QCOMPARE(p.controller.pageText(), p.view.text());
+    QCOMPARE(p.view.timerOn, turning);
+    QCOMPARE(p.view.starts, starts);
+    QVERIFY2(!p.view.busy, "a page on screen puts the hourglass away");
+    QVERIFY2(p.view.told.isEmpty(), "going on tells nothing");
+    // The page shown is the one before the next: the pages go on from there.
+    const qsizetype shownAt = p.controller.position() - PagerController::PAGE_LENGTH;
+    QCOMPARE(p.controller.upperText().slice(shownAt - 1, PagerController::PAGE_LENGTH).toString(),
+        p.view.text());
+}
+
+void tst_PagerController::remembered_data()
+{
+    QTest::addColumn<qsizetype>("stored"); // remembered from the last run, 0 for none
+    QTest::addColumn<QString>("events"); // after the file is loaded, as Pager::press
+    QTest::addColumn<qsizetype>("place"); // remembered for the next run
+    QTest::addColumn<int>("writes"); // of the state, this run
+
+    QTest::newRow("nothing shown, closed: nothing written")
+        << qsizetype(0) << "SC" << qsizetype(0) << 0;
+    QTest::newRow("nothing shown, closed: the last run's place stays")
+        << qsizetype(381) << "SC" << qsizetype(381) << 0;
+    QTest::newRow("pages shown, closed: the page up")
+        << qsizetype(0) << "STTTC" << qsizetype(381) << 1;
+    QTest::newRow("Stop does not forget it") << qsizetype(0) << "STTTXC" << qsizetype(381) << 1;
+    QTest::newRow("a page turned back") << qsizetype(0) << "STTTBC" << qsizetype(191) << 1;
+    QTest::newRow("gone on from the last run's place")
+        << qsizetype(381) << "RNC" << qsizetype(571) << 1;
+    QTest::newRow("another file's text in place: the page up before it")
+        << qsizetype(0) << "STTTL" << qsizetype(381) << 1;
+    QTest::newRow("a load that fails keeps the text: nothing written")
+        << qsizetype(0) << "STTTF" << qsizetype(0) << 0;
+    QTest::newRow("shown for two minutes: written without a close")
+        << qsizetype(0) << "STTM" << qsizetype(381) << 1;
+    QTest::newRow("shown for less: not yet") << qsizetype(0) << "STTTTTTTTT" << qsizetype(0) << 0;
+    QTest::newRow("back at the first page: forgotten")
+        << qsizetype(381) << "STC" << qsizetype(0) << 1;
+    QTest::newRow("paged past the end: forgotten")
+        << qsizetype(381) << "STTTTTTTTTTTTC" << qsizetype(0) << 1;
+}
+
+void tst_PagerController::remembered()
+{
+    QFETCH(qsizetype, stored);
+    QFETCH(QString, events);
+    QFETCH(qsizetype, place);
+    QFETCH(int, writes);
+
+    Pager p;
+    const QString path = p.files.write(QStringLiteral("text.txt"), numbered(2000));
+    if (stored)
+        p.remember(path, stored);
+    const int before = p.state.replacements;
+    p.chooser.choose(path);
+    p.controller.onLoad();
+    p.press(events);
+    QCOMPARE(p.placeOf(path), place);
+    QCOMPARE(p.state.replacements - before, writes);
+}
+
+void tst_PagerController::oldTextRememberedWhenTheNewComesIn()
+{
+    // The old text is paged while the new one loads: its place is the page up when the new text
+    // takes its place, not when Load was pressed.
+    Pager p(QLocale::c(), true);
+    const QString old = p.files.write(QStringLiteral("old.txt"), numbered(2000));
+    p.controller.onOpenFile(old);
+    p.heldWork.finishAll();
+    p.controller.onStart();
+    p.ticks(2);
+    p.controller.onOpenFile(p.files.write(QStringLiteral("new.txt"), numbered(2000, '-')));
+    p.ticks(1);
+    QCOMPARE(p.placeOf(old), 0);
+    p.heldWork.finishAll();
+    QCOMPARE(p.placeOf(old), 381);
 }
 
 QTEST_APPLESS_MAIN(tst_PagerController)

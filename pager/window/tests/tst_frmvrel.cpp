@@ -1,11 +1,13 @@
 #include "colours/schemecontroller.h"
 #include "controls/fonts.h"
+#include "controls/noticeline.h"
 #include "controls/twips.h"
 #include "frmvrel.h"
 #include "program/startup.h"
 #include "testing/hostilewindows.h"
 #include "testing/icofile.h"
 #include "testing/lookchecks.h"
+#include "testing/statefiles.h"
 #include "testing/tempfiles.h"
 #include "testing/widgetchecks.h"
 #include "testing/workundertest.h"
@@ -101,6 +103,11 @@ private Q_SLOTS:
     void drops_data();
     void drops();
     void fileGivenAtStartUp();
+    void whereAmIIsShownAndTold();
+    void noticeLineHoldsLongSentences_data();
+    void noticeLineHoldsLongSentences();
+    void placeTakenUpAfterTheWindowCloses_data();
+    void placeTakenUpAfterTheWindowCloses();
 
 private:
     QWidget *child(const char *name) { return m_window->findChild<QWidget *>(QLatin1String(name)); }
@@ -125,8 +132,15 @@ private:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(settings);
     }
+    QByteArray settingsBytes() const
+    {
+        QFile f(settingsFile());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    NoticeLine *notice() { return m_window->findChild<NoticeLine *>(QStringLiteral("lblNotice")); }
 
     QTemporaryDir m_config;
+    QTemporaryDir m_state;
     WorkUnderTest m_work; // outlives every window that runs its loads
 
     std::unique_ptr<ModalWatchdog> m_watchdog;
@@ -138,15 +152,18 @@ void tst_frmVrel::initTestCase()
 {
     // The zoom is kept in a configuration folder of the test's own, taken before the first
     // window reads it.
-    QVERIFY(m_config.isValid());
+    QVERIFY(m_config.isValid() && m_state.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(m_state.path()));
 }
 
 void tst_frmVrel::init()
 {
     // Every window opens at 100 % unless a test stores another zoom.
-    QDir(m_config.path()).removeRecursively();
-    QVERIFY(QDir().mkpath(m_config.path()));
+    for (const QTemporaryDir *dir : { &m_config, &m_state }) {
+        QDir(dir->path()).removeRecursively();
+        QVERIFY(QDir().mkpath(dir->path()));
+    }
     m_watchdog = std::make_unique<ModalWatchdog>();
     m_files = std::make_unique<TempFiles>();
     m_window = std::make_unique<frmVrel>(nullptr, &m_work);
@@ -522,12 +539,14 @@ void tst_frmVrel::zoomGrowsTheWholeDesign()
     const frmVrel design; // at 100 %, as the tests above check it
     const int bar = box()->verticalScrollBar()->sizeHint().width();
     zoomTo(percent);
+    // The nine controls, and the notice line with something told there.
+    m_window->controller().onWhereAmI();
 
-    verifyZoomedDesign(design, *m_window, percent, 9, [this, f](const QWidget *d, QWidget *w) {
+    verifyZoomedDesign(design, *m_window, percent, 10, [this, f](const QWidget *d, QWidget *w) {
         if (qobject_cast<QPushButton *>(w)) {
             QCOMPARE(paintedAt(w, QPoint(w->width() - qRound(5 * f), w->height() - qRound(5 * f))),
                 paintedAt(const_cast<QWidget *>(d), QPoint(d->width() - 5, d->height() - 5)));
-        } else if (qobject_cast<QLabel *>(w)) {
+        } else if (qobject_cast<QLabel *>(w) && w->objectName() != QLatin1String("lblNotice")) {
             // The credit labels keep the window's font, which grows with the rest.
             QCOMPARE(w->font(), m_window->font());
             QCOMPARE(paintedAt(w, QPoint(w->width() - 3, w->height() - 3)), kWindowColour);
@@ -929,7 +948,7 @@ void tst_frmVrel::everyControlOnTheScreen()
     QWidget *canvas = window.centralWidget();
     const QRect onScreen = window.screen()->availableGeometry();
     const QList<QWidget *> controls = canvas->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    QCOMPARE(controls.size(), 9);
+    QCOMPARE(controls.size(), 10);
     QTRY_VERIFY(std::all_of(controls.cbegin(), controls.cend(),
         [canvas](QWidget *w) { return canvas->rect().contains(w->geometry()); }));
     for (QWidget *w : controls) {
@@ -941,7 +960,8 @@ void tst_frmVrel::everyControlOnTheScreen()
             continue;
         QCOMPARE(w->font().pointSizeF(), (qobject_cast<QPushButton *>(w) ? 18 : 24) * f);
         for (QWidget *other : controls)
-            QVERIFY2(other == w || !other->geometry().intersects(w->geometry()),
+            QVERIFY2(
+                other == w || other->isHidden() || !other->geometry().intersects(w->geometry()),
                 qPrintable(what + QStringLiteral(" meets ") + other->objectName()));
     }
     // Every control that takes the focus is in view when it has it.
@@ -1123,6 +1143,132 @@ void tst_frmVrel::lightOnDarkReadsAt7()
     QCOMPARE(QToolTip::text(), load->toolTip());
     lookchecks::verifyTextReads(tip, 2, QStringLiteral("tooltip"));
     QToolTip::hideText();
+}
+
+void tst_frmVrel::whereAmIIsShownAndTold()
+{
+    const QByteArray text = QByteArray("Large print, please. ").repeated(40);
+    m_window->openFile(m_files->write(QStringLiteral("large.txt"), text));
+    QTRY_VERIFY(!loading());
+    QTest::keyClick(box(), Qt::Key_Right, Qt::AltModifier);
+    QTest::keyClick(box(), Qt::Key_Right, Qt::AltModifier);
+    const QString page = box()->toPlainText();
+    NoticeLine *line = notice();
+    auto *shown = m_window->findChild<QTimer *>(QStringLiteral("tmrNotice"));
+    QVERIFY(line && shown);
+    QVERIFY(!line->isVisible());
+
+    // Ctrl+I, from the page box, which keeps the keyboard and its page.
+    QTest::keyClick(box(), Qt::Key_I, Qt::ControlModifier);
+    const QString told = QStringLiteral("Page 2 of 5, 6 seconds a page");
+    QVERIFY(line->isVisible());
+    QCOMPARE(line->text(), told);
+    QCOMPARE(m_window->lastAnnouncement(), told);
+    QCOMPARE(m_window->accessibleDescription(), told);
+    QCOMPARE(QApplication::focusWidget(), box());
+    QCOMPARE(box()->toPlainText(), page);
+    QVERIFY(!timer()->isActive());
+    QCOMPARE(line->focusPolicy(), Qt::NoFocus);
+    // Large, in the page box's letters, between the buttons and the box, on the window's colour.
+    QCOMPARE(line->font().pointSizeF(), 24.0);
+    QVERIFY(line->font().bold());
+    QCOMPARE(line->shownFont(), line->font());
+    QVERIFY(line->geometry().bottom() < box()->geometry().top());
+    QVERIFY(line->geometry().top() > child("cmdStart")->geometry().bottom());
+    QCOMPARE(paintedAt(line, QPoint(line->width() - 3, line->height() - 3)), kWindowColour);
+
+    // For a few seconds; told again, for as long again from then.
+    QVERIFY(shown->isActive() && shown->isSingleShot());
+    QCOMPARE(shown->interval(), ReaderWindow::NOTICE_MS);
+    QMetaObject::invokeMethod(shown, "timeout");
+    QVERIFY(!line->isVisible());
+    click("cmdStart");
+    QTest::keyClick(box(), Qt::Key_I, Qt::ControlModifier);
+    QVERIFY(line->isVisible());
+    QVERIFY(shown->isActive());
+    QVERIFY2(timer()->isActive(), "telling stops nothing");
+}
+
+void tst_frmVrel::noticeLineHoldsLongSentences_data()
+{
+    QTest::addColumn<QString>("sentence");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<bool>("shrinks");
+
+    const QString gigabyte = QStringLiteral("After page 5,263,158 of 5,263,158, 11 seconds a page");
+    const QString longer = gigabyte + QStringLiteral(", and more words than the line holds");
+    QTest::newRow("a short one, in the line's own letters")
+        << QStringLiteral("Page 12 of 340, 6 seconds a page") << 100 << false;
+    QTest::newRow("a gigabyte's pages, the same") << gigabyte << 100 << false;
+    QTest::newRow("longer still, in smaller letters") << longer << 100 << true;
+    QTest::newRow("the same at 300 %") << longer << 300 << true;
+}
+
+void tst_frmVrel::noticeLineHoldsLongSentences()
+{
+    QFETCH(QString, sentence);
+    QFETCH(int, percent);
+    QFETCH(bool, shrinks);
+
+    zoomTo(percent);
+    m_window->tellPosition(sentence);
+    const NoticeLine *line = notice();
+    QCOMPARE(line->font().pointSizeF(), 24.0 * percent / 100);
+    const QFont font = line->shownFont();
+    QCOMPARE(font.pointSizeF() < line->font().pointSizeF(), shrinks);
+    QVERIFY(font.pointSizeF() >= line->font().pointSizeF() / 2);
+    const QRect room = line->contentsRect();
+    const QRect needed = QFontMetrics(font).boundingRect(
+        room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, sentence);
+    QVERIFY2(room.contains(needed), qPrintable(QVariant(needed).toString()));
+}
+
+void tst_frmVrel::placeTakenUpAfterTheWindowCloses_data()
+{
+    statefiles::addRows();
+}
+
+void tst_frmVrel::placeTakenUpAfterTheWindowCloses()
+{
+    // Pages turned, the window closed, and a window of the next run given the same file: the
+    // key shows the page that was up, whatever stands where the state file should be, as long as
+    // it is a file; with anything else the program works all the same and remembers nothing.
+    QFETCH(QString, state);
+    m_window.reset();
+    const QString stateFile = m_state.filePath(QStringLiteral("readingaids/Pagrando.state"));
+    statefiles::make(stateFile, state);
+    StoreFile::settings(QStringLiteral("Pagrando"))
+        .setValue(QStringLiteral("zoom"), QStringLiteral("150"));
+    const QByteArray settings = settingsBytes();
+    const QByteArray text = QByteArray("Large print, please. ").repeated(40);
+    const QString path = m_files->write(QStringLiteral("large.txt"), text);
+    const auto page = [&text](int k) {
+        return QString::fromLatin1(text.mid(190 * k, 190)).toUpper();
+    };
+
+    for (const bool nextRun : { false, true }) {
+        m_window = std::make_unique<frmVrel>(nullptr, &m_work);
+        m_window->showMaximized();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QCOMPARE(m_window->zoom().percent(), 150);
+        m_window->openFile(path);
+        QTRY_VERIFY(!loading());
+        if (!nextRun) {
+            for (int turn = 0; turn < 3; ++turn)
+                QTest::keyClick(box(), Qt::Key_Right, Qt::AltModifier);
+            QCOMPARE(box()->toPlainText(), page(2));
+            QVERIFY(m_window->close());
+            statefiles::verifyLeftAlone(stateFile, state);
+            continue;
+        }
+        // Nothing is taken up without the key.
+        QCOMPARE(box()->toPlainText(), QString());
+        QCOMPARE(m_window->controller().position(), 1);
+        QTest::keyClick(box(), Qt::Key_F5, Qt::ShiftModifier);
+        QCOMPARE(box()->toPlainText(), statefiles::keepsPlaces(state) ? page(2) : page(0));
+        QVERIFY(!timer()->isActive());
+    }
+    QCOMPARE(settingsBytes(), settings);
 }
 
 QTEST_MAIN(tst_frmVrel)
