@@ -37,7 +37,15 @@ private:
 class Gate
 {
 public:
-    ~Gate() { open(); }
+    // Opens, and waits until every work has gone through: a work that was let go but had not
+    // yet left would otherwise wake into a gate that is no more.
+    ~Gate()
+    {
+        std::unique_lock lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_waiting == 0; });
+    }
 
     // As WorkUnderTest::around: waits until the gate is open, then runs the work.
     std::function<void(const std::function<void()> &)> holding()
@@ -49,6 +57,7 @@ public:
                 m_changed.notify_all();
                 m_changed.wait(lock, [this] { return m_open; });
                 --m_waiting;
+                m_changed.notify_all();
             }
             work();
         };
