@@ -9,6 +9,7 @@
 #include "runtime/clock.h"
 #include "runtime/work.h"
 #include "testing/fakechooser.h"
+#include "testing/fakespeaker.h"
 #include "testing/fakestore.h"
 #include "text/graphemetext.h"
 #include "text/prefault.h"
@@ -287,7 +288,9 @@ void pagrandoLoadBench(benchmark::State &state, qsizetype megabytes)
     OnTheCores work;
     MonotonicClock clock;
     FakeStore places;
-    PagerController controller(view, chooser, work, clock, places);
+    FakeSpeaker voice;
+    FakeStore settings;
+    PagerController controller(view, chooser, work, clock, places, voice, settings);
     for (auto _ : state) {
         controller.onLoad();
         benchmark::DoNotOptimize(controller.upperText().length());

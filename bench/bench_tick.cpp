@@ -13,6 +13,7 @@
 #include "pagercontroller.h"
 #include "runtime/clock.h"
 #include "testing/fakechooser.h"
+#include "testing/fakespeaker.h"
 #include "testing/fakestore.h"
 #include "testing/fakework.h"
 #include "text/displaytext.h"
@@ -141,13 +142,15 @@ struct CrawlRig
 struct PageAt
 {
     PageAt(PagerView *window, FileChooser &chooser)
-        : relay(window), controller(relay, chooser, work, clock, state)
+        : relay(window), controller(relay, chooser, work, clock, state, voice, settings)
     {
     }
     RelayPagerView relay;
     RunAtOnce work;
     MonotonicClock clock;
     FakeStore state;
+    FakeSpeaker voice;
+    FakeStore settings;
     PagerController controller;
 };
 

@@ -43,6 +43,7 @@ public:
     }
     void showLoading(bool) override { }
     void tellPosition(const QString &) override { }
+    void announce(const QString &) override { }
 
 private:
     bool on() const { return m_target && m_forwarding; }
@@ -77,6 +78,8 @@ public:
     }
     void showLoading(bool) override { }
     void tellPosition(const QString &) override { }
+    void announce(const QString &) override { }
+    void showSpeechFailure(const QString &) override { }
 
 private:
     bool on() const { return m_target && m_forwarding; }

@@ -11,6 +11,7 @@
 #include "pagerview.h"
 #include "testing/fakechooser.h"
 #include "testing/fakeclock.h"
+#include "testing/fakespeaker.h"
 #include "testing/fakestore.h"
 #include "testing/fakework.h"
 #include "testing/icuboundaries.h"
@@ -184,6 +185,7 @@ public:
     void showLoadFailure(const QString &) override { ++failures; }
     void showLoading(bool) override { }
     void tellPosition(const QString &) override { }
+    void announce(const QString &) override { }
 
 private:
     const QString &m_text;
@@ -260,6 +262,8 @@ public:
     void showLoadFailure(const QString &) override { ++failures; }
     void showLoading(bool) override { }
     void tellPosition(const QString &) override { }
+    void announce(const QString &) override { }
+    void showSpeechFailure(const QString &) override { }
 };
 
 void page(const QString &path, const QString &text, const QLocale &locale)
@@ -270,7 +274,9 @@ void page(const QString &path, const QString &text, const QLocale &locale)
     RunAtOnce work;
     FakeClock clock;
     FakeStore state;
-    PagerController controller(view, chooser, work, clock, state, locale);
+    FakeSpeaker voice;
+    FakeStore settings;
+    PagerController controller(view, chooser, work, clock, state, voice, settings, locale);
     controller.onOpen();
     controller.onLoad();
     check(view.failures == 0, "a regular file always loads");

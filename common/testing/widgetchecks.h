@@ -41,6 +41,29 @@
 // may wait for a window to appear (whenModalOpens, qWaitForWindowExposed), never for a tick.
 namespace widgetchecks {
 
+// What screen readers have been told in `window`, oldest first: the names of the notifications
+// shown in a status bar, as a screen reader finds them. News goes out at the next turn of the
+// event loop, so wait for it (QTRY_).
+inline QStringList newsTold(const QWidget *window)
+{
+    QStringList told;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        QAccessibleInterface *news = QAccessible::queryAccessibleInterface(w);
+        QAccessibleInterface *bar = news ? news->parent() : nullptr;
+        if (news && w->isVisible() && news->role() == QAccessible::Notification && bar
+            && bar->role() == QAccessible::StatusBar)
+            told.append(news->text(QAccessible::Name));
+    }
+    return told;
+}
+
+// The last piece of news told in `window`, or nothing.
+inline QString lastNewsTold(const QWidget *window)
+{
+    const QStringList told = newsTold(window);
+    return told.isEmpty() ? QString() : told.last();
+}
+
 // The widgets that take the keyboard focus, in tab order, starting from `first`.
 inline QStringList tabOrder(QWidget *first)
 {

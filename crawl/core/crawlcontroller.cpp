@@ -1,6 +1,7 @@
 #include "crawlcontroller.h"
 
 #include "crawlview.h"
+#include "files/filenames.h"
 #include "runtime/clock.h"
 #include "text/preparedtext.h"
 #include "text/wording.h"
@@ -13,8 +14,9 @@ CrawlController::CrawlController(CrawlView &view, FileChooser &chooser, WorkRunn
     : m_view(view),
       m_loading(
           chooser, runner, readCountedText,
-          [this](
-              PreparedText outcome, const FileStamp &file) { onLoaded(std::move(outcome), file); },
+          [this](PreparedText outcome, const FileStamp &file, const QString &path) {
+              onLoaded(std::move(outcome), file, path);
+          },
           [this](bool loading) { m_view.showLoading(loading); },
           [this](const QString &message) { m_view.showLoadFailure(message); }),
       m_clock(clock),
@@ -74,7 +76,7 @@ void CrawlController::clear()
     m_state = State::Idle;
 }
 
-void CrawlController::onLoaded(PreparedText outcome, const FileStamp &file)
+void CrawlController::onLoaded(PreparedText outcome, const FileStamp &file, const QString &path)
 {
     if (outcome.isLoaded()) {
         m_fileText = outcome.takeText();
@@ -84,6 +86,10 @@ void CrawlController::onLoaded(PreparedText outcome, const FileStamp &file)
         m_place = m_places.placeOf(file);
         m_moved = false;
         m_rememberedAt = m_clock.nanoseconds();
+        m_view.announce(
+            QStringLiteral("Loaded %1, %2 %3")
+                .arg(shownFileName(path), m_locale.toString(m_wordCount),
+                    m_wordCount == 1 ? QStringLiteral("word") : QStringLiteral("words")));
     }
     // The label always tells the words of the text now held, which after a failure is none.
     m_view.showWordCount(QString::number(m_wordCount));
@@ -104,12 +110,24 @@ void CrawlController::onStart()
     if (m_loading.isLoading()) {
         m_state = State::Waiting;
         m_resumeWhenLoaded = false;
+        m_view.announce(QStringLiteral("Starts once the text is loaded"));
         return;
     }
+    startAt(0);
+    m_view.announce(QStringLiteral("Started, ") + paceNow());
+}
+
+void CrawlController::startAt(qsizetype from)
+{
     m_view.setTimerEnabled(true);
-    m_tickCount = 0;
+    m_tickCount = from;
     m_startTime = m_clock.nanoseconds();
     m_state = State::Crawling;
+}
+
+QString CrawlController::paceNow() const
+{
+    return paceWords(m_view.timerInterval(), QStringLiteral("character"), m_locale);
 }
 
 void CrawlController::onTick()
@@ -128,6 +146,7 @@ void CrawlController::onTick()
     if (m_tickCount == m_fileText.length() + 1) {
         m_view.setTimerEnabled(false);
         m_state = State::Finished;
+        m_view.announce(QStringLiteral("End of the text"));
         // Read to its end: the text is forgotten at once.
         rememberPlace();
     } else if (now - m_rememberedAt >= REMEMBER_EVERY_NS) {
@@ -171,6 +190,7 @@ void CrawlController::onResume()
     if (m_loading.isLoading()) {
         m_state = State::Waiting;
         m_resumeWhenLoaded = true;
+        m_view.announce(QStringLiteral("Goes on once the text is loaded"));
         return;
     }
     if (!m_hasText) {
@@ -178,8 +198,9 @@ void CrawlController::onResume()
         return;
     }
     const bool inText = m_place >= 1 && m_place <= m_fileText.length();
-    onStart();
-    m_tickCount = inText ? m_place - 1 : 0;
+    startAt(inText ? m_place - 1 : 0);
+    m_view.announce(QStringLiteral("Going on from character %1, %2")
+                        .arg(m_locale.toString(m_tickCount + 1), paceNow()));
 }
 
 void CrawlController::onClose()
@@ -200,18 +221,18 @@ void CrawlController::onFaster()
 {
     // 50 ms is the floor, also for a period that is not a multiple of the step.
     const int interval = m_view.timerInterval();
-    if (interval <= CRAWL_STEP_MS)
-        return;
-    m_view.setTimerInterval(std::max(interval - CRAWL_STEP_MS, CRAWL_STEP_MS));
+    if (interval > CRAWL_STEP_MS)
+        m_view.setTimerInterval(std::max(interval - CRAWL_STEP_MS, CRAWL_STEP_MS));
+    m_view.announce(paceNow());
 }
 
 void CrawlController::onSlower()
 {
     const int interval = m_view.timerInterval();
     // The timer takes periods up to the largest int.
-    if (interval > std::numeric_limits<int>::max() - CRAWL_STEP_MS)
-        return;
-    m_view.setTimerInterval(interval + CRAWL_STEP_MS);
+    if (interval <= std::numeric_limits<int>::max() - CRAWL_STEP_MS)
+        m_view.setTimerInterval(interval + CRAWL_STEP_MS);
+    m_view.announce(paceNow());
 }
 
 void CrawlController::onPause()
@@ -220,14 +241,17 @@ void CrawlController::onPause()
     case State::Crawling:
         m_view.setTimerEnabled(false);
         m_state = State::Paused;
+        m_view.announce(QStringLiteral("Paused"));
         break;
     case State::Paused:
         m_view.setTimerEnabled(true);
         m_state = State::Crawling;
+        m_view.announce(QStringLiteral("Going on, ") + paceNow());
         break;
     case State::Waiting:
         m_state = State::Idle;
         m_resumeWhenLoaded = false;
+        m_view.announce(QStringLiteral("Not starting"));
         break;
     case State::Idle:
     case State::Finished:

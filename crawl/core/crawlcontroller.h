@@ -21,6 +21,9 @@ class WorkRunner;
 // How far the reader came in a file is remembered in the program's state (ReadingPlaces): when
 // another file is loaded, when the window closes and every REMEMBER_EVERY_NS while crawling. Only
 // onResume goes back there; Start always begins at the first character.
+//
+// Screen readers are told of Start, Pause, the pace, the end of the text and a load, never of
+// the crawl itself, which moves too often to be read out.
 class CrawlController
 {
 public:
@@ -91,7 +94,11 @@ private:
     // under way with them.
     void clear();
     // A load's outcome, in place: the text, its words counted, or the reason it failed.
-    void onLoaded(PreparedText outcome, const FileStamp &file);
+    void onLoaded(PreparedText outcome, const FileStamp &file, const QString &path);
+    // The crawl starts at character `from` (0-based), with the elapsed time from 0.
+    void startAt(qsizetype from);
+    // The pace, as the programs word it.
+    QString paceNow() const;
     // Remembers m_place for the text's file, when the reader has moved in it since it came.
     void rememberPlace();
 

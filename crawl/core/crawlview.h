@@ -35,4 +35,8 @@ public:
     // "Character 2,100 of 421,000, 0.2 seconds a character, about 23 hours left": shown large in
     // the window for a few seconds, taking no focus, and given to screen readers.
     virtual void tellPosition(const QString &sentence) = 0;
+
+    // Tells a listening screen reader `words`, a few words on what just changed ("Paused"),
+    // without moving the focus or changing anything a sighted reader sees.
+    virtual void announce(const QString &words) = 0;
 };

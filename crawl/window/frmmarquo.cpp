@@ -191,12 +191,17 @@ void frmmarquo::setTimerInterval(int ms)
 
 void frmmarquo::showLoadFailure(const QString &message)
 {
-    tellLoadFailure(message);
+    tellFailure(message);
 }
 
 void frmmarquo::showLoading(bool on)
 {
     setLoading(on);
+}
+
+void frmmarquo::announce(const QString &words)
+{
+    ReaderWindow::announce(words);
 }
 
 void frmmarquo::tellPosition(const QString &sentence)

@@ -37,6 +37,7 @@ public:
     void showLoadFailure(const QString &message) override;
     void showLoading(bool on) override;
     void tellPosition(const QString &sentence) override;
+    void announce(const QString &words) override;
 
     void openFile(const QString &path) override;
 

@@ -1,14 +1,19 @@
 #include "pagercontroller.h"
 
+#include "files/filenames.h"
 #include "pagerview.h"
 #include "runtime/clock.h"
+#include "speech/speaker.h"
+#include "speech/spokentext.h"
+#include "store/keyvaluestore.h"
 #include "text/preparedtext.h"
 #include "text/wording.h"
 
 #include <algorithm>
 
 PagerController::PagerController(PagerView &view, FileChooser &chooser, WorkRunner &runner,
-    const Clock &clock, KeyValueStore &state, QLocale locale)
+    const Clock &clock, KeyValueStore &state, Speaker &voice, KeyValueStore &settings,
+    QLocale locale)
     : m_view(view),
       m_clock(clock),
       m_places(state),
@@ -17,11 +22,20 @@ PagerController::PagerController(PagerView &view, FileChooser &chooser, WorkRunn
           chooser, runner,
           [locale = m_locale](const QString &path, const CancelFlag &cancel,
               const ForEach &forEach) { return readCapitals(path, locale, cancel, forEach); },
-          [this](
-              PreparedText outcome, const FileStamp &file) { onLoaded(std::move(outcome), file); },
+          [this](PreparedText outcome, const FileStamp &file, const QString &path) {
+              onLoaded(std::move(outcome), file, path);
+          },
           [this](bool loading) { m_view.showLoading(loading); },
-          [this](const QString &message) { m_view.showLoadFailure(message); })
+          [this](const QString &message) { m_view.showLoadFailure(message); }),
+      m_voice(voice),
+      m_settings(settings),
+      m_voiceStep(voiceStepFromSetting(settings.value(QLatin1String(VOICE_KEY))))
 {
+    m_voice.setListener({ [this] { onSpoken(); },
+        [this](const QString &why) {
+            onSpeechFailed(why);
+        } });
+    m_voice.setRate(double(m_voiceStep) / VOICE_STEPS);
 }
 
 void PagerController::onOpen()
@@ -37,11 +51,18 @@ void PagerController::onLoad()
     // The timer keeps running: pages go on turning while the chooser is open, and while the
     // file loads.
     if (const std::optional<QString> path = m_loading.choose())
-        m_loading.start(*path);
+        onOpenFile(*path);
 }
 
 void PagerController::onOpenFile(const QString &path)
 {
+    // The voice stops as the reader turns to another text; a page that waited for it comes.
+    if (m_speaking) {
+        const bool waited = m_pageWaits;
+        silence();
+        if (waited)
+            showWaitingPage();
+    }
     m_loading.start(path);
 }
 
@@ -56,7 +77,7 @@ void PagerController::onCancelLoad()
     m_loading.cancel();
 }
 
-void PagerController::onLoaded(PreparedText outcome, const FileStamp &file)
+void PagerController::onLoaded(PreparedText outcome, const FileStamp &file, const QString &path)
 {
     // Only the capitals are paged, so only they are kept; until they are made, the pager keeps
     // the text it has, and where the reader was in it is remembered as it goes.
@@ -68,6 +89,10 @@ void PagerController::onLoaded(PreparedText outcome, const FileStamp &file)
         m_place = m_places.placeOf(file);
         m_moved = false;
         m_rememberedAt = m_clock.nanoseconds();
+        const qsizetype pages = (m_upperText.length() + PAGE_LENGTH - 1) / PAGE_LENGTH;
+        m_view.announce(QStringLiteral("Loaded %1, %2 %3")
+                            .arg(shownFileName(path), m_locale.toString(pages),
+                                pages == 1 ? QStringLiteral("page") : QStringLiteral("pages")));
     } else if (outcome.status() == PreparedText::Status::Failed)
         m_view.showLoadFailure(outcome.message());
 }
@@ -77,6 +102,10 @@ void PagerController::onStart()
     m_view.setTimerEnabled(true);
     m_turning = true;
     m_view.setBusyPointer(true);
+    // The voice goes on with the page on screen, and the next page a whole period from now.
+    m_pageWaits = false;
+    m_view.announce(
+        QStringLiteral("Reading, ") + paceWords(m_periodMs, QStringLiteral("page"), m_locale));
 }
 
 void PagerController::onPause()
@@ -85,6 +114,8 @@ void PagerController::onPause()
     m_turning = false;
     // No page is on its way: the hourglass would only tell the reader to wait for nothing.
     m_view.setBusyPointer(false);
+    silence();
+    m_view.announce(QStringLiteral("Paused"));
 }
 
 void PagerController::onStop()
@@ -96,6 +127,8 @@ void PagerController::onStop()
     m_onScreen = 0;
     m_pageText.clear();
     m_view.setBusyPointer(false);
+    silence();
+    m_view.announce(QStringLiteral("Stopped"));
 }
 
 void PagerController::onSpeed(int speed)
@@ -104,10 +137,24 @@ void PagerController::onSpeed(int speed)
         return;
     m_periodMs = SPEED_PERIODS_MS[std::size_t(speed - 1)];
     m_view.setTimerInterval(m_periodMs);
+    m_view.announce(QStringLiteral("Speed (%1), ").arg(speed)
+        + paceWords(m_periodMs, QStringLiteral("page"), m_locale));
 }
 
 void PagerController::onTick()
 {
+    if (m_speaking) {
+        // The page stays up until its words have been said; a voice that never ends them is
+        // given up on.
+        if (m_clock.nanoseconds() - m_speakingSince < VOICE_SILENT_NS) {
+            m_pageWaits = true;
+            return;
+        }
+        onSpeechFailed(QStringLiteral("The voice stopped answering in the middle of a page, so "
+                                      "reading aloud is off. Check that speech-dispatcher runs "
+                                      "and has a sound output."));
+        return;
+    }
     showNextPage();
 }
 
@@ -121,6 +168,7 @@ void PagerController::onTurnPage(PageTurn turn)
         const qsizetype lastPage = length == 0 ? 1 : 1 + (length - 1) / PAGE_LENGTH * PAGE_LENGTH;
         m_position = std::max<qsizetype>(1, std::min(m_position - 2 * PAGE_LENGTH, lastPage));
     }
+    silence();
     showNextPage();
     if (m_turning)
         m_view.setTimerEnabled(true);
@@ -135,13 +183,138 @@ void PagerController::showNextPage()
     m_place = m_position;
     m_moved = true;
     m_position += PAGE_LENGTH;
+    tellPage();
     if (m_clock.nanoseconds() - m_rememberedAt >= REMEMBER_EVERY_NS)
         rememberPlace();
 }
 
+void PagerController::tellPage()
+{
+    const qsizetype length = m_upperText.length();
+    const qsizetype first = m_onScreen - 1;
+    QStringList pieces;
+    if (first < length)
+        pieces = spokenPieces(m_upperText, first, PAGE_LENGTH, m_locale);
+    else if (first < length + PAGE_LENGTH)
+        // The first page past the end; those after it are as empty, and are not told.
+        pieces = { QStringLiteral("End of the text.") };
+    if (pieces.isEmpty())
+        return;
+    if (m_readingAloud)
+        speak(pieces);
+    else
+        m_view.announce(pieces.join(QLatin1Char(' ')));
+}
+
+void PagerController::speak(const QStringList &pieces)
+{
+    // Before the voice is called, which may fail at once.
+    m_speaking = true;
+    m_speakingSince = m_clock.nanoseconds();
+    m_voice.say(pieces);
+}
+
+void PagerController::silence()
+{
+    if (m_speaking)
+        m_voice.stop();
+    m_speaking = false;
+    m_pageWaits = false;
+}
+
+void PagerController::onSpoken()
+{
+    if (!m_speaking)
+        return;
+    m_speaking = false;
+    if (m_pageWaits)
+        showWaitingPage();
+}
+
+void PagerController::showWaitingPage()
+{
+    m_pageWaits = false;
+    showNextPage();
+    if (m_turning)
+        m_view.setTimerEnabled(true);
+}
+
+void PagerController::onSpeechFailed(const QString &why)
+{
+    const bool waited = m_pageWaits;
+    silence();
+    if (!m_readingAloud)
+        return;
+    m_readingAloud = false;
+    m_view.showSpeechFailure(why);
+    if (waited)
+        showWaitingPage();
+}
+
+void PagerController::onReadAloud()
+{
+    if (m_readingAloud) {
+        const bool waited = m_pageWaits;
+        silence();
+        m_readingAloud = false;
+        m_view.announce(QStringLiteral("Reading aloud off"));
+        if (waited)
+            showWaitingPage();
+        return;
+    }
+    m_readingAloud = true;
+    m_view.announce(QStringLiteral("Reading aloud"));
+    // A voice that cannot speak is told at once, not at the next page.
+    m_voice.prepare();
+    // From the page on screen, when there is one.
+    if (m_readingAloud && m_onScreen > 0)
+        tellPage();
+}
+
+void PagerController::onVoiceFaster()
+{
+    setVoiceStep(m_voiceStep + 1);
+}
+
+void PagerController::onVoiceSlower()
+{
+    setVoiceStep(m_voiceStep - 1);
+}
+
+void PagerController::setVoiceStep(int step)
+{
+    m_voiceStep = std::clamp(step, -VOICE_STEPS, VOICE_STEPS);
+    m_voice.setRate(double(m_voiceStep) / VOICE_STEPS);
+    m_settings.setValue(QLatin1String(VOICE_KEY), QString::number(m_voiceStep));
+    QString words = QStringLiteral("Voice at its own pace");
+    if (m_voiceStep > 0)
+        words = QStringLiteral("Voice faster, %1 of %2").arg(m_voiceStep).arg(VOICE_STEPS);
+    else if (m_voiceStep < 0)
+        words = QStringLiteral("Voice slower, %1 of %2").arg(-m_voiceStep).arg(VOICE_STEPS);
+    m_view.announce(words);
+}
+
+int PagerController::voiceStepFromSetting(const QString &value)
+{
+    bool ok = false;
+    const int step = value.trimmed().toInt(&ok);
+    return ok && step >= -VOICE_STEPS && step <= VOICE_STEPS ? step : 0;
+}
+
 void PagerController::onWhereAmI()
 {
-    m_view.tellPosition(positionWords());
+    const QString words = positionWords();
+    m_view.tellPosition(words);
+    // Read aloud, the voice tells it too, and then says the page on screen again from its start.
+    if (m_readingAloud) {
+        QStringList pieces = { words + QLatin1Char('.') };
+        if (m_onScreen > 0 && m_onScreen <= m_upperText.length())
+            pieces += spokenPieces(m_upperText, m_onScreen - 1, PAGE_LENGTH, m_locale);
+        const bool waited = m_pageWaits;
+        silence();
+        m_pageWaits = waited;
+        speak(pieces);
+    }
 }
 
 QString PagerController::positionWords() const
@@ -170,6 +343,7 @@ void PagerController::onResume()
     // The page the place is on, should the place not begin one.
     const bool inText = m_place >= 1 && m_place <= m_upperText.length();
     m_position = inText ? 1 + (m_place - 1) / PAGE_LENGTH * PAGE_LENGTH : 1;
+    silence();
     showNextPage();
     if (m_turning)
         m_view.setTimerEnabled(true);

@@ -14,6 +14,7 @@
 class Clock;
 class KeyValueStore;
 class PagerView;
+class Speaker;
 class WorkRunner;
 
 // The whole behaviour of the large-print pager. It holds the loaded text in capitals and shows
@@ -24,6 +25,10 @@ class WorkRunner;
 // state (ReadingPlaces): when another file's text takes its place, when the window closes and
 // every REMEMBER_EVERY_NS while pages are shown. Stop does not forget it; only onResume goes back
 // there.
+//
+// Each page that comes up is told to screen readers, and what the reader does in a few words.
+// Read aloud, each page is spoken by the voice instead, and stays up until both its period has
+// passed and its words have been said.
 class PagerController
 {
 public:
@@ -33,15 +38,24 @@ public:
     // While pages are shown, how far the reader came is remembered this often (on the clock), so
     // that a crash or a power cut loses at most this much.
     static constexpr qint64 REMEMBER_EVERY_NS = qint64(2) * 60 * 1'000'000'000;
+    // The voice's pace, kept in the settings under VOICE_KEY: VOICE_STEPS steps slower or faster
+    // than its own.
+    static constexpr char VOICE_KEY[] = "voice";
+    static constexpr int VOICE_STEPS = 5;
+    // A page whose words the voice has not finished saying after this long is taken for a voice
+    // that hangs: the reader is told, and the pages go on without it.
+    static constexpr qint64 VOICE_SILENT_NS = qint64(90) * 1'000'000'000;
 
     enum class PageTurn {
         Back, // the page before the one on screen
         On, // the next page
     };
 
-    // `state` keeps how far the reader came in each file, for the next run.
+    // `state` keeps how far the reader came in each file, for the next run; `settings` the
+    // voice's pace, which `voice` speaks at.
     PagerController(PagerView &view, FileChooser &chooser, WorkRunner &runner, const Clock &clock,
-        KeyValueStore &state, QLocale locale = QLocale::system());
+        KeyValueStore &state, Speaker &voice, KeyValueStore &settings,
+        QLocale locale = QLocale::system());
 
     void onOpen();
     // Loads the file chosen in the dialog. Pages go on turning meanwhile, on the text there is;
@@ -76,6 +90,16 @@ public:
     void onResume();
     // The window closes: how far the reader came is remembered.
     void onClose();
+    // Reading aloud on, from the page on screen, or off.
+    void onReadAloud();
+    bool isReadingAloud() const { return m_readingAloud; }
+    // The voice a step faster or slower, remembered for the next run.
+    void onVoiceFaster();
+    void onVoiceSlower();
+
+    // The voice's pace a stored value stands for: a whole number of steps from -VOICE_STEPS to
+    // VOICE_STEPS, else 0, its own pace.
+    static int voiceStepFromSetting(const QString &value);
 
     const GraphemeText &upperText() const { return m_upperText; }
     // 1-based character position in upperText of the next page's first character.
@@ -86,11 +110,23 @@ public:
 
 private:
     // A load's outcome, in place: the capitals to page, or the reason it failed.
-    void onLoaded(PreparedText outcome, const FileStamp &file);
+    void onLoaded(PreparedText outcome, const FileStamp &file, const QString &path);
     // The page that begins at m_position, on screen.
     void showNextPage();
     // Remembers m_place for the text's file, when a page of it has been shown since it came.
     void rememberPlace();
+    // The page on screen, told to screen readers, or read aloud.
+    void tellPage();
+    // The voice says `pieces`; the page stays up until it has.
+    void speak(const QStringList &pieces);
+    // The voice stops, and a page waiting for it no longer does.
+    void silence();
+    // The voice has said everything it was given, or cannot speak at all.
+    void onSpoken();
+    void onSpeechFailed(const QString &why);
+    // A page that waited for the voice comes up, with a whole period of its own.
+    void showWaitingPage();
+    void setVoiceStep(int step);
 
     PagerView &m_view;
     const Clock &m_clock;
@@ -112,4 +148,12 @@ private:
     qsizetype m_place = 0;
     bool m_moved = false; // a page of the text has been shown since it came
     qint64 m_rememberedAt = 0; // when the place was last remembered, on m_clock
+
+    Speaker &m_voice;
+    KeyValueStore &m_settings;
+    int m_voiceStep = 0;
+    bool m_readingAloud = false;
+    bool m_speaking = false; // the voice has words to say still
+    qint64 m_speakingSince = 0; // on m_clock
+    bool m_pageWaits = false; // a tick came while the voice spoke: the next page waits for it
 };

@@ -32,4 +32,10 @@ public:
     // "Page 12 of 340, 6 seconds a page": shown large in the window for a few seconds, taking
     // no focus, and given to screen readers.
     virtual void tellPosition(const QString &sentence) = 0;
+
+    // Tells a listening screen reader `words`, a page or a few words on what just changed,
+    // without moving the focus or changing anything a sighted reader sees.
+    virtual void announce(const QString &words) = 0;
+    // Tells the user why the voice cannot read aloud, and what to install.
+    virtual void showSpeechFailure(const QString &message) = 0;
 };

@@ -1,11 +1,13 @@
 #include "frmvrel.h"
 
+#include "controls/chordmenubar.h"
 #include "controls/colours.h"
 #include "controls/fonts.h"
 #include "controls/graphicalbutton.h"
 #include "controls/keys.h"
 #include "controls/twips.h"
 #include "opening/qtfilechooser.h"
+#include "qtspeaker.h"
 #include "text/displaytext.h"
 
 #include <QAction>
@@ -20,11 +22,14 @@
 #include <QShortcut>
 #include <QTimer>
 
-frmVrel::frmVrel(QWidget *parent, WorkRunner *work)
+frmVrel::frmVrel(QWidget *parent, WorkRunner *work, Speaker *voice)
     : ReaderWindow({ "frmVrel", QStringLiteral("Lowsight Tool"), "tmrTimer", 6000, "cdbDialog",
                        QStringLiteral("Pagrando") },
         parent, work)
 {
+    // Alt in a chord (Alt+Right) never gives it the keyboard, also when a screen reader listens.
+    m_menuBar = new ChordMenuBar(this);
+    setMenuBar(m_menuBar);
     // The .ico holds one 32 px picture in 16 colours. The 48 px drawing goes with it, so that a
     // title bar on a screen scaled twice over gets a sharp picture rather than a blown-up one.
     QIcon icon(QStringLiteral(":/icons/pagrando.ico"));
@@ -75,8 +80,10 @@ frmVrel::frmVrel(QWidget *parent, WorkRunner *work)
         "lbltool", twipsRect(12240, 840, 1215, 495), QStringLiteral("Lowsight Tool authors, 2026"));
 
     tmrTimer = tickTimer();
+    if (!voice)
+        voice = new QtSpeaker(this);
     m_controller = std::make_unique<PagerController>(
-        *this, *fileChooser(), this->work(), m_clock, stateStore());
+        *this, *fileChooser(), this->work(), m_clock, stateStore(), *voice, settingsStore());
     PagerController &c = *m_controller;
     connect(cmdLOAD, &QPushButton::clicked, this, [&c] { c.onLoad(); });
     connect(cmdStart, &QPushButton::clicked, this, [&c] { c.onStart(); });
@@ -159,7 +166,7 @@ void frmVrel::setBusyPointer(bool on)
 
 void frmVrel::showLoadFailure(const QString &message)
 {
-    tellLoadFailure(message);
+    tellFailure(message);
 }
 
 void frmVrel::showLoading(bool on)
@@ -170,6 +177,16 @@ void frmVrel::showLoading(bool on)
 void frmVrel::tellPosition(const QString &sentence)
 {
     tell(sentence);
+}
+
+void frmVrel::announce(const QString &words)
+{
+    ReaderWindow::announce(words);
+}
+
+void frmVrel::showSpeechFailure(const QString &message)
+{
+    tellFailure(message);
 }
 
 void frmVrel::openFile(const QString &path)
@@ -207,6 +224,10 @@ void frmVrel::bindKeys(PagerController &c)
     bind("keyPageOn", "pageOn", [&c] { c.onTurnPage(PagerController::PageTurn::On); });
     bind("keyResume", "resume", [&c] { c.onResume(); });
     bind("keyWhereAmI", "whereAmI", [&c] { c.onWhereAmI(); });
+    bind("keyReadAloud", "readAloud", [&c] { c.onReadAloud(); });
+    bind("keyVoiceFaster", "voiceFaster", [&c] { c.onVoiceFaster(); });
+    bind("keyVoiceSlower", "voiceSlower", [&c] { c.onVoiceSlower(); });
+    bind("keyMenu", "menu", [this] { m_menuBar->openFromKeyboard(); });
     // Read out when the page box takes the focus, as it does when the window opens.
     txtText->setAccessibleDescription(keysDescription(Program::Pagrando));
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 
+class ChordMenuBar;
 class GraphicalButton;
 class QAction;
 class QLabel;
@@ -25,8 +26,10 @@ class frmVrel final : public ReaderWindow, public PagerView
     Q_OBJECT
 
 public:
-    // `work` runs the loads; without one the window runs them on the machine's cores.
-    explicit frmVrel(QWidget *parent = nullptr, WorkRunner *work = nullptr);
+    // `work` runs the loads; without one the window runs them on the machine's cores. `voice`
+    // reads aloud; without one the window reads with the desktop's speech service.
+    explicit frmVrel(
+        QWidget *parent = nullptr, WorkRunner *work = nullptr, Speaker *voice = nullptr);
     ~frmVrel() override;
 
     // PagerView
@@ -37,6 +40,8 @@ public:
     void showLoadFailure(const QString &message) override;
     void showLoading(bool on) override;
     void tellPosition(const QString &sentence) override;
+    void announce(const QString &words) override;
+    void showSpeechFailure(const QString &message) override;
 
     void openFile(const QString &path) override;
 
@@ -60,6 +65,7 @@ private:
     QLabel *lblme;
     QLabel *lbloss;
     QLabel *lbltool;
+    ChordMenuBar *m_menuBar;
     QMenu *mnuSpeed;
     QTimer *tmrTimer;
 

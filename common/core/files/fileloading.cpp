@@ -69,13 +69,13 @@ void FileLoading::start(const QString &path)
             job->outcome = PreparedText::failedAs(notEnoughMemoryFor(path));
         }
     };
-    auto done = [this, job, alive = std::weak_ptr<int>(m_alive)] {
+    auto done = [this, job, path, alive = std::weak_ptr<int>(m_alive)] {
         // Gone, replaced or cancelled meanwhile: the outcome is nobody's.
         if (alive.expired() || m_job != job)
             return;
         m_job.reset();
         setBusy(false);
-        m_done(std::move(job->outcome), job->file);
+        m_done(std::move(job->outcome), job->file, path);
     };
     m_runner.start(std::move(work), std::move(done));
 }

@@ -28,7 +28,9 @@ public:
     // Reads and prepares the file at `path`; runs off the window's thread.
     using Prepare = std::function<PreparedText(
         const QString &path, const CancelFlag &cancel, const ForEach &forEach)>;
-    using Done = std::function<void(PreparedText outcome, const FileStamp &file)>;
+    // `path` is the file as it was asked for.
+    using Done
+        = std::function<void(PreparedText outcome, const FileStamp &file, const QString &path)>;
     // Whether a load is under way, told each time that changes.
     using Busy = std::function<void(bool loading)>;
     // Tells the user why a drop opened nothing.

@@ -1,5 +1,7 @@
 #include "files/filenames.h"
 
+#include <QFileInfo>
+
 namespace {
 
 constexpr char16_t kEscapeBase = 0xDC00;
@@ -135,4 +137,10 @@ QString readableFileName(const QString &name)
         }
     }
     return readable;
+}
+
+QString shownFileName(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    return readableFileName(name.isEmpty() ? path : name);
 }

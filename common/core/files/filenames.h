@@ -26,3 +26,7 @@ QString whyNoFileIsNamed(const QString &name);
 // `name` for a person to read: each byte of no UTF-8 character as \xHH, a NUL as \0, any other
 // lone surrogate as \uHHHH.
 QString readableFileName(const QString &name);
+
+// The file at `path` as the programs name it to a person: as short as it can be while still
+// telling which file it was (its name without the folders), and readable whatever bytes it holds.
+QString shownFileName(const QString &path);

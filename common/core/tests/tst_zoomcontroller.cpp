@@ -15,6 +15,7 @@ class FakeZoomView final : public ZoomView
 public:
     QList<int> applied; // every applyZoom, in order
     QList<Layout> layouts; // and how each was laid out
+    QStringList announced; // every announce, in order
     QSize room { 1280, 760 };
     int menu = 0; // at 100 %
 
@@ -27,6 +28,7 @@ public:
     {
         return room - QSize(0, menu * percent / 100);
     }
+    void announce(const QString &words) override { announced.append(words); }
 };
 
 // The two windows' designs at 100 %.

@@ -18,14 +18,6 @@
 
 namespace {
 
-// The name the user chose, as short as it can be while still telling which file it was, and
-// readable whatever bytes it holds.
-QString shownName(const QString &path)
-{
-    const QString name = QFileInfo(path).fileName();
-    return readableFileName(name.isEmpty() ? path : name);
-}
-
 QString reason(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -33,7 +25,7 @@ QString reason(int error)
 
 LoadResult failure(const char *sentence, const QString &path, const QString &why)
 {
-    return LoadResult::failed(QString::fromUtf8(sentence).arg(shownName(path), why));
+    return LoadResult::failed(QString::fromUtf8(sentence).arg(shownFileName(path), why));
 }
 
 LoadResult refuseKind(const QString &path, mode_t mode)
@@ -230,7 +222,8 @@ void setBetweenLookAndOpen(std::function<void()> hook)
 
 QString cannotOpenMessage(const QString &path, int error)
 {
-    return QStringLiteral("Cannot open \u201c%1\u201d: %2.").arg(shownName(path), reason(error));
+    return QStringLiteral("Cannot open \u201c%1\u201d: %2.")
+        .arg(shownFileName(path), reason(error));
 }
 
 LoadResult notEnoughMemoryFor(const QString &path)

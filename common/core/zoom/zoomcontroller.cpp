@@ -29,15 +29,13 @@ void ZoomController::onOpen()
 void ZoomController::onZoomIn()
 {
     const auto next = std::upper_bound(STEPS.begin(), STEPS.end(), m_percent);
-    if (next != STEPS.end())
-        zoomTo(*next);
+    zoomTo(next != STEPS.end() ? *next : m_percent);
 }
 
 void ZoomController::onZoomOut()
 {
     const auto at = std::lower_bound(STEPS.begin(), STEPS.end(), m_percent);
-    if (at != STEPS.begin())
-        zoomTo(*(at - 1));
+    zoomTo(at != STEPS.begin() ? *(at - 1) : m_percent);
 }
 
 void ZoomController::onReset()
@@ -68,6 +66,8 @@ void ZoomController::onWheel(int angleDelta)
     if ((angleDelta > 0 && m_wheel < 0) || (angleDelta < 0 && m_wheel > 0))
         m_wheel = 0;
     m_wheel += angleDelta;
+    const int started = m_percent;
+    m_turningWheel = true;
     while (m_wheel >= WHEEL_NOTCH || m_wheel <= -WHEEL_NOTCH) {
         const int before = m_percent;
         if (m_wheel > 0) {
@@ -81,6 +81,9 @@ void ZoomController::onWheel(int angleDelta)
         if (m_percent == before)
             m_wheel = 0;
     }
+    m_turningWheel = false;
+    if (m_percent != started)
+        announceStep();
 }
 
 int ZoomController::stepFromSetting(const QString &value)
@@ -110,10 +113,17 @@ int ZoomController::fitStep(QSize design, QSize available)
 
 void ZoomController::zoomTo(int percent)
 {
-    if (percent == m_percent)
-        return;
-    show(percent);
-    m_settings.setValue(QLatin1String(KEY), QString::number(percent));
+    if (percent != m_percent) {
+        show(percent);
+        m_settings.setValue(QLatin1String(KEY), QString::number(percent));
+    }
+    if (!m_turningWheel)
+        announceStep();
+}
+
+void ZoomController::announceStep()
+{
+    m_view.announce(QStringLiteral("Zoom %1 %").arg(m_percent));
 }
 
 void ZoomController::show(int percent)

@@ -19,6 +19,8 @@ class KeyValueStore;
 // design would reach beyond the screen, and the view reflows it instead (ZoomView::Layout): each
 // control keeps its zoomed size and letters, and every one stays on the screen. 100 % is always
 // the design as it is.
+//
+// The step the reader chooses is told to screen readers, even when it is the step there was.
 class ZoomController
 {
 public:
@@ -59,6 +61,7 @@ public:
 
 private:
     void zoomTo(int percent);
+    void announceStep();
     // Shows `percent` laid out for the room the view offers at it.
     void show(int percent);
 
@@ -68,4 +71,5 @@ private:
     int m_percent = 100;
     ZoomView::Layout m_layout = ZoomView::Layout::Design;
     int m_wheel = 0; // the part of a notch turned so far
+    bool m_turningWheel = false; // a turn of the wheel tells its step once, at its end
 };

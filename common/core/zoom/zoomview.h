@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSize>
+#include <QString>
 
 // What the zoom controller needs of a window. The controller decides which step of zoom is in
 // force and how the design is laid out at it; the view only shows its design as it is told and
@@ -28,4 +29,7 @@ public:
     // its available area less the window's frame and whatever part of the window is not part of
     // the design (a menu bar, at that step).
     virtual QSize availableArea(int percent) const = 0;
+
+    // Tells a listening screen reader `words`, the step the reader chose.
+    virtual void announce(const QString &words) = 0;
 };

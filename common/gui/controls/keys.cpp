@@ -44,6 +44,11 @@ const QList<KeyUse> &keyTable()
         { Pagrando, "pause", Qt::Key_F6, "Pause Reading" },
         { Pagrando, "stop", Qt::Key_F7, "Stop Reading" },
         { Pagrando, "load", ctrl(Qt::Key_O), "Load Text File" },
+        { Pagrando, "readAloud", Qt::Key_F8, "read aloud, or stop reading aloud" },
+        { Pagrando, "voiceFaster", alt(Qt::Key_Up), "the voice faster" },
+        { Pagrando, "voiceSlower", alt(Qt::Key_Down), "the voice slower" },
+        // Qt's menu bar takes the keyboard on Alt alone; F10 is the key the desktop knows too.
+        { Pagrando, "menu", Qt::Key_F10, "the Reading Speed menu" },
         // F5 starts from the beginning, Shift+F5 from where the reader stopped, as a slide show
         // starts from the first slide or from the one shown.
         { Both, "resume", shift(Qt::Key_F5), "go on from where I stopped" },

@@ -1,6 +1,7 @@
 #include "program/readerwindow.h"
 
 #include "colours/schemecontroller.h"
+#include "controls/announcer.h"
 #include "controls/colours.h"
 #include "controls/graphicalbutton.h"
 #include "controls/keys.h"
@@ -15,7 +16,6 @@
 #include "zoom/windowzoom.h"
 
 #include <QAbstractScrollArea>
-#include <QAccessible>
 #include <QMenuBar>
 #include <QShortcut>
 #include <QTimer>
@@ -85,12 +85,12 @@ qreal ReaderWindow::zoomFactor() const
 
 void ReaderWindow::announce(const QString &words)
 {
-    m_announced = words;
-    // The window's description carries the news, and a screen reader that follows it hears of
-    // the change.
-    setAccessibleDescription(words);
-    QAccessibleEvent told(this, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&told);
+    announceIn(this, words);
+}
+
+QString ReaderWindow::lastAnnouncement() const
+{
+    return lastAnnouncementIn(this);
 }
 
 void ReaderWindow::applyScheme(ColourScheme scheme)
@@ -141,7 +141,7 @@ void ReaderWindow::setTimerRunning(bool on)
         m_timer->stop();
 }
 
-void ReaderWindow::tellLoadFailure(const QString &message)
+void ReaderWindow::tellFailure(const QString &message)
 {
     showLoadFailure(this, message);
 }

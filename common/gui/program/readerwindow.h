@@ -59,10 +59,10 @@ public:
     const SchemeController &colours() const { return *m_scheme; }
 
     // Tells a listening screen reader `words`, a few words on what just changed ("Paused"),
-    // without moving the focus or changing anything a sighted reader sees. The last words told,
-    // for tests.
+    // without moving the focus or changing anything a sighted reader sees (announceIn). The last
+    // words told, for tests.
     void announce(const QString &words) override;
-    const QString &lastAnnouncement() const { return m_announced; }
+    QString lastAnnouncement() const;
 
     // SchemeView: every control, the menu bar and whatever the window opens in `scheme`.
     void applyScheme(ColourScheme scheme) override;
@@ -90,6 +90,8 @@ protected:
     QtFileChooser *fileChooser() const { return m_chooser; }
     // The program's state: how far the reader came in each file.
     KeyValueStore &stateStore() { return m_state; }
+    // The program's settings: the zoom, the colours and whatever else the reader chose.
+    KeyValueStore &settingsStore() { return m_settings; }
     // The line where tell() shows its words: a label on the canvas at `geometry` in `font`,
     // hidden until told, so that it zooms with the rest of the design. Made among the controls,
     // before finishDesign.
@@ -97,7 +99,8 @@ protected:
 
     // The view operations the two windows share.
     void setTimerRunning(bool on);
-    void tellLoadFailure(const QString &message);
+    // A message box that tells why something the reader asked for failed.
+    void tellFailure(const QString &message);
     // While a file loads the pointer is busy over the whole window, and Esc ends the load.
     void setLoading(bool on);
     // The hourglass over the whole window: a wait with nothing else to do, over a load's pointer.
@@ -132,5 +135,4 @@ private:
     QList<QWidget *> m_boxes;
     bool m_loading = false;
     bool m_waiting = false;
-    QString m_announced;
 };

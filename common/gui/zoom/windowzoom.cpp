@@ -1,5 +1,6 @@
 #include "zoom/windowzoom.h"
 
+#include "controls/announcer.h"
 #include "controls/keys.h"
 #include "look/focuscanvas.h"
 #include "look/windowlook.h"
@@ -307,4 +308,9 @@ void WindowZoom::restoreSize()
         return;
     m_window->resize(m_restored);
     m_restored = QSize();
+}
+
+void WindowZoom::announce(const QString &words)
+{
+    announceIn(m_window, words);
 }

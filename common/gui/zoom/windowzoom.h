@@ -117,6 +117,7 @@ public:
     // ZoomView
     void applyZoom(int percent, Layout layout) override;
     QSize availableArea(int percent) const override;
+    void announce(const QString &words) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

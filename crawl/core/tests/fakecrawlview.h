@@ -16,6 +16,7 @@ public:
     int interval = 200;
     bool loading = false;
     QStringList told; // every tellPosition, in order
+    QStringList announced; // every announce, in order
 
     QString text() const { return texts.isEmpty() ? QString() : texts.last(); }
 
@@ -28,4 +29,5 @@ public:
     void showLoadFailure(const QString &message) override { failures.append(message); }
     void showLoading(bool on) override { loading = on; }
     void tellPosition(const QString &sentence) override { told.append(sentence); }
+    void announce(const QString &words) override { announced.append(words); }
 };

@@ -73,6 +73,7 @@ public:
     void showLoadFailure(const QString &message) override { failure = message; }
     void showLoading(bool) override { }
     void tellPosition(const QString &) override { }
+    void announce(const QString &) override { }
 };
 
 // In the child: load the file through the crawl controller and crawl three ticks.

@@ -54,6 +54,7 @@ public:
     void showLoadFailure(const QString &) override { ++failures; }
     void showLoading(bool) override { }
     void tellPosition(const QString &) override { }
+    void announce(const QString &) override { }
 };
 
 // A text of copies of one block of every kind of character, followed by flags in one run, where

@@ -16,6 +16,8 @@ public:
     bool busy = false;
     bool loading = false;
     QStringList told; // every tellPosition, in order
+    QStringList announced; // every announce, in order
+    QStringList speechFailures;
 
     QString text() const { return texts.isEmpty() ? QString() : texts.last(); }
 
@@ -30,4 +32,6 @@ public:
     void showLoadFailure(const QString &message) override { failures.append(message); }
     void showLoading(bool on) override { loading = on; }
     void tellPosition(const QString &sentence) override { told.append(sentence); }
+    void announce(const QString &words) override { announced.append(words); }
+    void showSpeechFailure(const QString &message) override { speechFailures.append(message); }
 };

@@ -2,6 +2,7 @@
 #include "pagerview.h"
 #include "testing/fakechooser.h"
 #include "testing/fakeclock.h"
+#include "testing/fakespeaker.h"
 #include "testing/fakestore.h"
 #include "testing/fakework.h"
 #include "testing/limitedchild.h"
@@ -36,6 +37,8 @@ public:
     void showLoadFailure(const QString &message) override { failures.append(message); }
     void showLoading(bool) override { }
     void tellPosition(const QString &) override { }
+    void announce(const QString &) override { }
+    void showSpeechFailure(const QString &) override { }
 };
 
 } // namespace
@@ -82,7 +85,10 @@ void tst_PagerHugeFile::fitsOnceButNotTwice()
         RunAtOnce work;
         FakeClock clock;
         FakeStore state;
-        PagerController controller(view, chooser, work, clock, state, QLocale::c());
+        FakeSpeaker voice;
+        FakeStore settings;
+        PagerController controller(
+            view, chooser, work, clock, state, voice, settings, QLocale::c());
         controller.onOpen();
         chooser.choose(first);
         controller.onLoad();

@@ -2,6 +2,7 @@
 #include "pagerview.h"
 #include "testing/fakechooser.h"
 #include "testing/fakeclock.h"
+#include "testing/fakespeaker.h"
 #include "testing/fakestore.h"
 #include "testing/fakework.h"
 #include "testing/icuboundaries.h"
@@ -41,6 +42,8 @@ public:
     void showLoadFailure(const QString &) override { ++failures; }
     void showLoading(bool) override { }
     void tellPosition(const QString &) override { }
+    void announce(const QString &) override { }
+    void showSpeechFailure(const QString &) override { }
 };
 
 // Half a million characters, among them many that upper-case into more than one (sharp s, the
@@ -83,7 +86,9 @@ void tst_PagerLongRun::moreThanTenMillionTicks()
     RunAtOnce work;
     FakeClock clock;
     FakeStore state;
-    PagerController controller(view, chooser, work, clock, state, locale);
+    FakeSpeaker voice;
+    FakeStore settings;
+    PagerController controller(view, chooser, work, clock, state, voice, settings, locale);
     controller.onOpen();
     controller.onLoad();
     QCOMPARE(controller.upperText().string(), upper);

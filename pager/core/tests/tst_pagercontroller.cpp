@@ -4,6 +4,7 @@
 #include "store/readingplaces.h"
 #include "testing/fakechooser.h"
 #include "testing/fakeclock.h"
+#include "testing/fakespeaker.h"
 #include "testing/fakestore.h"
 #include "testing/fakework.h"
 #include "testing/openedfiles.h"
@@ -18,7 +19,7 @@ struct Pager
     // Its loads end at once, or with `held`, only when the test lets them.
     explicit Pager(QLocale locale = QLocale::c(), bool held = false)
         : controller(view, chooser, held ? static_cast<WorkRunner &>(heldWork) : atOnce, clock,
-            state, locale)
+            state, voice, settings, locale)
     {
         controller.onOpen();
     }
@@ -27,6 +28,8 @@ struct Pager
     FakeChooser chooser;
     FakeClock clock;
     FakeStore state;
+    FakeSpeaker voice;
+    FakeStore settings;
     TempFiles files;
     RunAtOnce atOnce;
     HeldWork heldWork;
@@ -166,7 +169,9 @@ void tst_PagerController::opensStopped()
     RunAtOnce work;
     FakeClock clock;
     FakeStore state;
-    PagerController controller(view, chooser, work, clock, state, QLocale::c());
+    FakeSpeaker voice;
+    FakeStore settings;
+    PagerController controller(view, chooser, work, clock, state, voice, settings, QLocale::c());
     controller.onOpen();
     QVERIFY(!view.timerOn);
     QCOMPARE(controller.position(), 1);

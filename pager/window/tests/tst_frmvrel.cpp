@@ -1164,7 +1164,8 @@ void tst_frmVrel::whereAmIIsShownAndTold()
     QVERIFY(line->isVisible());
     QCOMPARE(line->text(), told);
     QCOMPARE(m_window->lastAnnouncement(), told);
-    QCOMPARE(m_window->accessibleDescription(), told);
+    // With whatever else was told in the same turn, in one piece.
+    QTRY_VERIFY(widgetchecks::lastNewsTold(m_window.get()).endsWith(told));
     QCOMPARE(QApplication::focusWidget(), box());
     QCOMPARE(box()->toPlainText(), page);
     QVERIFY(!timer()->isActive());
