@@ -69,11 +69,18 @@ function(reading_aids_register_test name timeout labels environment)
         LABELS "${labels}")
 endfunction()
 
+# With SPEECH the test runs inside tools/with-speech-session: a voice to speak with, through
+# speech-dispatcher on a silent sound sink.
 function(reading_aids_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "SCREENS" "TIMEOUT" "SOURCES;LIBRARIES;LABELS")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "SCREENS;SPEECH" "TIMEOUT" "SOURCES;LIBRARIES;LABELS")
     reading_aids_test_program(${name} ${arg_SOURCES})
     target_link_libraries(${name} PRIVATE ${arg_LIBRARIES})
-    add_test(NAME ${name} COMMAND ${name})
+    if(arg_SPEECH)
+        add_test(NAME ${name}
+                 COMMAND ${PROJECT_SOURCE_DIR}/tools/with-speech-session $<TARGET_FILE:${name}>)
+    else()
+        add_test(NAME ${name} COMMAND ${name})
+    endif()
     if(NOT arg_TIMEOUT)
         set(arg_TIMEOUT 300)
     endif()
@@ -88,14 +95,20 @@ file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/test-runtime)
 file(CHMOD ${CMAKE_BINARY_DIR}/test-runtime DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
 # reading_aids_x11_test(<name> SOURCES <files...> LIBRARIES <targets...> LABELS <labels...>
-#                       [PROGRAM <target>] [SCREEN <WIDTHxHEIGHTxDEPTH>] [TIMEOUT <seconds>])
+#                       [PROGRAM <target>] [SCREEN <WIDTHxHEIGHTxDEPTH>] [TIMEOUT <seconds>]
+#                       [SCREEN_READER])
 #
 # A test that runs in a private X server with a window manager, started and stopped around it
 # by tools/with-x11-session, on a screen of SCREEN (1280x800x24 unless given). When it looks at a
 # real <PROGRAM> from outside, it finds the program in PROGRAM_UNDER_TEST; without one it shows
 # its own windows there.
+#
+# With SCREEN_READER, Orca listens in that session too (tools/with-speech-session and
+# tools/with-screen-reader), its log in ORCA_LOG, and Qt's accessibility is on. Only one Orca
+# runs at a time, so these tests never run side by side.
 function(reading_aids_x11_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "" "PROGRAM;SCREEN;TIMEOUT" "SOURCES;LIBRARIES;LABELS")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "SCREEN_READER" "PROGRAM;SCREEN;TIMEOUT"
+                          "SOURCES;LIBRARIES;LABELS")
     reading_aids_test_program(${name} ${arg_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Gui ${arg_LIBRARIES})
     set(program)
@@ -106,11 +119,24 @@ function(reading_aids_x11_test name)
     if(arg_SCREEN)
         set(screen X11_SESSION_SCREEN=${arg_SCREEN})
     endif()
+    set(listening)
+    set(labels x11 ${arg_LABELS})
+    set(environment QT_QPA_PLATFORM=xcb)
+    if(arg_SCREEN_READER)
+        set(listening ${PROJECT_SOURCE_DIR}/tools/with-speech-session
+                      ${PROJECT_SOURCE_DIR}/tools/with-screen-reader)
+        list(APPEND labels screenreader)
+        list(APPEND environment QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
+    endif()
     add_test(NAME ${name}
              COMMAND ${CMAKE_COMMAND} -E env ${program} ${screen}
-                     ${PROJECT_SOURCE_DIR}/tools/with-x11-session $<TARGET_FILE:${name}>)
+                     ${PROJECT_SOURCE_DIR}/tools/with-x11-session ${listening}
+                     $<TARGET_FILE:${name}>)
     if(NOT arg_TIMEOUT)
         set(arg_TIMEOUT 300)
     endif()
-    reading_aids_register_test(${name} ${arg_TIMEOUT} "x11;${arg_LABELS}" QT_QPA_PLATFORM=xcb)
+    reading_aids_register_test(${name} ${arg_TIMEOUT} "${labels}" "${environment}")
+    if(arg_SCREEN_READER)
+        set_tests_properties(${name} PROPERTIES RESOURCE_LOCK orca)
+    endif()
 endfunction()

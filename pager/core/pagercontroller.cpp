@@ -146,10 +146,9 @@ void PagerController::onTick()
     if (m_speaking) {
         // The page stays up until its words have been said; a voice that never ends them is
         // given up on.
-        if (m_clock.nanoseconds() - m_speakingSince < VOICE_SILENT_NS) {
-            m_pageWaits = true;
+        m_pageWaits = true;
+        if (m_clock.nanoseconds() - m_speakingSince < VOICE_SILENT_NS)
             return;
-        }
         onSpeechFailed(QStringLiteral("The voice stopped answering in the middle of a page, so "
                                       "reading aloud is off. Check that speech-dispatcher runs "
                                       "and has a sound output."));

@@ -6,35 +6,11 @@
 
 namespace {
 
-// Whether the code point that ends just before `at` in `s` belongs to a word: a letter, a digit
-// or a mark set on one.
-bool wordEndsBefore(const QString &s, qsizetype at)
+// Whether the code unit at `at` of `s` is within a word, a run of anything but white space
+// (so that "don't", "e-mail" and "april," are each one word). A surrogate is never white space.
+bool inWord(const QString &s, qsizetype at)
 {
-    if (at <= 0 || at > s.size())
-        return false;
-    char32_t c = s.at(at - 1).unicode();
-    if (QChar::isLowSurrogate(c) && at >= 2 && s.at(at - 2).isHighSurrogate())
-        c = QChar::surrogateToUcs4(s.at(at - 2), s.at(at - 1));
-    return QChar::isLetterOrNumber(c) || QChar::isMark(c);
-}
-
-// Whether the code point that begins at `at` belongs to a word.
-bool wordBeginsAt(const QString &s, qsizetype at)
-{
-    if (at < 0 || at >= s.size())
-        return false;
-    char32_t c = s.at(at).unicode();
-    if (QChar::isHighSurrogate(c) && at + 1 < s.size() && s.at(at + 1).isLowSurrogate())
-        c = QChar::surrogateToUcs4(s.at(at), s.at(at + 1));
-    return QChar::isLetterOrNumber(c) || QChar::isMark(c);
-}
-
-// One step back over the code point before `at`.
-qsizetype stepBack(const QString &s, qsizetype at)
-{
-    if (at >= 2 && s.at(at - 1).isLowSurrogate() && s.at(at - 2).isHighSurrogate())
-        return at - 2;
-    return at - 1;
+    return at >= 0 && at < s.size() && !s.at(at).isSpace();
 }
 
 } // namespace
@@ -45,33 +21,36 @@ QStringList spokenPieces(
     const QString &s = text.string();
     qsizetype begin = text.offsetOf(first);
     qsizetype end = text.offsetOf(first + count);
-    if (begin >= end)
-        return {};
     // A word the page ends inside belongs to the next page, where it ends...
-    if (wordBeginsAt(s, end)) {
-        while (end > begin && wordEndsBefore(s, end))
-            end = stepBack(s, end);
-    }
-    // ...and the one it begins inside is said whole, from where it began on the page before.
-    if (wordBeginsAt(s, begin)) {
-        while (wordEndsBefore(s, begin))
-            begin = stepBack(s, begin);
+    if (inWord(s, end)) {
+        while (end > begin && inWord(s, end - 1))
+            --end;
     }
     if (begin >= end)
         return {};
-    return spokenSentences(locale.toLower(QStringView(s).sliced(begin, end - begin).toString()));
+    // ...and the one it begins inside is said whole, from where it began on the page before.
+    while (inWord(s, begin) && inWord(s, begin - 1))
+        --begin;
+    QStringList pieces;
+    for (const QString &sentence :
+        spokenSentences(QStringView(s).sliced(begin, end - begin).toString()))
+        pieces.append(locale.toLower(sentence));
+    return pieces;
 }
 
 QStringList spokenSentences(const QString &words)
 {
+    // Lines run on: a text's lines are mostly where its writer's editor wrapped them, not where a
+    // reader would stop.
+    const QString flowing = words.simplified();
     QStringList sentences;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Sentence, words);
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Sentence, flowing);
     qsizetype from = 0;
-    while (from < words.size()) {
+    while (from < flowing.size()) {
         qsizetype to = finder.toNextBoundary();
         if (to < 0)
-            to = words.size();
-        const QString sentence = QStringView(words).sliced(from, to - from).toString().simplified();
+            to = flowing.size();
+        const QString sentence = QStringView(flowing).sliced(from, to - from).trimmed().toString();
         if (!sentence.isEmpty())
             sentences.append(sentence);
         from = to;

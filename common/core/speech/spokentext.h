@@ -6,12 +6,13 @@
 class GraphemeText;
 
 // What the voice says of the `count` characters from character `first` (0-based) of `text`: the
-// words that end there, so that a word cut by the end of a page is said once, whole, with the
-// page it ends on; in lower case, because capitals are for the eye and a voice may spell them
-// out; cut into sentences, with the white space between words made single spaces. Nothing when
-// no word ends there.
+// words (runs of anything but white space) that end there, so that a word cut by the end of a
+// page is said once, whole, with the page it ends on; cut into sentences, and in lower case,
+// because capitals are for the eye and a voice may spell them out. Nothing when no word ends
+// there.
 QStringList spokenPieces(
     const GraphemeText &text, qsizetype first, qsizetype count, const QLocale &locale);
 
-// `words` cut into sentences as the voice says them: each trimmed, none empty.
+// `words` cut into sentences as the voice says them, every run of white space, line breaks
+// included, one space: each trimmed, none empty.
 QStringList spokenSentences(const QString &words);

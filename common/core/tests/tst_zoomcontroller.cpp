@@ -108,6 +108,8 @@ private Q_SLOTS:
     void aNewRoomIsShownAgain();
     void wheel_data();
     void wheel();
+    void stepIsTold_data();
+    void stepIsTold();
 };
 
 void tst_ZoomController::opensAtTheStoredStep_data()
@@ -379,6 +381,44 @@ void tst_ZoomController::wheel()
         zoom.controller.onWheel(turn);
     QCOMPARE(zoom.view.applied, steps);
     QCOMPARE(zoom.written(), steps);
+}
+
+void tst_ZoomController::stepIsTold_data()
+{
+    QTest::addColumn<QString>("stored");
+    // + in, - out, 0 back, f fit, w a wheel turned three notches at once, r the room changed
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<QStringList>("told");
+
+    QTest::newRow("opening at a stored step: nothing") << "150"
+                                                       << "" << QStringList {};
+    QTest::newRow("each key, its step")
+        << QString() << "+-0" << QStringList { "Zoom 125 %", "Zoom 100 %", "Zoom 100 %" };
+    QTest::newRow("at the largest step, the step there is") << "400"
+                                                            << "+" << QStringList { "Zoom 400 %" };
+    QTest::newRow("fit") << QString() << "f" << QStringList { "Zoom 125 %" };
+    QTest::newRow("a turn of the wheel, once, at its end")
+        << QString() << "w" << QStringList { "Zoom 175 %" };
+    QTest::newRow("a new room: nothing") << "150"
+                                         << "r" << QStringList {};
+}
+
+void tst_ZoomController::stepIsTold()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, events);
+    QFETCH(QStringList, told);
+
+    Zoom zoom(stored, kMarquo);
+    for (const QChar event : events) {
+        if (event == u'w')
+            zoom.controller.onWheel(3 * ZoomController::WHEEL_NOTCH);
+        else if (event == u'r')
+            zoom.controller.onRoomChanged();
+        else
+            zoom.press(QString(event));
+    }
+    QCOMPARE(zoom.view.announced, told);
 }
 
 QTEST_APPLESS_MAIN(tst_ZoomController)

@@ -152,6 +152,8 @@ private Q_SLOTS:
     void resumeWaitsForTheTextLoading();
     void remembered_data();
     void remembered();
+    void toldToScreenReaders_data();
+    void toldToScreenReaders();
 };
 
 void tst_CrawlController::crawl_data()
@@ -960,6 +962,50 @@ void tst_CrawlController::remembered()
     c.press(events);
     QCOMPARE(c.placeOf(path), place);
     QCOMPARE(c.state.replacements - before, writes);
+}
+
+void tst_CrawlController::toldToScreenReaders_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("events"); // as Crawl::press
+    QTest::addColumn<QStringList>("told");
+
+    const QByteArray two("ab");
+    QTest::newRow("a load, by the file's name and its words")
+        << two << "L" << QStringList { "Loaded other.txt, 2 words" };
+    QTest::newRow("Start, with the pace")
+        << two << "S" << QStringList { "Started, 0.2 seconds a character" };
+    QTest::newRow("the crawl itself: never") << QByteArray("once upon a time") << "STTTT"
+                                             << QStringList { "Started, 0.2 seconds a character" };
+    QTest::newRow("the end of the text")
+        << two << "STTT" << QStringList { "Started, 0.2 seconds a character", "End of the text" };
+    QTest::newRow("Pause, and on again") << two << "STPP"
+                                         << QStringList { "Started, 0.2 seconds a character",
+                                                "Paused", "Going on, 0.2 seconds a character" };
+    QTest::newRow("the pace after Faster and Slower, as Ctrl+I words it")
+        << two << "FW" << QStringList { "0.15 seconds a character", "0.2 seconds a character" };
+    QTest::newRow("Faster at the floor: the pace there is")
+        << two << "FFFF"
+        << QStringList { "0.15 seconds a character", "0.1 seconds a character",
+               "0.05 seconds a character", "0.05 seconds a character" };
+    QTest::newRow("going on from where one stopped")
+        << QByteArray("once upon a time") << "STTTR"
+        << QStringList { "Started, 0.2 seconds a character",
+               "Going on from character 3, 0.2 seconds a character" };
+    QTest::newRow("a load that fails: told by its message alone") << two << "X" << QStringList {};
+}
+
+void tst_CrawlController::toldToScreenReaders()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, events);
+    QFETCH(QStringList, told);
+
+    Crawl c;
+    c.load(text);
+    c.view.announced.clear();
+    c.press(events);
+    QCOMPARE(c.view.announced, told);
 }
 
 QTEST_APPLESS_MAIN(tst_CrawlController)

@@ -56,7 +56,9 @@ struct Pager
     // Runs the events of a table's row: S Start, P Pause, X Stop, T a tick, B and N the page
     // before and the next, R go on from where the reader stopped, I where am I, 6 speed 6, C the
     // window closes, M two minutes on the clock and a tick, F a load of a file that is not
-    // there, L another file loaded.
+    // there, L another file loaded, A read aloud on or off, E the voice has said what it was
+    // given, H a tick when the voice has said nothing for longer than it may, + and - the voice
+    // faster and slower.
     void press(const QString &events)
     {
         for (const QChar event : events) {
@@ -104,12 +106,47 @@ struct Pager
                 chooser.choose(files.write(QStringLiteral("other.txt"), "another text"));
                 controller.onLoad();
                 break;
+            case u'A':
+                controller.onReadAloud();
+                break;
+            case u'E':
+                QVERIFY2(voice.speaking, "the voice ends only what it was given");
+                voice.finish();
+                break;
+            case u'H':
+                clock.now += PagerController::VOICE_SILENT_NS;
+                controller.onTick();
+                break;
+            case u'+':
+                controller.onVoiceFaster();
+                break;
+            case u'-':
+                controller.onVoiceSlower();
+                break;
             default:
                 QFAIL("unknown event");
             }
         }
     }
 };
+
+// Words that tell their own places: "W001 W002 ...", 38 to a page of 190 characters.
+QByteArray words(int count)
+{
+    QByteArray text;
+    for (int i = 1; i <= count; ++i)
+        text += 'W' + QByteArray::number(i).rightJustified(3, '0') + ' ';
+    return text;
+}
+
+// What the voice says of the page of `words` that holds words `from` to `to`.
+QString wordsSaid(int from, int to)
+{
+    QStringList said;
+    for (int i = from; i <= to; ++i)
+        said.append(QLatin1Char('w') + QString::number(i).rightJustified(3, QLatin1Char('0')));
+    return said.join(QLatin1Char(' '));
+}
 
 // Characters that tell their own positions: "0000000001000000000200..." in blocks of ten, so
 // that a page beginning at character 190k + 1 begins with block 19k + 1. With another `pad` the
@@ -159,6 +196,13 @@ private Q_SLOTS:
     void remembered_data();
     void remembered();
     void oldTextRememberedWhenTheNewComesIn();
+    void toldToScreenReaders_data();
+    void toldToScreenReaders();
+    void readAloud_data();
+    void readAloud();
+    void voiceThatCannotSpeak();
+    void voicePace_data();
+    void voicePace();
 };
 
 void tst_PagerController::opensStopped()
@@ -482,7 +526,7 @@ void tst_PagerController::eventsDuringALoad_data()
     // The old text is "o" 600 times, the new one "n" 600 times and the third "t": page 1 of the
     // old text is up, and paging. T a tick, S Start, P Pause, X Stop, 4 speed 4, B and N the
     // page before and the next, E Esc, O the third file given, D it dropped, C Load cancelled,
-    // I where am I, R go on from where the reader stopped.
+    // I where am I, R go on from where the reader stopped, A read aloud, V the voice faster.
     const auto page = [](char c, int size) {
         return QString(size, QLatin1Char(c));
     };
@@ -512,6 +556,10 @@ void tst_PagerController::eventsDuringALoad_data()
         << "TR" << page('O', 190) << page('N', 190) << true << false << 6000;
     QTest::newRow("go on after Stop: the old text's page up again")
         << "TXR" << page('O', 190) << page('N', 190) << false << false << 6000;
+    QTest::newRow("read aloud: the old text's page, and the new text's next")
+        << "A" << page('O', 190) << page('N', 190) << true << false << 6000;
+    QTest::newRow("the voice's pace: nothing else changes")
+        << "V" << page('O', 190) << page('N', 190) << true << false << 6000;
 }
 
 void tst_PagerController::eventsDuringALoad()
@@ -575,6 +623,14 @@ void tst_PagerController::eventsDuringALoad()
             break;
         case u'R':
             p.controller.onResume();
+            break;
+        case u'A':
+            // The page up is one word that goes on past it: nothing is said of it yet.
+            p.controller.onReadAloud();
+            QVERIFY(p.controller.isReadingAloud());
+            break;
+        case u'V':
+            p.controller.onVoiceFaster();
             break;
         default:
             QFAIL("unknown event");
@@ -889,6 +945,204 @@ void tst_PagerController::oldTextRememberedWhenTheNewComesIn()
     QCOMPARE(p.placeOf(old), 0);
     p.heldWork.finishAll();
     QCOMPARE(p.placeOf(old), 381);
+}
+
+void tst_PagerController::toldToScreenReaders_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<QStringList>("told");
+
+    const QByteArray two = words(76); // two whole pages
+    const QString page1 = wordsSaid(1, 38), page2 = wordsSaid(39, 76);
+    QTest::newRow("Start, with the pace")
+        << two << "S" << QStringList { "Reading, 6 seconds a page" };
+    QTest::newRow("each page by the timer, once, in lower case")
+        << two << "STT" << QStringList { "Reading, 6 seconds a page", page1, page2 };
+    QTest::newRow("the end of the text, once")
+        << two << "STTTT"
+        << QStringList { "Reading, 6 seconds a page", page1, page2, "End of the text." };
+    QTest::newRow("pages by the keys") << two << "NNB" << QStringList { page1, page2, page1 };
+    QTest::newRow("Pause and Stop")
+        << two << "STPX" << QStringList { "Reading, 6 seconds a page", page1, "Paused", "Stopped" };
+    QTest::newRow("a speed, with its pace")
+        << two << "6" << QStringList { "Speed (6), 11 seconds a page" };
+    QTest::newRow("a file loaded, by its name")
+        << two << "L" << QStringList { "Loaded other.txt, 1 page" };
+    QTest::newRow("a load that fails: told by its message alone") << two << "F" << QStringList {};
+    QTest::newRow("a word cut at a page's end, with the page it ends on")
+        << QByteArray("  ").repeated(94) + "ONE TWO"
+        << "NN" << QStringList { "one two" };
+    QTest::newRow("a page of white space: nothing") << QByteArray(" ").repeated(190) + "WORD"
+                                                    << "N" << QStringList {};
+    QTest::newRow("read aloud, the voice says the pages instead")
+        << two << "ASTET" << QStringList { "Reading aloud", "Reading, 6 seconds a page" };
+}
+
+void tst_PagerController::toldToScreenReaders()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, events);
+    QFETCH(QStringList, told);
+
+    Pager p;
+    p.load(text);
+    p.view.announced.clear();
+    p.press(events);
+    QCOMPARE(p.view.announced, told);
+}
+
+void tst_PagerController::readAloud_data()
+{
+    // The events of Pager::press.
+    QTest::addColumn<QString>("events");
+    QTest::addColumn<QStringList>("said"); // what the voice was given, each say() joined
+    QTest::addColumn<QString>("page"); // the first word on screen, lower case; "" for none
+    QTest::addColumn<bool>("speaking");
+    QTest::addColumn<int>("starts"); // full periods started, by Start and by pages that waited
+
+    const QString page1 = wordsSaid(1, 38), page2 = wordsSaid(39, 76), page3 = wordsSaid(77, 114);
+    QTest::newRow("nothing read aloud until asked")
+        << "STT" << QStringList {} << "w039" << false << 1;
+    QTest::newRow("asked, from the page on screen")
+        << "STA" << QStringList { page1 } << "w001" << true << 1;
+    QTest::newRow("asked with no page up: the first page when it comes")
+        << "AST" << QStringList { page1 } << "w001" << true << 1;
+    QTest::newRow("a page waits while its words are said")
+        << "ASTT" << QStringList { page1 } << "w001" << true << 1;
+    QTest::newRow("then comes as they end, with a whole period")
+        << "ASTTE" << QStringList { page1, page2 } << "w039" << true << 2;
+    QTest::newRow("words said within the period: the tick brings the page")
+        << "ASTET" << QStringList { page1, page2 } << "w039" << true << 1;
+    QTest::newRow("Pause stops the voice, and no page waits")
+        << "ASTTP" << QStringList { page1 } << "w001" << false << 1;
+    QTest::newRow("Start again: the next page after a period")
+        << "ASTPST" << QStringList { page1, page2 } << "w039" << true << 2;
+    QTest::newRow("Stop stops the voice") << "ASTX" << QStringList { page1 } << "" << false << 1;
+    QTest::newRow("the next page at once, said from its start")
+        << "ASTN" << QStringList { page1, page2 } << "w039" << true << 2;
+    QTest::newRow("the page before, the same")
+        << "ASTTEB" << QStringList { page1, page2, page1 } << "w001" << true << 3;
+    QTest::newRow("going on from where one stopped, the same")
+        << "ASTTEXR" << QStringList { page1, page2, page2 } << "w039" << true << 2;
+    QTest::newRow("a new load stops the voice; a page that waited comes")
+        << "ASTTL" << QStringList { page1, page2 } << "w039" << true << 2;
+    QTest::newRow("off while a page waits: it comes at once, not told aloud")
+        << "ASTTA" << QStringList { page1 } << "w039" << false << 2;
+    QTest::newRow("a voice that hangs is given up on, and the page comes")
+        << "ASTH" << QStringList { page1 } << "w039" << false << 2;
+    QTest::newRow("where am I: the sentence, then the page again from its start")
+        << "ASTI" << QStringList { page1, "Page 1 of 4, 6 seconds a page. " + page1 } << "w001"
+        << true << 1;
+    QTest::newRow("the end of the text, aloud")
+        << "ANNNENEN"
+        << QStringList { page1, page2, page3, wordsSaid(115, 120), "End of the text." } << ""
+        << true << 0;
+}
+
+void tst_PagerController::readAloud()
+{
+    QFETCH(QString, events);
+    QFETCH(QStringList, said);
+    QFETCH(QString, page);
+    QFETCH(bool, speaking);
+    QFETCH(int, starts);
+
+    Pager p;
+    p.load(words(120));
+    p.press(events);
+    QStringList given;
+    for (const QStringList &pieces : std::as_const(p.voice.said))
+        given.append(pieces.join(QLatin1Char(' ')));
+    QCOMPARE(given, said);
+    QCOMPARE(p.view.text().section(QLatin1Char(' '), 0, 0).toLower(), page);
+    QCOMPARE(p.voice.speaking, speaking);
+    QCOMPARE(p.view.starts, starts);
+    if (events.contains(QLatin1Char('H'))) {
+        QCOMPARE(p.view.speechFailures.size(), 1);
+        QVERIFY(!p.controller.isReadingAloud());
+    }
+}
+
+void tst_PagerController::voiceThatCannotSpeak()
+{
+    // No speech service: one message that says what to install, and the pages as before.
+    Pager p;
+    p.load(words(120));
+    p.voice.brokenBecause = QStringLiteral("Install speech-dispatcher.");
+    p.press(QStringLiteral("SA"));
+    QCOMPARE(p.view.speechFailures, QStringList { "Install speech-dispatcher." });
+    QVERIFY(!p.controller.isReadingAloud());
+    p.view.announced.clear();
+    p.press(QStringLiteral("TT"));
+    QCOMPARE(p.view.announced, (QStringList { wordsSaid(1, 38), wordsSaid(39, 76) }));
+    QCOMPARE(p.view.speechFailures.size(), 1);
+
+    // A voice that fails in the middle of a page: the same, and the page that waited comes.
+    p.voice.brokenBecause.clear();
+    p.press(QStringLiteral("ATT"));
+    QVERIFY(p.voice.speaking);
+    p.voice.fail(QStringLiteral("The voice went."));
+    QCOMPARE(p.view.speechFailures.last(), QStringLiteral("The voice went."));
+    QVERIFY(!p.controller.isReadingAloud());
+    QCOMPARE(p.view.text().left(4), QStringLiteral("W077"));
+}
+
+void tst_PagerController::voicePace_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("presses");
+    QTest::addColumn<double>("rate");
+    QTest::addColumn<QString>("written"); // the last value stored; null for none
+    QTest::addColumn<QString>("told");
+
+    QTest::newRow("nothing stored: the voice's own pace")
+        << QString() << "" << 0.0 << QString() << "";
+    QTest::newRow("the stored pace") << "-2"
+                                     << "" << -0.4 << QString() << "";
+    QTest::newRow("a broken value: the voice's own pace") << "fast"
+                                                          << "" << 0.0 << QString() << "";
+    QTest::newRow("out of range: the voice's own pace") << "6"
+                                                        << "" << 0.0 << QString() << "";
+    QTest::newRow("faster") << QString() << "++" << 0.4 << "2"
+                            << "Voice faster, 2 of 5";
+    QTest::newRow("slower") << "1"
+                            << "--" << -0.2 << "-1"
+                            << "Voice slower, 1 of 5";
+    QTest::newRow("back to its own") << "1"
+                                     << "-" << 0.0 << "0"
+                                     << "Voice at its own pace";
+    QTest::newRow("no faster than the fastest") << "5"
+                                                << "+" << 1.0 << "5"
+                                                << "Voice faster, 5 of 5";
+    QTest::newRow("no slower than the slowest") << "-5"
+                                                << "-" << -1.0 << "-5"
+                                                << "Voice slower, 5 of 5";
+}
+
+void tst_PagerController::voicePace()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, presses);
+    QFETCH(double, rate);
+    QFETCH(QString, written);
+    QFETCH(QString, told);
+
+    FakePagerView view;
+    FakeChooser chooser;
+    RunAtOnce work;
+    FakeClock clock;
+    FakeStore state, settings;
+    FakeSpeaker voice;
+    if (!stored.isNull())
+        settings.stored.insert(QStringLiteral("voice"), stored);
+    PagerController controller(view, chooser, work, clock, state, voice, settings, QLocale::c());
+    for (const QChar c : presses)
+        c == u'+' ? controller.onVoiceFaster() : controller.onVoiceSlower();
+    QCOMPARE(voice.rate, rate);
+    QCOMPARE(settings.written.isEmpty() ? QString() : settings.written.last().second, written);
+    QCOMPARE(view.announced.isEmpty() ? QString() : view.announced.last(), told);
+    QCOMPARE(voice.said.size(), 0);
 }
 
 QTEST_APPLESS_MAIN(tst_PagerController)
