@@ -46,6 +46,12 @@ bool ChordMenuBar::eventFilter(QObject *watched, QEvent *event)
         // Qt's own Alt handling never starts, since it never sees a key; the rest is its own.
         return QMenuBar::eventFilter(watched, event);
     }
+    // Only keys as the widgets get them: with a screen reader listening, Qt's accessibility
+    // bridge holds each key the window system gives the window until the screen reader has seen
+    // it, and then hands it on to the widgets, after any key of the same chord that a shortcut
+    // took meanwhile.
+    if (!watched->isWidgetType())
+        return false;
     const auto *press = static_cast<const QKeyEvent *>(event);
     if (type != QEvent::KeyRelease) {
         if (press->key() == Qt::Key_Alt) {

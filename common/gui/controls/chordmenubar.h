@@ -4,8 +4,8 @@
 
 // A menu bar that takes the keyboard on an Alt pressed and let go alone, and never on an Alt that
 // was part of a chord such as Alt+Right. With a screen reader listening, the events of a quick
-// chord can reach the window out of order (the Alt press after the key it went with), and Qt's
-// own menu bar then takes the chord's Alt for one pressed alone.
+// chord reach the widgets out of order (Alt's press and release after the key they went with,
+// which a shortcut took), and Qt's own menu bar then takes the chord's Alt for one pressed alone.
 class ChordMenuBar final : public QMenuBar
 {
     Q_OBJECT

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+// What Orca said, read from its debug log (ORCA_LOG, which tools/with-screen-reader writes a line
+// at a time): the words of each "SPEECH OUTPUT: '...'" line, in order. mark() notes where the log
+// stands, so that a test looks only at what was said after its last step.
+class OrcaLog
+{
+public:
+    OrcaLog() : m_path(qEnvironmentVariable("ORCA_LOG")) { }
+
+    bool isThere() const { return !m_path.isEmpty() && QFile::exists(m_path); }
+
+    // Everything said so far.
+    QStringList said() const
+    {
+        QFile log(m_path);
+        if (!log.open(QIODevice::ReadOnly))
+            return {};
+        static const QRegularExpression speech(
+            QStringLiteral("SPEECH OUTPUT: '(.*)'\\s*(\\{.*\\})?\\s*$"));
+        QStringList words;
+        for (const QByteArray &line : log.readAll().split('\n')) {
+            const QRegularExpressionMatch m = speech.match(QString::fromUtf8(line));
+            if (m.hasMatch())
+                words.append(m.captured(1));
+        }
+        return words;
+    }
+
+    void mark() { m_mark = said().size(); }
+    // What was said since the last mark.
+    QStringList saidSinceMark() const { return said().mid(m_mark); }
+    // Whether something said since the mark holds `words`.
+    bool heard(const QString &words) const { return timesHeard(words) > 0; }
+    // How many things said since the mark hold `words`.
+    int timesHeard(const QString &words) const
+    {
+        int times = 0;
+        for (const QString &said : saidSinceMark())
+            times += said.contains(words, Qt::CaseInsensitive) ? 1 : 0;
+        return times;
+    }
+
+private:
+    QString m_path;
+    qsizetype m_mark = 0;
+};
+
+// While a screen reader listens, it asks the window a great many questions over D-Bus for each
+// thing it says, and each waits until the window's event loop answers. These waits keep that
+// loop running all the time (QTRY_ and QProcess::waitForFinished let it rest between looks, and
+// the screen reader falls seconds behind).
+namespace listening {
+
+// Runs the event loop until `done` holds, for at most `ms`; whether it holds.
+inline bool serveUntil(const std::function<bool()> &done, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    QEventLoop loop;
+    QTimer look;
+    look.setInterval(20);
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (done() || deadline.hasExpired())
+            loop.quit();
+    });
+    look.start();
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+// Runs xdotool with `args`, the event loop running meanwhile; true when it did all of it.
+inline bool xdotool(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), args);
+    serveUntil([&p] { return p.state() == QProcess::NotRunning; }, 10'000);
+    return p.state() == QProcess::NotRunning && p.exitStatus() == QProcess::NormalExit
+        && p.exitCode() == 0;
+}
+
+// Presses and lets go of `keys` (xdotool's names, e.g. "F5", "alt+Right"), in turn.
+inline bool key(const QStringList &keys)
+{
+    return xdotool(
+        QStringList { QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("20") }
+        + keys);
+}
+
+} // namespace listening

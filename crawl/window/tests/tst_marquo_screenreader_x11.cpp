@@ -1,0 +1,128 @@
+#include "frmmarquo.h"
+#include "testing/orcalog.h"
+#include "testing/tempfiles.h"
+#include "testing/widgetchecks.h"
+
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace widgetchecks;
+
+// The Marquo window heard through Debian's screen reader, Orca: the keys typed through the X
+// server, what Orca said read from its log. Start, Pause, the pace and the end of the text are
+// told; the crawl itself, which moves five times a second, never is.
+class tst_MarquoScreenReaderX11 : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void crawlIsNeverReadOut();
+    void paceAndWhereAmI();
+    void endOfTheText();
+
+private:
+    void pressAndHear(const QStringList &keys, const QString &words);
+    void hear(const QString &words, const QString &after);
+    // Ticks of the window's timer, as the timer gives them, the event loop running between.
+    void ticks(int count);
+
+    static constexpr int kHearingMs = 20000;
+
+    QTemporaryDir m_config;
+    TempFiles m_files;
+    QByteArray m_text;
+    std::unique_ptr<frmmarquo> m_window;
+    OrcaLog m_orca;
+};
+
+void tst_MarquoScreenReaderX11::initTestCase()
+{
+    QVERIFY2(m_orca.isThere(), "run inside tools/with-screen-reader");
+    QVERIFY(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+    m_text = QByteArray("Once upon a time there lived a teller of tales. ").repeated(6);
+}
+
+void tst_MarquoScreenReaderX11::init()
+{
+    m_window = std::make_unique<frmmarquo>();
+    startWithFile(
+        *m_window, QStringLiteral("Marquo"), m_files.write(QStringLiteral("story.txt"), m_text));
+    if (QTest::currentTestFailed())
+        return;
+    hear(QStringLiteral("Loaded story.txt, 60 words"), QStringLiteral("the window opened"));
+    hear(QStringLiteral("Text being read"), QStringLiteral("the window opened"));
+    m_orca.mark();
+}
+
+void tst_MarquoScreenReaderX11::cleanup()
+{
+    m_window.reset();
+}
+
+void tst_MarquoScreenReaderX11::pressAndHear(const QStringList &keys, const QString &words)
+{
+    QVERIFY(listening::key(keys));
+    hear(words, keys.join(u' '));
+}
+
+void tst_MarquoScreenReaderX11::hear(const QString &words, const QString &after)
+{
+    QVERIFY2(listening::serveUntil([&] { return m_orca.heard(words); }, kHearingMs),
+        qPrintable(QStringLiteral("Orca did not say \u201c%1\u201d after %2; it said: %3")
+                       .arg(words, after, m_orca.saidSinceMark().join(QStringLiteral(" | ")))));
+}
+
+void tst_MarquoScreenReaderX11::ticks(int count)
+{
+    auto *timer = m_window->findChild<QTimer *>(QStringLiteral("tmrtimer"));
+    QVERIFY(timer);
+    for (int i = 0; i < count && timer->isActive(); ++i) {
+        QMetaObject::invokeMethod(timer, "timeout");
+        QCoreApplication::processEvents();
+    }
+}
+
+void tst_MarquoScreenReaderX11::crawlIsNeverReadOut()
+{
+    pressAndHear({ QStringLiteral("F5") }, QStringLiteral("Started, 0.2 seconds a character"));
+    m_orca.mark();
+    // Twenty seconds of crawl at 0.2 seconds a character, tick by tick, the screen reader
+    // listening all along.
+    ticks(100);
+    auto *box = m_window->findChild<QLineEdit *>(QStringLiteral("txttext"));
+    QVERIFY(box->text().startsWith(QLatin1String(m_text.mid(99, 10))));
+    pressAndHear({ QStringLiteral("F6") }, QStringLiteral("Paused"));
+    for (const QString &said : m_orca.saidSinceMark()) {
+        QVERIFY2(!said.contains(QLatin1String("upon"), Qt::CaseInsensitive)
+                && !said.contains(QLatin1String("tales"), Qt::CaseInsensitive),
+            qPrintable(QStringLiteral("the crawl was read out: ") + said));
+    }
+    pressAndHear({ QStringLiteral("F6") }, QStringLiteral("Going on, 0.2 seconds a character"));
+}
+
+void tst_MarquoScreenReaderX11::paceAndWhereAmI()
+{
+    pressAndHear({ QStringLiteral("F8") }, QStringLiteral("0.15 seconds a character"));
+    pressAndHear({ QStringLiteral("F7") }, QStringLiteral("0.2 seconds a character"));
+    pressAndHear({ QStringLiteral("F5") }, QStringLiteral("Started"));
+    ticks(3);
+    pressAndHear({ QStringLiteral("ctrl+i") }, QStringLiteral("Character 3 of 288"));
+    pressAndHear({ QStringLiteral("ctrl+plus") }, QStringLiteral("Zoom 125"));
+    pressAndHear({ QStringLiteral("ctrl+0") }, QStringLiteral("Zoom 100"));
+}
+
+void tst_MarquoScreenReaderX11::endOfTheText()
+{
+    pressAndHear({ QStringLiteral("F5") }, QStringLiteral("Started"));
+    ticks(m_text.size() + 1);
+    hear(QStringLiteral("End of the text"), QStringLiteral("the last tick"));
+}
+
+QTEST_MAIN(tst_MarquoScreenReaderX11)
+#include "tst_marquo_screenreader_x11.moc"

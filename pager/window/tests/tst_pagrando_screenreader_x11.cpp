@@ -1,0 +1,213 @@
+#include "frmvrel.h"
+#include "testing/fakespeaker.h"
+#include "testing/orcalog.h"
+#include "testing/tempfiles.h"
+#include "testing/widgetchecks.h"
+
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace widgetchecks;
+
+// The Pagrando window heard through Debian's screen reader, Orca, as a blind or low-vision reader
+// hears it: the keys typed through the X server (where Orca listens to them too), and what Orca
+// said read from its log. Each step presses a key, waits until Orca has said what it should, and
+// then counts, up to what the next step makes it say, how often it said it.
+class tst_PagrandoScreenReaderX11 : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void pagesAndStepsAreSaidOnce();
+    void pageKeysAsAQuickChordAndHeld_data();
+    void pageKeysAsAQuickChordAndHeld();
+    void pageByTheTimer();
+    void whereAmIAndTheZoom();
+    void readAloudTheVoiceAlone();
+
+private:
+    // Presses `keys` (xdotool's names) and waits until Orca has said `words`.
+    void pressAndHear(const QStringList &keys, const QString &words);
+    // Waits until Orca has said `words`, which `after` made it say.
+    void hear(const QString &words, const QString &after);
+    // How long Orca may take to say something, on a loaded machine: a bound, never a wait.
+    static constexpr int kHearingMs = 20000;
+    // What Orca says of a page: its words, in lower case.
+    QString pageWords(int page) const;
+    bool menuTookTheKeyboard() const;
+
+    QTemporaryDir m_config;
+    TempFiles m_files;
+    QByteArray m_text;
+    FakeSpeaker m_voice;
+    std::unique_ptr<frmVrel> m_window;
+    OrcaLog m_orca;
+};
+
+void tst_PagrandoScreenReaderX11::initTestCase()
+{
+    QVERIFY2(m_orca.isThere(), "run inside tools/with-screen-reader");
+    QVERIFY(m_config.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+    // Pages that tell their own places: page k begins with "page k word".
+    for (int page = 1; page <= 12; ++page) {
+        QByteArray words = "Page " + QByteArray::number(page) + " word";
+        while (words.size() + 5 <= 190)
+            words += " read";
+        m_text += words.leftJustified(190, ' ');
+    }
+}
+
+void tst_PagrandoScreenReaderX11::init()
+{
+    m_voice = FakeSpeaker();
+    m_window = std::make_unique<frmVrel>(nullptr, nullptr, &m_voice);
+    startWithFile(
+        *m_window, QStringLiteral("Pagrando"), m_files.write(QStringLiteral("pages.txt"), m_text));
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(listening::serveUntil(
+        [this] { return m_window->controller().upperText().length() == m_text.size(); },
+        kHearingMs));
+    // Orca has found the window once it has said the page box, which has the focus.
+    hear(QStringLiteral("Page text"), QStringLiteral("the window opened"));
+    m_orca.mark();
+}
+
+void tst_PagrandoScreenReaderX11::cleanup()
+{
+    m_window.reset();
+}
+
+void tst_PagrandoScreenReaderX11::pressAndHear(const QStringList &keys, const QString &words)
+{
+    QVERIFY(listening::key(keys));
+    hear(words, keys.join(u' '));
+}
+
+void tst_PagrandoScreenReaderX11::hear(const QString &words, const QString &after)
+{
+    QVERIFY2(listening::serveUntil([&] { return m_orca.heard(words); }, kHearingMs),
+        qPrintable(QStringLiteral("Orca did not say \u201c%1\u201d after %2; it said: %3")
+                       .arg(words, after, m_orca.saidSinceMark().join(QStringLiteral(" | ")))));
+}
+
+QString tst_PagrandoScreenReaderX11::pageWords(int page) const
+{
+    return QStringLiteral("page %1 word read").arg(page);
+}
+
+bool tst_PagrandoScreenReaderX11::menuTookTheKeyboard() const
+{
+    return QApplication::activePopupWidget() || m_window->menuBar()->activeAction()
+        || m_window->menuBar()->hasFocus();
+}
+
+void tst_PagrandoScreenReaderX11::pagesAndStepsAreSaidOnce()
+{
+    pressAndHear({ QStringLiteral("F5") }, QStringLiteral("Reading, 6 seconds a page"));
+    pressAndHear({ QStringLiteral("alt+Right") }, pageWords(1));
+    pressAndHear({ QStringLiteral("alt+3") }, QStringLiteral("Speed (3), 8 seconds a page"));
+    pressAndHear({ QStringLiteral("F6") }, QStringLiteral("Paused"));
+    pressAndHear({ QStringLiteral("F7") }, QStringLiteral("Stopped"));
+    QCOMPARE(m_orca.timesHeard(pageWords(1)), 1);
+    QCOMPARE(m_orca.timesHeard(QStringLiteral("Reading, 6 seconds")), 1);
+    QVERIFY2(!menuTookTheKeyboard(), "an Alt of a chord opened the menu");
+    QVERIFY(!m_orca.heard(QStringLiteral("Reading Speed")));
+
+    // F10 still gives the menu the keyboard, and Orca says so.
+    m_orca.mark();
+    pressAndHear({ QStringLiteral("F10") }, QStringLiteral("Reading Speed"));
+    QVERIFY(menuTookTheKeyboard());
+    QVERIFY(listening::key({ QStringLiteral("Escape") }));
+    QVERIFY(listening::serveUntil([] { return !QApplication::activePopupWidget(); }, kHearingMs));
+}
+
+void tst_PagrandoScreenReaderX11::pageKeysAsAQuickChordAndHeld_data()
+{
+    QTest::addColumn<bool>("held");
+    QTest::newRow("a quick chord") << false;
+    QTest::newRow("Alt held a moment around the key") << true;
+}
+
+void tst_PagrandoScreenReaderX11::pageKeysAsAQuickChordAndHeld()
+{
+    // Each page key and speed key does its work, the page is said once, and no Alt opens the
+    // menu, however the fingers play the chord.
+    QFETCH(bool, held);
+    const auto chord = [held](const QString &key) -> QStringList {
+        if (!held)
+            return { QStringLiteral("alt+") + key };
+        return {};
+    };
+    const auto press = [&](const QString &key, const QString &words) {
+        if (held) {
+            QVERIFY(listening::xdotool(
+                { QStringLiteral("keydown"), QStringLiteral("alt"), QStringLiteral("sleep"),
+                    QStringLiteral("0.3"), QStringLiteral("key"), key, QStringLiteral("sleep"),
+                    QStringLiteral("0.3"), QStringLiteral("keyup"), QStringLiteral("alt") }));
+            hear(words, QStringLiteral("Alt held around ") + key);
+        } else {
+            pressAndHear(chord(key), words);
+        }
+    };
+    press(QStringLiteral("Right"), pageWords(1));
+    press(QStringLiteral("Right"), pageWords(2));
+    press(QStringLiteral("Left"), pageWords(1) + QStringLiteral(" read"));
+    press(QStringLiteral("5"), QStringLiteral("Speed (5), 10 seconds a page"));
+    QCOMPARE(
+        m_window->findChild<QPlainTextEdit *>(QStringLiteral("txtText"))->toPlainText().left(7),
+        QStringLiteral("PAGE 1 "));
+    // The page before is page 1 again: said twice in all, once for each time it came up.
+    QCOMPARE(m_orca.timesHeard(pageWords(1)), 2);
+    QCOMPARE(m_orca.timesHeard(pageWords(2)), 1);
+    QVERIFY2(!menuTookTheKeyboard(), "an Alt of a chord opened the menu");
+    QVERIFY(!m_orca.heard(QStringLiteral("Reading Speed")));
+}
+
+void tst_PagrandoScreenReaderX11::pageByTheTimer()
+{
+    pressAndHear({ QStringLiteral("F5") }, QStringLiteral("Reading"));
+    // A tick, as the timer gives it: no test waits for the timer itself.
+    auto *timer = m_window->findChild<QTimer *>(QStringLiteral("tmrTimer"));
+    QVERIFY(timer && timer->isActive());
+    QMetaObject::invokeMethod(timer, "timeout");
+    hear(pageWords(1), QStringLiteral("a tick"));
+    QMetaObject::invokeMethod(timer, "timeout");
+    hear(pageWords(2), QStringLiteral("a tick"));
+    pressAndHear({ QStringLiteral("F6") }, QStringLiteral("Paused"));
+    QCOMPARE(m_orca.timesHeard(pageWords(1)), 1);
+    QCOMPARE(m_orca.timesHeard(pageWords(2)), 1);
+}
+
+void tst_PagrandoScreenReaderX11::whereAmIAndTheZoom()
+{
+    pressAndHear({ QStringLiteral("alt+Right") }, pageWords(1));
+    pressAndHear({ QStringLiteral("ctrl+i") }, QStringLiteral("Page 1 of 12, 6 seconds a page"));
+    pressAndHear({ QStringLiteral("ctrl+plus") }, QStringLiteral("Zoom 125"));
+    pressAndHear({ QStringLiteral("ctrl+0") }, QStringLiteral("Zoom 100"));
+    pressAndHear({ QStringLiteral("F9") }, QStringLiteral("Light on dark colours"));
+    pressAndHear({ QStringLiteral("F9") }, QStringLiteral("Normal colours"));
+}
+
+void tst_PagrandoScreenReaderX11::readAloudTheVoiceAlone()
+{
+    // Read aloud, the page is spoken once, by the voice: Orca is not given it as well.
+    pressAndHear({ QStringLiteral("F8") }, QStringLiteral("Reading aloud"));
+    QVERIFY(listening::key({ QStringLiteral("alt+Right") }));
+    QVERIFY(listening::serveUntil([this] { return m_voice.said.size() == 1; }, kHearingMs));
+    QVERIFY(m_voice.said.first().join(u' ').startsWith(pageWords(1)));
+    pressAndHear({ QStringLiteral("F6") }, QStringLiteral("Paused"));
+    QVERIFY2(!m_orca.heard(pageWords(1)), qPrintable(m_orca.saidSinceMark().join(u'|')));
+    pressAndHear({ QStringLiteral("F8") }, QStringLiteral("Reading aloud off"));
+    pressAndHear({ QStringLiteral("alt+Right") }, pageWords(2));
+}
+
+QTEST_MAIN(tst_PagrandoScreenReaderX11)
+#include "tst_pagrando_screenreader_x11.moc"
