@@ -1,8 +1,9 @@
 #include "files/filestamp.h"
 
-#include <QFile>
-#include <QFileInfo>
+#include "files/filenames.h"
 
+#include <cstdlib>
+#include <memory>
 #include <sys/stat.h>
 
 namespace {
@@ -23,9 +24,15 @@ bool stamp(const QByteArray &native, FileStamp *into)
 
 FileStamp stampOf(const QString &path)
 {
+    // By the name's own bytes, so that a name that is not UTF-8 is the file it names.
+    const std::optional<QByteArray> native = fileNameBytes(path);
     FileStamp found;
-    if (path.isEmpty() || !stamp(QFile::encodeName(path), &found))
+    if (path.isEmpty() || !native || !stamp(*native, &found))
         return {};
-    found.canonicalPath = QFileInfo(path).canonicalFilePath();
+    const std::unique_ptr<char, decltype(&std::free)> real(
+        ::realpath(native->constData(), nullptr), &std::free);
+    if (!real)
+        return {};
+    found.canonicalPath = fileNameFromBytes(real.get());
     return found;
 }

@@ -7,7 +7,7 @@
 // when it was read. A file changed since has another stamp.
 struct FileStamp
 {
-    QString canonicalPath;
+    QString canonicalPath; // as fileNameFromBytes() has the system's name
     qint64 size = 0;
     qint64 modifiedNs = 0; // since the epoch
 

@@ -1,5 +1,6 @@
 #include "store/readingplaces.h"
 
+#include "files/filenames.h"
 #include "store/keyvaluestore.h"
 
 #include <QByteArray>
@@ -45,8 +46,10 @@ QByteArray randomSalt()
 
 QString digestOf(const QByteArray &salt, const FileStamp &file)
 {
-    // The numbers close the text, so that no path can be taken for another path with numbers.
-    const QByteArray stamp = file.canonicalPath.toUtf8() + '\n' + QByteArray::number(file.size)
+    // The path as the system's bytes (for a UTF-8 name, its UTF-8). The numbers close the text,
+    // so that no path can be taken for another path with numbers.
+    const QByteArray path = fileNameBytes(file.canonicalPath).value_or(file.canonicalPath.toUtf8());
+    const QByteArray stamp = path + '\n' + QByteArray::number(file.size)
         + '\n' + QByteArray::number(file.modifiedNs);
     const QByteArray mac
         = QMessageAuthenticationCode::hash(stamp, salt, QCryptographicHash::Sha256);

@@ -28,6 +28,7 @@ private Q_SLOTS:
     void knownByTheFileAsItIs_data();
     void knownByTheFileAsItIs();
     void namesNoFile();
+    void namesThatAreNotUtf8();
     void theBeginningForgets();
     void writtenOnlyWhenChanged();
     void atMostMaxFiles();
@@ -198,6 +199,25 @@ void tst_ReadingPlaces::namesNoFile()
                 digests.append(key);
     QCOMPARE(digests.size(), 2);
     QVERIFY(digests[0] != digests[1]);
+}
+
+void tst_ReadingPlaces::namesThatAreNotUtf8()
+{
+    // Files named by bytes that are not UTF-8 are found by those bytes: each its own place,
+    // though Qt reads both names alike, with U+FFFD for every stray byte.
+    const FileStamp e9 = stampOf(m_files->writeNamedByBytes("n\xE9.txt", "some text"));
+    const FileStamp ff = stampOf(m_files->writeNamedByBytes("n\xFF.txt", "some text"));
+    QVERIFY(e9.isValid() && ff.isValid());
+    QVERIFY(e9.canonicalPath != ff.canonicalPath);
+    StoreFile state = StoreFile::state(QStringLiteral("Marquo"));
+    ReadingPlaces places(state);
+    places.remember(e9, 5);
+    places.remember(ff, 9);
+    QCOMPARE(ReadingPlaces(state).placeOf(e9), 5);
+    QCOMPARE(ReadingPlaces(state).placeOf(ff), 9);
+    // A name in UTF-8 has the stamp it always had: places kept before are still found.
+    const QString utf8 = m_files->write(QStringLiteral("gr\u00FC\u00DFe.txt"), "some text");
+    QCOMPARE(stampOf(utf8).canonicalPath, QFileInfo(utf8).canonicalFilePath());
 }
 
 void tst_ReadingPlaces::theBeginningForgets()

@@ -4,6 +4,7 @@
 #include "controls/twips.h"
 #include "frmvrel.h"
 #include "program/startup.h"
+#include "testing/fakespeaker.h"
 #include "testing/hostilewindows.h"
 #include "testing/icofile.h"
 #include "testing/lookchecks.h"
@@ -25,6 +26,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextToSpeech>
 #include <QToolTip>
 
 using namespace widgetchecks;
@@ -108,6 +110,9 @@ private Q_SLOTS:
     void noticeLineHoldsLongSentences();
     void placeTakenUpAfterTheWindowCloses_data();
     void placeTakenUpAfterTheWindowCloses();
+    void readAloudKeys();
+    void voiceNotStartedUntilAsked();
+    void menuKeyOpensTheSpeeds();
 
 private:
     QWidget *child(const char *name) { return m_window->findChild<QWidget *>(QLatin1String(name)); }
@@ -1270,6 +1275,61 @@ void tst_frmVrel::placeTakenUpAfterTheWindowCloses()
         QVERIFY(!timer()->isActive());
     }
     QCOMPARE(settingsBytes(), settings);
+}
+
+void tst_frmVrel::readAloudKeys()
+{
+    // F8 reads aloud from the page on screen, Alt+Up and Alt+Down set the voice's pace, kept
+    // for the next run, and none of them types into the page box or moves the focus.
+    FakeSpeaker voice;
+    m_window = std::make_unique<frmVrel>(nullptr, &m_work, &voice);
+    m_window->showMaximized();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_window->openFile(m_files->write(QStringLiteral("large.txt"), "Large print, please."));
+    QTRY_VERIFY(!loading());
+    QTest::keyClick(box(), Qt::Key_Right, Qt::AltModifier);
+    QTest::keyClick(box(), Qt::Key_F8);
+    QVERIFY(m_window->controller().isReadingAloud());
+    QCOMPARE(voice.said, (QList<QStringList> { { "large print, please." } }));
+    QTest::keyClick(box(), Qt::Key_Up, Qt::AltModifier);
+    QTest::keyClick(box(), Qt::Key_Up, Qt::AltModifier);
+    QTest::keyClick(box(), Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(voice.rate, 0.2);
+    QVERIFY(settingsBytes().contains("voice=1"));
+    QCOMPARE(box()->toPlainText(), QStringLiteral("LARGE PRINT, PLEASE."));
+    QCOMPARE(QApplication::focusWidget(), box());
+    QTest::keyClick(box(), Qt::Key_F8);
+    QVERIFY(!m_window->controller().isReadingAloud());
+    QCOMPARE(voice.stops, 1);
+
+    // The next window speaks at the pace kept.
+    FakeSpeaker next;
+    m_window = std::make_unique<frmVrel>(nullptr, &m_work, &next);
+    QCOMPARE(next.rate, 0.2);
+}
+
+void tst_frmVrel::voiceNotStartedUntilAsked()
+{
+    // The desktop's speech service takes a moment to start: the window does not reach it
+    // before the reader asks for the voice.
+    QVERIFY(!m_window->findChild<QTextToSpeech *>());
+    m_window->openFile(m_files->write(QStringLiteral("large.txt"), "Large print, please."));
+    QTRY_VERIFY(!loading());
+    QTest::keyClick(box(), Qt::Key_Right, Qt::AltModifier);
+    QVERIFY(!m_window->findChild<QTextToSpeech *>());
+}
+
+void tst_frmVrel::menuKeyOpensTheSpeeds()
+{
+    auto *menu = m_window->findChild<QMenu *>(QStringLiteral("mnuSpeed"));
+    QVERIFY(menu);
+    QTest::keyClick(box(), Qt::Key_F10);
+    QTRY_COMPARE(QApplication::activePopupWidget(), menu);
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(timer()->interval(), 7000);
 }
 
 QTEST_MAIN(tst_frmVrel)
