@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -96,6 +97,25 @@ inline bool key(const QStringList &keys)
     return xdotool(
         QStringList { QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("20") }
         + keys);
+}
+
+// How long Orca may take to say something, on a loaded machine: a bound, never a wait.
+constexpr int kHearingMs = 20000;
+
+// Waits until Orca has said `words` since the log's mark, which `after` made it say; fails the
+// test, with all Orca said, when it does not.
+inline void hear(const OrcaLog &orca, const QString &words, const QString &after)
+{
+    QVERIFY2(serveUntil([&] { return orca.heard(words); }, kHearingMs),
+        qPrintable(QStringLiteral("Orca did not say \u201c%1\u201d after %2; it said: %3")
+                       .arg(words, after, orca.saidSinceMark().join(QStringLiteral(" | ")))));
+}
+
+// Presses `keys` and waits until Orca has said `words`.
+inline void pressAndHear(const OrcaLog &orca, const QStringList &keys, const QString &words)
+{
+    QVERIFY(key(keys));
+    hear(orca, words, keys.join(u' '));
 }
 
 } // namespace listening

@@ -49,8 +49,8 @@ QString digestOf(const QByteArray &salt, const FileStamp &file)
     // The path as the system's bytes (for a UTF-8 name, its UTF-8). The numbers close the text,
     // so that no path can be taken for another path with numbers.
     const QByteArray path = fileNameBytes(file.canonicalPath).value_or(file.canonicalPath.toUtf8());
-    const QByteArray stamp = path + '\n' + QByteArray::number(file.size)
-        + '\n' + QByteArray::number(file.modifiedNs);
+    const QByteArray stamp
+        = path + '\n' + QByteArray::number(file.size) + '\n' + QByteArray::number(file.modifiedNs);
     const QByteArray mac
         = QMessageAuthenticationCode::hash(stamp, salt, QCryptographicHash::Sha256);
     return QString::fromLatin1(mac.toHex().left(kDigestHexDigits));

@@ -154,6 +154,7 @@ private Q_SLOTS:
     void remembered();
     void toldToScreenReaders_data();
     void toldToScreenReaders();
+    void loadedNameToldAsMessagesWriteIt();
 };
 
 void tst_CrawlController::crawl_data()
@@ -1006,6 +1007,15 @@ void tst_CrawlController::toldToScreenReaders()
     c.view.announced.clear();
     c.press(events);
     QCOMPARE(c.view.announced, told);
+}
+
+void tst_CrawlController::loadedNameToldAsMessagesWriteIt()
+{
+    // A name that is not UTF-8 is told with its stray bytes written out, never as lone halves
+    // of characters a screen reader cannot say.
+    Crawl c;
+    c.controller.onOpenFile(c.files.writeNamedByBytes("n\xE9.txt", "one two"));
+    QCOMPARE(c.view.announced, QStringList { "Loaded n\\xE9.txt, 2 words" });
 }
 
 QTEST_APPLESS_MAIN(tst_CrawlController)

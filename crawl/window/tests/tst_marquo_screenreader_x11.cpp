@@ -26,12 +26,13 @@ private Q_SLOTS:
     void endOfTheText();
 
 private:
-    void pressAndHear(const QStringList &keys, const QString &words);
-    void hear(const QString &words, const QString &after);
+    void pressAndHear(const QStringList &keys, const QString &words)
+    {
+        listening::pressAndHear(m_orca, keys, words);
+    }
+    void hear(const QString &words, const QString &after) { listening::hear(m_orca, words, after); }
     // Ticks of the window's timer, as the timer gives them, the event loop running between.
     void ticks(int count);
-
-    static constexpr int kHearingMs = 20000;
 
     QTemporaryDir m_config;
     TempFiles m_files;
@@ -63,19 +64,6 @@ void tst_MarquoScreenReaderX11::init()
 void tst_MarquoScreenReaderX11::cleanup()
 {
     m_window.reset();
-}
-
-void tst_MarquoScreenReaderX11::pressAndHear(const QStringList &keys, const QString &words)
-{
-    QVERIFY(listening::key(keys));
-    hear(words, keys.join(u' '));
-}
-
-void tst_MarquoScreenReaderX11::hear(const QString &words, const QString &after)
-{
-    QVERIFY2(listening::serveUntil([&] { return m_orca.heard(words); }, kHearingMs),
-        qPrintable(QStringLiteral("Orca did not say \u201c%1\u201d after %2; it said: %3")
-                       .arg(words, after, m_orca.saidSinceMark().join(QStringLiteral(" | ")))));
 }
 
 void tst_MarquoScreenReaderX11::ticks(int count)

@@ -32,12 +32,11 @@ private Q_SLOTS:
     void readAloudTheVoiceAlone();
 
 private:
-    // Presses `keys` (xdotool's names) and waits until Orca has said `words`.
-    void pressAndHear(const QStringList &keys, const QString &words);
-    // Waits until Orca has said `words`, which `after` made it say.
-    void hear(const QString &words, const QString &after);
-    // How long Orca may take to say something, on a loaded machine: a bound, never a wait.
-    static constexpr int kHearingMs = 20000;
+    void pressAndHear(const QStringList &keys, const QString &words)
+    {
+        listening::pressAndHear(m_orca, keys, words);
+    }
+    void hear(const QString &words, const QString &after) { listening::hear(m_orca, words, after); }
     // What Orca says of a page: its words, in lower case.
     QString pageWords(int page) const;
     bool menuTookTheKeyboard() const;
@@ -74,7 +73,7 @@ void tst_PagrandoScreenReaderX11::init()
         return;
     QVERIFY(listening::serveUntil(
         [this] { return m_window->controller().upperText().length() == m_text.size(); },
-        kHearingMs));
+        listening::kHearingMs));
     // Orca has found the window once it has said the page box, which has the focus.
     hear(QStringLiteral("Page text"), QStringLiteral("the window opened"));
     m_orca.mark();
@@ -83,19 +82,6 @@ void tst_PagrandoScreenReaderX11::init()
 void tst_PagrandoScreenReaderX11::cleanup()
 {
     m_window.reset();
-}
-
-void tst_PagrandoScreenReaderX11::pressAndHear(const QStringList &keys, const QString &words)
-{
-    QVERIFY(listening::key(keys));
-    hear(words, keys.join(u' '));
-}
-
-void tst_PagrandoScreenReaderX11::hear(const QString &words, const QString &after)
-{
-    QVERIFY2(listening::serveUntil([&] { return m_orca.heard(words); }, kHearingMs),
-        qPrintable(QStringLiteral("Orca did not say \u201c%1\u201d after %2; it said: %3")
-                       .arg(words, after, m_orca.saidSinceMark().join(QStringLiteral(" | ")))));
 }
 
 QString tst_PagrandoScreenReaderX11::pageWords(int page) const
@@ -126,7 +112,8 @@ void tst_PagrandoScreenReaderX11::pagesAndStepsAreSaidOnce()
     pressAndHear({ QStringLiteral("F10") }, QStringLiteral("Reading Speed"));
     QVERIFY(menuTookTheKeyboard());
     QVERIFY(listening::key({ QStringLiteral("Escape") }));
-    QVERIFY(listening::serveUntil([] { return !QApplication::activePopupWidget(); }, kHearingMs));
+    QVERIFY(listening::serveUntil(
+        [] { return !QApplication::activePopupWidget(); }, listening::kHearingMs));
 }
 
 void tst_PagrandoScreenReaderX11::pageKeysAsAQuickChordAndHeld_data()
@@ -201,7 +188,8 @@ void tst_PagrandoScreenReaderX11::readAloudTheVoiceAlone()
     // Read aloud, the page is spoken once, by the voice: Orca is not given it as well.
     pressAndHear({ QStringLiteral("F8") }, QStringLiteral("Reading aloud"));
     QVERIFY(listening::key({ QStringLiteral("alt+Right") }));
-    QVERIFY(listening::serveUntil([this] { return m_voice.said.size() == 1; }, kHearingMs));
+    QVERIFY(
+        listening::serveUntil([this] { return m_voice.said.size() == 1; }, listening::kHearingMs));
     QVERIFY(m_voice.said.first().join(u' ').startsWith(pageWords(1)));
     pressAndHear({ QStringLiteral("F6") }, QStringLiteral("Paused"));
     QVERIFY2(!m_orca.heard(pageWords(1)), qPrintable(m_orca.saidSinceMark().join(u'|')));
