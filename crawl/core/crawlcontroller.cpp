@@ -20,7 +20,7 @@ CrawlController::CrawlController(CrawlView &view, FileChooser &chooser, WorkRunn
           [this](bool loading) { m_view.showLoading(loading); },
           [this](const QString &message) { m_view.showLoadFailure(message); }),
       m_clock(clock),
-      m_places(state),
+      m_place(state, clock),
       m_locale(std::move(locale))
 {
 }
@@ -60,11 +60,8 @@ void CrawlController::onCancelLoad()
 void CrawlController::clear()
 {
     // The text goes now, and with it where the reader was in it.
-    rememberPlace();
+    m_place.letGo();
     m_hasText = false;
-    m_file = {};
-    m_place = 0;
-    m_moved = false;
     m_resumeWhenLoaded = false;
     m_loading.cancel();
     m_shownText = {};
@@ -82,10 +79,7 @@ void CrawlController::onLoaded(PreparedText outcome, const FileStamp &file, cons
         m_fileText = outcome.takeText();
         m_wordCount = m_fileText.wordCount();
         m_hasText = true;
-        m_file = file;
-        m_place = m_places.placeOf(file);
-        m_moved = false;
-        m_rememberedAt = m_clock.nanoseconds();
+        m_place.take(file, m_fileText.length());
         m_view.announce(
             QStringLiteral("Loaded %1, %2 %3")
                 .arg(shownFileName(path), m_locale.toString(m_wordCount),
@@ -139,18 +133,14 @@ void CrawlController::onTick()
     m_shownText = m_fileText.slice(m_tickCount, m_tickCount + CRAWL_WINDOW_BASE);
     m_view.showText(m_shownText);
     ++m_tickCount;
-    m_place = m_tickCount;
-    m_moved = true;
-    const qint64 now = m_clock.nanoseconds();
-    m_view.showElapsed(formatSeconds(now - m_startTime, m_locale));
+    m_view.showElapsed(formatSeconds(m_clock.nanoseconds() - m_startTime, m_locale));
+    m_place.moveTo(m_tickCount);
     if (m_tickCount == m_fileText.length() + 1) {
         m_view.setTimerEnabled(false);
         m_state = State::Finished;
         m_view.announce(QStringLiteral("End of the text"));
         // Read to its end: the text is forgotten at once.
-        rememberPlace();
-    } else if (now - m_rememberedAt >= REMEMBER_EVERY_NS) {
-        rememberPlace();
+        m_place.remember();
     }
 }
 
@@ -197,24 +187,16 @@ void CrawlController::onResume()
         m_view.tellPosition(positionWords());
         return;
     }
-    const bool inText = m_place >= 1 && m_place <= m_fileText.length();
-    startAt(inText ? m_place - 1 : 0);
+    const qsizetype place = m_place.place();
+    const bool inText = place >= 1 && place <= m_fileText.length();
+    startAt(inText ? place - 1 : 0);
     m_view.announce(QStringLiteral("Going on from character %1, %2")
                         .arg(m_locale.toString(m_tickCount + 1), paceNow()));
 }
 
 void CrawlController::onClose()
 {
-    rememberPlace();
-}
-
-void CrawlController::rememberPlace()
-{
-    m_rememberedAt = m_clock.nanoseconds();
-    if (!m_moved)
-        return;
-    // A text run to its end is read: the next reading begins at its beginning.
-    m_places.remember(m_file, m_place > m_fileText.length() ? 0 : m_place);
+    m_place.remember();
 }
 
 void CrawlController::onFaster()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "files/fileloading.h"
-#include "store/readingplaces.h"
+#include "store/placekeeping.h"
 #include "text/graphemetext.h"
 
 #include <QList>
@@ -33,7 +33,7 @@ public:
     static constexpr int CRAWL_STEP_MS = 50;
     // While crawling, how far the reader came is remembered this often (on the clock), so that a
     // crash or a power cut loses at most this much.
-    static constexpr qint64 REMEMBER_EVERY_NS = qint64(2) * 60 * 1'000'000'000;
+    static constexpr qint64 REMEMBER_EVERY_NS = PlaceKeeping::REMEMBER_EVERY_NS;
 
     enum class State {
         Idle, // nothing under way: after the window opens and after every Load
@@ -99,13 +99,13 @@ private:
     void startAt(qsizetype from);
     // The pace, as the programs word it.
     QString paceNow() const;
-    // Remembers m_place for the text's file, when the reader has moved in it since it came.
-    void rememberPlace();
 
     CrawlView &m_view;
     FileLoading m_loading;
     const Clock &m_clock;
-    ReadingPlaces m_places;
+    // Where onResume goes on from: the character at the start of the box at the last tick of this
+    // text, or before any, the one remembered from an earlier reading.
+    PlaceKeeping m_place;
     QLocale m_locale;
 
     GraphemeText m_fileText;
@@ -117,10 +117,4 @@ private:
     bool m_resumeWhenLoaded = false; // the Waiting state is onResume's rather than onStart's
 
     bool m_hasText = false; // a load brought the text held (which may be empty)
-    FileStamp m_file; // where the text held came from
-    // Where onResume goes on from, counted from 1; 0 for none, past the text's length when the
-    // crawl ran to its end.
-    qsizetype m_place = 0;
-    bool m_moved = false; // a tick has moved the crawl since the text came
-    qint64 m_rememberedAt = 0; // when the place was last remembered, on m_clock
 };

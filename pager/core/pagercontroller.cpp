@@ -16,7 +16,7 @@ PagerController::PagerController(PagerView &view, FileChooser &chooser, WorkRunn
     QLocale locale)
     : m_view(view),
       m_clock(clock),
-      m_places(state),
+      m_place(state, clock),
       m_locale(std::move(locale)),
       m_loading(
           chooser, runner,
@@ -82,13 +82,9 @@ void PagerController::onLoaded(PreparedText outcome, const FileStamp &file, cons
     // Only the capitals are paged, so only they are kept; until they are made, the pager keeps
     // the text it has, and where the reader was in it is remembered as it goes.
     if (outcome.isLoaded()) {
-        rememberPlace();
         m_upperText = outcome.takeText();
         m_hasText = true;
-        m_file = file;
-        m_place = m_places.placeOf(file);
-        m_moved = false;
-        m_rememberedAt = m_clock.nanoseconds();
+        m_place.take(file, m_upperText.length());
         const qsizetype pages = (m_upperText.length() + PAGE_LENGTH - 1) / PAGE_LENGTH;
         m_view.announce(QStringLiteral("Loaded %1, %2 %3")
                             .arg(shownFileName(path), m_locale.toString(pages),
@@ -179,12 +175,9 @@ void PagerController::showNextPage()
     m_pageText = m_upperText.slice(m_position - 1, PAGE_LENGTH).toString();
     m_view.showText(m_pageText);
     m_onScreen = m_position;
-    m_place = m_position;
-    m_moved = true;
     m_position += PAGE_LENGTH;
     tellPage();
-    if (m_clock.nanoseconds() - m_rememberedAt >= REMEMBER_EVERY_NS)
-        rememberPlace();
+    m_place.moveTo(m_onScreen);
 }
 
 void PagerController::tellPage()
@@ -340,8 +333,9 @@ void PagerController::onResume()
         return;
     }
     // The page the place is on, should the place not begin one.
-    const bool inText = m_place >= 1 && m_place <= m_upperText.length();
-    m_position = inText ? 1 + (m_place - 1) / PAGE_LENGTH * PAGE_LENGTH : 1;
+    const qsizetype place = m_place.place();
+    const bool inText = place >= 1 && place <= m_upperText.length();
+    m_position = inText ? 1 + (place - 1) / PAGE_LENGTH * PAGE_LENGTH : 1;
     silence();
     showNextPage();
     if (m_turning)
@@ -350,14 +344,5 @@ void PagerController::onResume()
 
 void PagerController::onClose()
 {
-    rememberPlace();
-}
-
-void PagerController::rememberPlace()
-{
-    m_rememberedAt = m_clock.nanoseconds();
-    if (!m_moved)
-        return;
-    // Pages past the end of the text: it is read, and the next reading begins at its beginning.
-    m_places.remember(m_file, m_place > m_upperText.length() ? 0 : m_place);
+    m_place.remember();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "files/fileloading.h"
-#include "store/readingplaces.h"
+#include "store/placekeeping.h"
 #include "text/graphemetext.h"
 
 #include <QList>
@@ -37,7 +37,7 @@ public:
     static constexpr std::array<int, 6> SPEED_PERIODS_MS = { 6000, 7000, 8000, 9000, 10000, 11000 };
     // While pages are shown, how far the reader came is remembered this often (on the clock), so
     // that a crash or a power cut loses at most this much.
-    static constexpr qint64 REMEMBER_EVERY_NS = qint64(2) * 60 * 1'000'000'000;
+    static constexpr qint64 REMEMBER_EVERY_NS = PlaceKeeping::REMEMBER_EVERY_NS;
     // The voice's pace, kept in the settings under VOICE_KEY: VOICE_STEPS steps slower or faster
     // than its own.
     static constexpr char VOICE_KEY[] = "voice";
@@ -113,8 +113,6 @@ private:
     void onLoaded(PreparedText outcome, const FileStamp &file, const QString &path);
     // The page that begins at m_position, on screen.
     void showNextPage();
-    // Remembers m_place for the text's file, when a page of it has been shown since it came.
-    void rememberPlace();
     // The page on screen, told to screen readers, or read aloud.
     void tellPage();
     // The voice says `pieces`; the page stays up until it has.
@@ -130,7 +128,9 @@ private:
 
     PagerView &m_view;
     const Clock &m_clock;
-    ReadingPlaces m_places;
+    // Where onResume goes on from: the first character of the page last on screen of this text,
+    // or before any, of the page remembered from an earlier reading.
+    PlaceKeeping m_place;
     QLocale m_locale;
     FileLoading m_loading;
 
@@ -141,13 +141,7 @@ private:
     int m_periodMs = SPEED_PERIODS_MS[0];
 
     bool m_hasText = false; // a load brought the text held (which may be empty)
-    FileStamp m_file; // where the text held came from
     qsizetype m_onScreen = 0; // the first character of the page on screen; 0 for none
-    // Where onResume goes on from: the first character of the page last on screen of this text,
-    // or before any, of the page remembered from an earlier reading; 0 for none.
-    qsizetype m_place = 0;
-    bool m_moved = false; // a page of the text has been shown since it came
-    qint64 m_rememberedAt = 0; // when the place was last remembered, on m_clock
 
     Speaker &m_voice;
     KeyValueStore &m_settings;
