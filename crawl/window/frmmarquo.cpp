@@ -11,7 +11,6 @@
 #include "zoom/windowzoom.h"
 
 #include <QAccessible>
-#include <QCloseEvent>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QIcon>
@@ -41,8 +40,8 @@ QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption, QRe
 } // namespace
 
 frmmarquo::frmmarquo(QWidget *parent, WorkRunner *work)
-    : ReaderWindow({ "frmmarquo", QStringLiteral("Glidetape Reader"), "tmrtimer", 200, "cdbdialog",
-                       QStringLiteral("Marquo") },
+    : ReaderWindowFor({ "frmmarquo", QStringLiteral("Glidetape Reader"), "tmrtimer", 200,
+                          "cdbdialog", QStringLiteral("Marquo") },
         parent, work)
 {
     setWindowIcon(QIcon(QStringLiteral(":/icons/marquo.ico")));
@@ -174,11 +173,6 @@ void frmmarquo::fitWordCount()
     QAccessible::updateAccessibility(&moved);
 }
 
-void frmmarquo::setTimerEnabled(bool on)
-{
-    setTimerRunning(on);
-}
-
 int frmmarquo::timerInterval() const
 {
     return tmrtimer->interval();
@@ -187,37 +181,6 @@ int frmmarquo::timerInterval() const
 void frmmarquo::setTimerInterval(int ms)
 {
     tmrtimer->setInterval(ms);
-}
-
-void frmmarquo::showLoadFailure(const QString &message)
-{
-    tellFailure(message);
-}
-
-void frmmarquo::showLoading(bool on)
-{
-    setLoading(on);
-}
-
-void frmmarquo::announce(const QString &words)
-{
-    ReaderWindow::announce(words);
-}
-
-void frmmarquo::tellPosition(const QString &sentence)
-{
-    tell(sentence);
-}
-
-void frmmarquo::openFile(const QString &path)
-{
-    m_controller->onOpenFile(path);
-}
-
-void frmmarquo::closeEvent(QCloseEvent *event)
-{
-    m_controller->onClose();
-    ReaderWindow::closeEvent(event);
 }
 
 // Keys ------------------------------------------------------------------------------------------

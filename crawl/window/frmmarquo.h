@@ -3,9 +3,6 @@
 #include "crawlcontroller.h"
 #include "crawlview.h"
 #include "program/readerwindow.h"
-#include "runtime/clock.h"
-
-#include <memory>
 
 class GraphicalButton;
 class QLabel;
@@ -13,7 +10,7 @@ class QLineEdit;
 
 // The crawl reader's window: its controls, tick timer and file chooser. Each event calls one
 // operation of the controller, and the controller's view operations land on the controls.
-class frmmarquo final : public ReaderWindow, public CrawlView
+class frmmarquo final : public ReaderWindowFor<CrawlView, CrawlController>
 {
     Q_OBJECT
 
@@ -31,21 +28,11 @@ public:
     void showText(QStringView text) override;
     void showElapsed(const QString &text) override;
     void showWordCount(const QString &text) override;
-    void setTimerEnabled(bool on) override;
     int timerInterval() const override;
     void setTimerInterval(int ms) override;
-    void showLoadFailure(const QString &message) override;
-    void showLoading(bool on) override;
-    void tellPosition(const QString &sentence) override;
-    void announce(const QString &words) override;
-
-    void openFile(const QString &path) override;
-
-    CrawlController &controller() { return *m_controller; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     // Keys for every action.
@@ -67,6 +54,4 @@ private:
 
     // Measured on first use, and again after the zoom gives the box another size or font.
     mutable int m_crawlBoxCapacity = 0;
-    MonotonicClock m_clock;
-    std::unique_ptr<CrawlController> m_controller;
 };

@@ -12,7 +12,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
@@ -23,8 +22,8 @@
 #include <QTimer>
 
 frmVrel::frmVrel(QWidget *parent, WorkRunner *work, Speaker *voice)
-    : ReaderWindow({ "frmVrel", QStringLiteral("Lowsight Tool"), "tmrTimer", 6000, "cdbDialog",
-                       QStringLiteral("Pagrando") },
+    : ReaderWindowFor({ "frmVrel", QStringLiteral("Lowsight Tool"), "tmrTimer", 6000, "cdbDialog",
+                          QStringLiteral("Pagrando") },
         parent, work)
 {
     // Alt in a chord (Alt+Right) never gives it the keyboard, also when a screen reader listens.
@@ -149,11 +148,6 @@ void frmVrel::showText(QStringView text)
     txtText->verticalScrollBar()->setValue(0);
 }
 
-void frmVrel::setTimerEnabled(bool on)
-{
-    setTimerRunning(on);
-}
-
 void frmVrel::setTimerInterval(int ms)
 {
     tmrTimer->setInterval(ms);
@@ -164,40 +158,9 @@ void frmVrel::setBusyPointer(bool on)
     setWaiting(on);
 }
 
-void frmVrel::showLoadFailure(const QString &message)
-{
-    tellFailure(message);
-}
-
-void frmVrel::showLoading(bool on)
-{
-    setLoading(on);
-}
-
-void frmVrel::tellPosition(const QString &sentence)
-{
-    tell(sentence);
-}
-
-void frmVrel::announce(const QString &words)
-{
-    ReaderWindow::announce(words);
-}
-
 void frmVrel::showSpeechFailure(const QString &message)
 {
     tellFailure(message);
-}
-
-void frmVrel::openFile(const QString &path)
-{
-    m_controller->onOpenFile(path);
-}
-
-void frmVrel::closeEvent(QCloseEvent *event)
-{
-    m_controller->onClose();
-    ReaderWindow::closeEvent(event);
 }
 
 // Keys ------------------------------------------------------------------------------------------

@@ -3,9 +3,6 @@
 #include "pagercontroller.h"
 #include "pagerview.h"
 #include "program/readerwindow.h"
-#include "runtime/clock.h"
-
-#include <memory>
 
 class ChordMenuBar;
 class GraphicalButton;
@@ -21,7 +18,7 @@ void setUpPageBox(QPlainTextEdit *box);
 // The large-print pager's window: its controls, speed menu, tick timer and file chooser. Each
 // event calls one operation of the controller, and the controller's view operations land on
 // the controls.
-class frmVrel final : public ReaderWindow, public PagerView
+class frmVrel final : public ReaderWindowFor<PagerView, PagerController>
 {
     Q_OBJECT
 
@@ -34,21 +31,9 @@ public:
 
     // PagerView
     void showText(QStringView text) override;
-    void setTimerEnabled(bool on) override;
     void setTimerInterval(int ms) override;
     void setBusyPointer(bool on) override;
-    void showLoadFailure(const QString &message) override;
-    void showLoading(bool on) override;
-    void tellPosition(const QString &sentence) override;
-    void announce(const QString &words) override;
     void showSpeechFailure(const QString &message) override;
-
-    void openFile(const QString &path) override;
-
-    PagerController &controller() { return *m_controller; }
-
-protected:
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     // Keys for every action.
@@ -68,7 +53,4 @@ private:
     ChordMenuBar *m_menuBar;
     QMenu *mnuSpeed;
     QTimer *tmrTimer;
-
-    MonotonicClock m_clock;
-    std::unique_ptr<PagerController> m_controller;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "colours/schemeview.h"
+#include "runtime/clock.h"
 #include "store/storefile.h"
 #include "zoom/windowzoom.h"
 
@@ -135,4 +136,38 @@ private:
     QList<QWidget *> m_boxes;
     bool m_loading = false;
     bool m_waiting = false;
+};
+
+// A program's window whose controller is a `Controller` driving it as a `View`: what both
+// windows do alike to carry out their controller's view operations (the timer, the failure
+// message, the pointer of a load, the words told), the file named on the command line, the
+// clock the controller reads, and the controller told when the window closes. A template, so it
+// carries no Q_OBJECT of its own: ReaderWindow's and the window's own are the ones Qt sees.
+template<typename View, typename Controller>
+class ReaderWindowFor : public ReaderWindow, public View
+{
+public:
+    Controller &controller() { return *m_controller; }
+
+    void openFile(const QString &path) override { m_controller->onOpenFile(path); }
+
+    // The View operations the two windows share.
+    void setTimerEnabled(bool on) override { setTimerRunning(on); }
+    void showLoadFailure(const QString &message) override { tellFailure(message); }
+    void showLoading(bool on) override { setLoading(on); }
+    void tellPosition(const QString &sentence) override { tell(sentence); }
+    void announce(const QString &words) override { ReaderWindow::announce(words); }
+
+protected:
+    using ReaderWindow::ReaderWindow;
+
+    void closeEvent(QCloseEvent *event) override
+    {
+        m_controller->onClose();
+        ReaderWindow::closeEvent(event);
+    }
+
+    MonotonicClock m_clock;
+    // Made in the window's constructor, once its controls are there.
+    std::unique_ptr<Controller> m_controller;
 };
