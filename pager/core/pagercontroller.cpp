@@ -56,13 +56,9 @@ void PagerController::onLoad()
 
 void PagerController::onOpenFile(const QString &path)
 {
-    // The voice stops as the reader turns to another text; a page that waited for it comes.
-    if (m_speaking) {
-        const bool waited = m_pageWaits;
-        silence();
-        if (waited)
-            showWaitingPage();
-    }
+    // The voice stops as the reader turns to another text.
+    if (m_speaking)
+        stopVoice();
     m_loading.start(path);
 }
 
@@ -223,6 +219,14 @@ void PagerController::onSpoken()
         showWaitingPage();
 }
 
+void PagerController::stopVoice()
+{
+    const bool waited = m_pageWaits;
+    silence();
+    if (waited)
+        showWaitingPage();
+}
+
 void PagerController::showWaitingPage()
 {
     m_pageWaits = false;
@@ -233,25 +237,22 @@ void PagerController::showWaitingPage()
 
 void PagerController::onSpeechFailed(const QString &why)
 {
-    const bool waited = m_pageWaits;
-    silence();
-    if (!m_readingAloud)
+    if (!m_readingAloud) {
+        silence();
         return;
+    }
+    // The page that waited comes before the message, which the pages go on turning behind.
     m_readingAloud = false;
+    stopVoice();
     m_view.showSpeechFailure(why);
-    if (waited)
-        showWaitingPage();
 }
 
 void PagerController::onReadAloud()
 {
     if (m_readingAloud) {
-        const bool waited = m_pageWaits;
-        silence();
         m_readingAloud = false;
         m_view.announce(QStringLiteral("Reading aloud off"));
-        if (waited)
-            showWaitingPage();
+        stopVoice();
         return;
     }
     m_readingAloud = true;

@@ -119,6 +119,8 @@ private:
     void speak(const QStringList &pieces);
     // The voice stops, and a page waiting for it no longer does.
     void silence();
+    // The voice stops, and a page waiting for it comes now.
+    void stopVoice();
     // The voice has said everything it was given, or cannot speak at all.
     void onSpoken();
     void onSpeechFailed(const QString &why);
