@@ -5,6 +5,7 @@
 #include "testing/widgetchecks.h"
 
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -30,6 +31,7 @@ private Q_SLOTS:
     void pageByTheTimer();
     void whereAmIAndTheZoom();
     void readAloudTheVoiceAlone();
+    void loadFailureIsHeard();
 
 private:
     void pressAndHear(const QStringList &keys, const QString &words)
@@ -195,6 +197,21 @@ void tst_PagrandoScreenReaderX11::readAloudTheVoiceAlone()
     QVERIFY2(!m_orca.heard(pageWords(1)), qPrintable(m_orca.saidSinceMark().join(u'|')));
     pressAndHear({ QStringLiteral("F8") }, QStringLiteral("Reading aloud off"));
     pressAndHear({ QStringLiteral("alt+Right") }, pageWords(2));
+}
+
+void tst_PagrandoScreenReaderX11::loadFailureIsHeard()
+{
+    // A file that cannot be loaded is told by its message, which Orca reads out as it comes.
+    const ModalWatchdog watchdog;
+    bool heard = false;
+    whenModalOpens<QMessageBox>([&](QMessageBox *box) {
+        heard = listening::serveUntil(
+            [&] { return m_orca.heard(QStringLiteral("Cannot open")); }, listening::kHearingMs);
+        box->close();
+    });
+    m_window->openFile(m_files.path(QStringLiteral("gone.txt")));
+    QVERIFY(listening::serveUntil([&] { return heard; }, listening::kHearingMs));
+    QVERIFY(m_orca.heard(QStringLiteral("gone.txt")));
 }
 
 QTEST_MAIN(tst_PagrandoScreenReaderX11)
