@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/announcer.h"
+
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -9,6 +11,7 @@
 #include <QStringList>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
 
 #include <functional>
 
@@ -116,6 +119,18 @@ inline void pressAndHear(const OrcaLog &orca, const QStringList &keys, const QSt
 {
     QVERIFY(key(keys));
     hear(orca, words, keys.join(u' '));
+}
+
+// Waits until Orca has said all it had to say so far of `window` (of the window opening, say,
+// whose focus it tells late or not at all, as its events happen to reach it): a word of the
+// test's own is told, and Orca says things in turn. Marks the log then.
+inline void settle(OrcaLog &orca, QWidget *window)
+{
+    const QString ready = QStringLiteral("Listening");
+    orca.mark();
+    announceIn(window, ready);
+    hear(orca, ready, QStringLiteral("the test told it"));
+    orca.mark();
 }
 
 } // namespace listening

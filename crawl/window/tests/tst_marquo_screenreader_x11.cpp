@@ -20,7 +20,7 @@ class tst_MarquoScreenReaderX11 : public QObject
 private Q_SLOTS:
     void initTestCase();
     void init();
-    void cleanup();
+    void cleanupTestCase();
     void crawlIsNeverReadOut();
     void paceAndWhereAmI();
     void endOfTheText();
@@ -47,21 +47,23 @@ void tst_MarquoScreenReaderX11::initTestCase()
     QVERIFY(m_config.isValid());
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
     m_text = QByteArray("Once upon a time there lived a teller of tales. ").repeated(6);
+    // One window for every test: Orca follows a window that comes and goes less surely.
+    m_window = std::make_unique<frmmarquo>();
+    startWithFile(
+        *m_window, QStringLiteral("Marquo"), m_files.write(QStringLiteral("story.txt"), m_text));
 }
 
 void tst_MarquoScreenReaderX11::init()
 {
-    m_window = std::make_unique<frmmarquo>();
-    startWithFile(
-        *m_window, QStringLiteral("Marquo"), m_files.write(QStringLiteral("story.txt"), m_text));
-    if (QTest::currentTestFailed())
-        return;
-    hear(QStringLiteral("Loaded story.txt, 60 words"), QStringLiteral("the window opened"));
-    hear(QStringLiteral("Text being read"), QStringLiteral("the window opened"));
+    // Each test begins with the text loaded afresh, the crawl stopped, and Orca done with what
+    // came before.
     m_orca.mark();
+    m_window->openFile(m_files.write(QStringLiteral("story.txt"), m_text));
+    hear(QStringLiteral("Loaded story.txt, 60 words"), QStringLiteral("the text was loaded"));
+    listening::settle(m_orca, m_window.get());
 }
 
-void tst_MarquoScreenReaderX11::cleanup()
+void tst_MarquoScreenReaderX11::cleanupTestCase()
 {
     m_window.reset();
 }

@@ -24,7 +24,7 @@ class tst_PagrandoScreenReaderX11 : public QObject
 private Q_SLOTS:
     void initTestCase();
     void init();
-    void cleanup();
+    void cleanupTestCase();
     void pagesAndStepsAreSaidOnce();
     void pageKeysAsAQuickChordAndHeld_data();
     void pageKeysAsAQuickChordAndHeld();
@@ -63,11 +63,7 @@ void tst_PagrandoScreenReaderX11::initTestCase()
             words += " read";
         m_text += words.leftJustified(190, ' ');
     }
-}
-
-void tst_PagrandoScreenReaderX11::init()
-{
-    m_voice = FakeSpeaker();
+    // One window for every test: Orca follows a window that comes and goes less surely.
     m_window = std::make_unique<frmVrel>(nullptr, nullptr, &m_voice);
     startWithFile(
         *m_window, QStringLiteral("Pagrando"), m_files.write(QStringLiteral("pages.txt"), m_text));
@@ -76,12 +72,24 @@ void tst_PagrandoScreenReaderX11::init()
     QVERIFY(listening::serveUntil(
         [this] { return m_window->controller().upperText().length() == m_text.size(); },
         listening::kHearingMs));
-    // Orca has found the window once it has said the page box, which has the focus.
-    hear(QStringLiteral("Page text"), QStringLiteral("the window opened"));
-    m_orca.mark();
 }
 
-void tst_PagrandoScreenReaderX11::cleanup()
+void tst_PagrandoScreenReaderX11::init()
+{
+    // Each test begins stopped, at speed 1, reading aloud off, and Orca done with what came
+    // before.
+    PagerController &c = m_window->controller();
+    if (c.isReadingAloud())
+        c.onReadAloud();
+    c.onStop();
+    c.onSpeed(1);
+    m_voice.said.clear();
+    m_voice.speaking = false;
+    QVERIFY(!menuTookTheKeyboard());
+    listening::settle(m_orca, m_window.get());
+}
+
+void tst_PagrandoScreenReaderX11::cleanupTestCase()
 {
     m_window.reset();
 }
@@ -113,9 +121,13 @@ void tst_PagrandoScreenReaderX11::pagesAndStepsAreSaidOnce()
     m_orca.mark();
     pressAndHear({ QStringLiteral("F10") }, QStringLiteral("Reading Speed"));
     QVERIFY(menuTookTheKeyboard());
+    // Esc closes the menu, and Esc again gives the keyboard back to the page box.
     QVERIFY(listening::key({ QStringLiteral("Escape") }));
     QVERIFY(listening::serveUntil(
         [] { return !QApplication::activePopupWidget(); }, listening::kHearingMs));
+    QVERIFY(listening::key({ QStringLiteral("Escape") }));
+    QVERIFY(
+        listening::serveUntil([this] { return !menuTookTheKeyboard(); }, listening::kHearingMs));
 }
 
 void tst_PagrandoScreenReaderX11::pageKeysAsAQuickChordAndHeld_data()
