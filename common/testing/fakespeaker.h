@@ -11,7 +11,6 @@ class FakeSpeaker final : public Speaker
 public:
     QList<QStringList> said; // every say(), in order
     int stops = 0;
-    int prepares = 0;
     double rate = 0;
     bool speaking = false; // given words, neither ended nor stopped since
     QString brokenBecause; // when set, the voice fails as it is prepared or given words
@@ -19,7 +18,6 @@ public:
     void setListener(Listener listener) override { m_listener = std::move(listener); }
     void prepare() override
     {
-        ++prepares;
         if (!brokenBecause.isEmpty())
             m_listener.failed(brokenBecause);
     }

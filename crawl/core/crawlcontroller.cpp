@@ -133,8 +133,9 @@ void CrawlController::onTick()
     m_shownText = m_fileText.slice(m_tickCount, m_tickCount + CRAWL_WINDOW_BASE);
     m_view.showText(m_shownText);
     ++m_tickCount;
-    m_view.showElapsed(formatSeconds(m_clock.nanoseconds() - m_startTime, m_locale));
-    m_place.moveTo(m_tickCount);
+    const qint64 now = m_clock.nanoseconds();
+    m_view.showElapsed(formatSeconds(now - m_startTime, m_locale));
+    m_place.moveTo(m_tickCount, now);
     if (m_tickCount == m_fileText.length() + 1) {
         m_view.setTimerEnabled(false);
         m_state = State::Finished;

@@ -173,7 +173,7 @@ void PagerController::showNextPage()
     m_onScreen = m_position;
     m_position += PAGE_LENGTH;
     tellPage();
-    m_place.moveTo(m_onScreen);
+    m_place.moveTo(m_onScreen, m_clock.nanoseconds());
 }
 
 void PagerController::tellPage()
@@ -303,9 +303,7 @@ void PagerController::onWhereAmI()
         QStringList pieces = { words + QLatin1Char('.') };
         if (m_onScreen > 0 && m_onScreen <= m_upperText.length())
             pieces += spokenPieces(m_upperText, m_onScreen - 1, PAGE_LENGTH, m_locale);
-        const bool waited = m_pageWaits;
-        silence();
-        m_pageWaits = waited;
+        // In place of what the voice was saying; a page that waited for it goes on waiting.
         speak(pieces);
     }
 }

@@ -25,11 +25,11 @@ void PlaceKeeping::letGo()
     m_moved = false;
 }
 
-void PlaceKeeping::moveTo(qsizetype place)
+void PlaceKeeping::moveTo(qsizetype place, qint64 now)
 {
     m_place = place;
     m_moved = true;
-    if (m_clock.nanoseconds() - m_rememberedAt >= REMEMBER_EVERY_NS)
+    if (now - m_rememberedAt >= REMEMBER_EVERY_NS)
         remember();
 }
 

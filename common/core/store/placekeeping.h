@@ -28,8 +28,9 @@ public:
     void letGo();
     // Where the reader is; 0 for no place.
     qsizetype place() const { return m_place; }
-    // The reader is at `place` now.
-    void moveTo(qsizetype place);
+    // The reader is at `place` at `now` (on the clock): the caller's reading of the clock, so
+    // that a timer's tick reads it once.
+    void moveTo(qsizetype place, qint64 now);
     // Remembers the place now, if the reader has moved since the text came.
     void remember();
 

@@ -12,6 +12,22 @@ int scaled(int length, int percent)
     return (length * percent + 50) / 100;
 }
 
+constexpr const auto &kSteps = ZoomController::STEPS;
+
+// The step above `percent`, or `percent` at the largest.
+int stepAbove(int percent)
+{
+    const auto next = std::upper_bound(kSteps.begin(), kSteps.end(), percent);
+    return next != kSteps.end() ? *next : percent;
+}
+
+// The step below `percent`, or `percent` at the smallest.
+int stepBelow(int percent)
+{
+    const auto at = std::lower_bound(kSteps.begin(), kSteps.end(), percent);
+    return at != kSteps.begin() ? *(at - 1) : percent;
+}
+
 } // namespace
 
 ZoomController::ZoomController(ZoomView &view, KeyValueStore &settings, QSize design)
@@ -28,19 +44,17 @@ void ZoomController::onOpen()
 
 void ZoomController::onZoomIn()
 {
-    const auto next = std::upper_bound(STEPS.begin(), STEPS.end(), m_percent);
-    zoomTo(next != STEPS.end() ? *next : m_percent);
+    choose(stepAbove(m_percent));
 }
 
 void ZoomController::onZoomOut()
 {
-    const auto at = std::lower_bound(STEPS.begin(), STEPS.end(), m_percent);
-    zoomTo(at != STEPS.begin() ? *(at - 1) : m_percent);
+    choose(stepBelow(m_percent));
 }
 
 void ZoomController::onReset()
 {
-    zoomTo(100);
+    choose(100);
 }
 
 void ZoomController::onFit()
@@ -51,7 +65,7 @@ void ZoomController::onFit()
         if (fits(m_design, step, m_view.availableArea(step)))
             best = step;
     }
-    zoomTo(best);
+    choose(best);
 }
 
 void ZoomController::onRoomChanged()
@@ -67,21 +81,20 @@ void ZoomController::onWheel(int angleDelta)
         m_wheel = 0;
     m_wheel += angleDelta;
     const int started = m_percent;
-    m_turningWheel = true;
     while (m_wheel >= WHEEL_NOTCH || m_wheel <= -WHEEL_NOTCH) {
         const int before = m_percent;
         if (m_wheel > 0) {
             m_wheel -= WHEEL_NOTCH;
-            onZoomIn();
+            zoomTo(stepAbove(m_percent));
         } else {
             m_wheel += WHEEL_NOTCH;
-            onZoomOut();
+            zoomTo(stepBelow(m_percent));
         }
         // At the first or last step, turning on further is not kept for later.
         if (m_percent == before)
             m_wheel = 0;
     }
-    m_turningWheel = false;
+    // A turn of the wheel tells its step once, at its end.
     if (m_percent != started)
         announceStep();
 }
@@ -111,14 +124,18 @@ int ZoomController::fitStep(QSize design, QSize available)
     return best;
 }
 
+void ZoomController::choose(int percent)
+{
+    zoomTo(percent);
+    announceStep();
+}
+
 void ZoomController::zoomTo(int percent)
 {
-    if (percent != m_percent) {
-        show(percent);
-        m_settings.setValue(QLatin1String(KEY), QString::number(percent));
-    }
-    if (!m_turningWheel)
-        announceStep();
+    if (percent == m_percent)
+        return;
+    show(percent);
+    m_settings.setValue(QLatin1String(KEY), QString::number(percent));
 }
 
 void ZoomController::announceStep()

@@ -60,6 +60,9 @@ public:
     static bool fits(QSize design, int percent, QSize available);
 
 private:
+    // The step the reader chose, shown, stored and told, also when it is the step there is.
+    void choose(int percent);
+    // Shows and stores `percent`, when it is another step.
     void zoomTo(int percent);
     void announceStep();
     // Shows `percent` laid out for the room the view offers at it.
@@ -71,5 +74,4 @@ private:
     int m_percent = 100;
     ZoomView::Layout m_layout = ZoomView::Layout::Design;
     int m_wheel = 0; // the part of a notch turned so far
-    bool m_turningWheel = false; // a turn of the wheel tells its step once, at its end
 };
