@@ -421,7 +421,9 @@ void tst_ReadingPlaces::readOnlyFolder()
     if (stateThere) {
         StoreFile state = StoreFile::state(QStringLiteral("Marquo"));
         ReadingPlaces(state).remember(a, 2100);
-        ::chmod(QFile::encodeName(stateFile()).constData(), 0644);
+        // The reader's own, as written; as root the reader is nobody (below).
+        if (::geteuid() == 0)
+            QCOMPARE(::chown(QFile::encodeName(stateFile()).constData(), 65534, 65534), 0);
     }
     // Read-only for the one who runs the program; root writes anywhere, so as root the test
     // looks as an ordinary user would.
