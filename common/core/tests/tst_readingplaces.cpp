@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -46,6 +47,8 @@ private Q_SLOTS:
     void twoCopiesKeepEveryPlace_data();
     void twoCopiesKeepEveryPlace();
     void readableByOthersIsForgotten();
+    void severalProgramsClosingTogether_data();
+    void severalProgramsClosingTogether();
 
 private:
     QString stateFile() const
@@ -550,6 +553,64 @@ void tst_ReadingPlaces::readableByOthersIsForgotten()
     QCOMPARE(places.placeOf(a), 0);
     QCOMPARE(places.placeOf(b), 40);
     verifyZoomKept();
+}
+
+void tst_ReadingPlaces::severalProgramsClosingTogether_data()
+{
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("oneKept"); // a place kept before they started
+    QTest::newRow("two, from no place kept") << 2 << false;
+    QTest::newRow("two, from one place kept") << 2 << true;
+    QTest::newRow("four, from one place kept") << 4 << true;
+}
+
+void tst_ReadingPlaces::severalProgramsClosingTogether()
+{
+    QFETCH(int, copies);
+    QFETCH(bool, oneKept);
+    QList<FileStamp> books;
+    for (int i = 0; i < copies; ++i)
+        books.append(read(QStringLiteral("book %1.txt").arg(i), QByteArray::number(i)));
+    const FileStamp kept = read(QStringLiteral("kept.txt"));
+    const auto keyOf = [](int i) {
+        return QStringLiteral("key%1").arg(i);
+    };
+    // Real processes, each on a book of its own, told to close at once, a few rounds over.
+    for (int round = 0; round < 4; ++round) {
+        QFile::remove(stateFile());
+        if (oneKept) {
+            StoreFile state = StoreFile::state(QStringLiteral("Marquo"));
+            ReadingPlaces(state).remember(kept, 9);
+        }
+        std::vector<std::unique_ptr<QProcess>> writers;
+        for (int i = 0; i < copies; ++i) {
+            auto &writer = writers.emplace_back(std::make_unique<QProcess>());
+            writer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            writer->start(QStringLiteral(STORE_WRITER),
+                { QStringLiteral("Marquo"), books[i].canonicalPath,
+                    QString::number(100 + 10 * round + i), keyOf(i), QString::number(round) });
+        }
+        for (auto &writer : writers) {
+            while (!writer->canReadLine())
+                QVERIFY2(writer->waitForReadyRead(30'000), "the writer never said it was ready");
+            QCOMPARE(writer->readLine(), QByteArray("ready\n"));
+        }
+        for (auto &writer : writers)
+            writer->write("go\n");
+        for (auto &writer : writers) {
+            QVERIFY(writer->waitForFinished(30'000));
+            QCOMPARE(writer->exitCode(), 0);
+        }
+        StoreFile state = StoreFile::state(QStringLiteral("Marquo"));
+        const ReadingPlaces nextRun(state);
+        const StoreFile settings = StoreFile::settings(QStringLiteral("Marquo"));
+        for (int i = 0; i < copies; ++i) {
+            QCOMPARE(nextRun.placeOf(books[i]), 100 + 10 * round + i);
+            QCOMPARE(settings.value(keyOf(i)), QString::number(round));
+        }
+        QCOMPARE(nextRun.placeOf(kept), oneKept ? 9 : 0);
+        verifyZoomKept();
+    }
 }
 
 QTEST_APPLESS_MAIN(tst_ReadingPlaces)
