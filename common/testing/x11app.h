@@ -61,11 +61,14 @@ public:
     // end.
     int waitForExit(int ms)
     {
-        if (!m_process.waitForFinished(ms) || m_process.exitStatus() != QProcess::NormalExit)
+        if ((m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(ms))
+            || m_process.exitStatus() != QProcess::NormalExit)
             return -1;
         return m_process.exitCode();
     }
     QString program() const { return m_process.program(); }
+    qint64 processId() const { return m_process.processId(); }
+    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
     qreal scale() const { return m_scale; }
 
     // The window manager's state of the window, e.g. "_NET_WM_STATE_MAXIMIZED_VERT, ...".
