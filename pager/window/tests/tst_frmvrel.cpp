@@ -1170,8 +1170,9 @@ void tst_frmVrel::whereAmIIsShownAndTold()
     QVERIFY(line->isVisible());
     QCOMPARE(line->text(), told);
     QCOMPARE(m_window->lastAnnouncement(), told);
-    // With whatever else was told in the same turn, in one piece.
+    // With whatever else was told in the same turn, in one piece, and told once.
     QTRY_VERIFY(widgetchecks::lastNewsTold(m_window.get()).endsWith(told));
+    QCOMPARE(widgetchecks::lastNewsTold(m_window.get()).count(told), 1);
     QCOMPARE(QApplication::focusWidget(), box());
     QCOMPARE(box()->toPlainText(), page);
     QVERIFY(!timer()->isActive());
