@@ -142,11 +142,9 @@ QtSettingsCopy::QtSettingsCopy(FileWrites &writes)
         pointQtAt(QLatin1String(kNowhere));
         return;
     }
-    if (copy.taken && !copy.taken->isEmpty()) {
-        QFile file(copyFile());
-        if (file.open(QIODevice::WriteOnly))
-            file.write(*copy.taken);
-    }
+    // A copy short of what was read would make its values look removed: nothing then goes back.
+    if (copy.taken && !copy.taken->isEmpty() && !writeFile(copyFile(), *copy.taken))
+        copy.mayGoBack = false;
     pointQtAt(copy.folder->path());
 }
 
@@ -163,7 +161,8 @@ QtSettingsCopy::~QtSettingsCopy()
                 const QSettings was(taken, QSettings::IniFormat);
                 const QSettings now(
                     copy.folder->filePath(QLatin1String(kFileName)), QSettings::IniFormat);
-                changes = changesBetween(was, now);
+                if (was.status() == QSettings::NoError && now.status() == QSettings::NoError)
+                    changes = changesBetween(was, now);
             }
             if (!changes.isEmpty())
                 writeBack(copy, changes);
