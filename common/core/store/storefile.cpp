@@ -1,7 +1,6 @@
 #include "store/storefile.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QDir>
 #include <QLockFile>
 #include <QStandardPaths>
@@ -70,11 +69,11 @@ QString lockFailure(QLockFile::LockError error)
 {
     switch (error) {
     case QLockFile::LockFailedError:
-        return QCoreApplication::translate("store", "another program kept it locked");
+        return QStringLiteral("another program kept it locked");
     case QLockFile::PermissionError:
-        return QCoreApplication::translate("store", "its folder cannot be written");
+        return QStringLiteral("its folder cannot be written");
     default:
-        return QCoreApplication::translate("store", "its lock cannot be taken");
+        return QStringLiteral("its lock cannot be taken");
     }
 }
 
@@ -160,12 +159,12 @@ bool StoreFile::write(const Change &change)
             why = lockFailure(lock.error());
         }
     } else {
-        why = QCoreApplication::translate("store", "its folder cannot be made");
+        why = QStringLiteral("its folder cannot be made");
     }
     if (!written && m_tell && !m_told) {
         m_told = true;
-        m_tell(QCoreApplication::translate(
-            "store", "Settings could not be saved: %1. Changes last until the program closes.")
+        m_tell(QStringLiteral(
+            "Settings could not be saved: %1. Changes last until the program closes.")
                    .arg(why));
     }
     return written;
