@@ -33,6 +33,7 @@ private Q_SLOTS:
     void stateInTheDesktopsPlaceForState();
     void writtenAndReadBack();
     void replacedWhole();
+    void seesAnotherWritersValues();
     void keepsWhatItDoesNotKnow();
     void brokenFiles_data();
     void brokenFiles();
@@ -174,6 +175,21 @@ void tst_StoreFile::replacedWhole()
         QCOMPARE(::stat(QFile::encodeName(folder).constData(), &made), 0);
         QCOMPARE(made.st_mode & 07777, mode_t(0700));
     }
+}
+
+void tst_StoreFile::seesAnotherWritersValues()
+{
+    StoreFile mine = StoreFile::settings(QStringLiteral("Marquo"));
+    QVERIFY(mine.value(QStringLiteral("zoom")).isNull());
+    // Another copy of the program, or the reader with an editor.
+    StoreFile::settings(QStringLiteral("Marquo"))
+        .setValue(QStringLiteral("zoom"), QStringLiteral("175"));
+    QCOMPARE(mine.value(QStringLiteral("zoom")), QStringLiteral("175"));
+    QFile edited(file(QStringLiteral("Marquo")));
+    QVERIFY(edited.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    edited.write("[General]\nzoom=200\n");
+    edited.close();
+    QCOMPARE(mine.value(QStringLiteral("zoom")), QStringLiteral("200"));
 }
 
 void tst_StoreFile::keepsWhatItDoesNotKnow()
