@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <QLockFile>
-#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -43,7 +42,7 @@ QString configFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 }
 
-// A settings file of Qt's holding `bytes`, at `path` in the copy's folder; none for no bytes.
+// Makes `bytes` the file at `path`, in the copy's folder; whether they were written whole.
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
