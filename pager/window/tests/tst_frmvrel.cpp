@@ -110,6 +110,7 @@ private Q_SLOTS:
     void noticeLineHoldsLongSentences();
     void placeTakenUpAfterTheWindowCloses_data();
     void placeTakenUpAfterTheWindowCloses();
+    void aSettingThatCannotBeKeptIsToldOnce();
     void readAloudKeys();
     void voiceNotStartedUntilAsked();
     void menuKeyOpensTheSpeeds();
@@ -1276,6 +1277,22 @@ void tst_frmVrel::placeTakenUpAfterTheWindowCloses()
         QVERIFY(!timer()->isActive());
     }
     QCOMPARE(settingsBytes(), settings);
+}
+
+void tst_frmVrel::aSettingThatCannotBeKeptIsToldOnce()
+{
+    // A folder where the settings file should be: nothing chosen can be kept.
+    QVERIFY(QDir().mkpath(settingsFile()));
+    QTest::keyClick(box(), Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(m_window->zoom().percent(), 125);
+    QVERIFY(notice()->isVisible());
+    QVERIFY2(notice()->text().startsWith(QStringLiteral("Settings could not be saved")),
+        qPrintable(notice()->text()));
+    // Told once: the next setting lost is not told again.
+    QTest::keyClick(box(), Qt::Key_F9);
+    QCOMPARE(m_window->colours().scheme(), ColourScheme::LightOnDark);
+    QCOMPARE(m_window->lastAnnouncement(), QStringLiteral("Light on dark colours"));
+    QVERIFY(QFileInfo(settingsFile()).isDir());
 }
 
 void tst_frmVrel::readAloudKeys()
