@@ -183,6 +183,20 @@ def startups(build, commands, runs):
             for name, taken in samples.items()}
 
 
+def exits(build, programs, files, runs):
+    """For each program and each (name, path, close-after ms) of `files`, the median milliseconds
+    from the window's closing to the end of its process, as its parent sees it, over `runs`
+    starts taken in turn."""
+    samples = {}
+    for _ in range(runs):
+        for program, binary in programs.items():
+            for name, path, after in files:
+                command = [f'{build}/bench/bench_launch', '--close-after', str(after), binary]
+                words = run(command + ([path] if path else [])).split()
+                samples.setdefault((program, name), []).append(float(words[5]))
+    return {key: statistics.median(taken) for key, taken in samples.items()}
+
+
 def process_tree(root):
     children = {}
     for entry in os.listdir('/proc'):
@@ -412,6 +426,29 @@ def main():
         t.add('plain Xlib window start-up', xlib[0], None, 'ms', note=f'{xlib[1]:.1f} MB')
     if web:
         t.add('web page first paint', web[0], None, 'ms', note=f'{web[1]:.0f} MB PSS')
+
+    # ---- exit --------------------------------------------------------------------------------
+    exit_runs = 2 if quick else 7
+    exit_mb = 8 if quick else 1000
+    t.section(f'Gone when closed: the window closed, as by Ctrl+Q, to its process ended '
+              f'(median of {exit_runs})')
+    with tempfile.TemporaryDirectory(dir=build) as files:
+        small = os.path.join(files, 'small.txt')
+        large = os.path.join(files, 'large.txt')
+        with open(small, 'w') as f:
+            f.write('Once upon a time there was a file of sixty-six bytes, or nearly.\n')
+        with open(large, 'w') as f:
+            line = 'Once upon a time there was a reader who read slowly and well. ' * 16 + '\n'
+            for _ in range(exit_mb * (1 << 20) // len(line)):
+                f.write(line)
+        cases = [('no file', None, 100), ('a 66-byte file', small, 100),
+                 (f'{exit_mb} MB loaded', large, 1000 if quick else 8000),
+                 (f'{exit_mb} MB, closed 300 ms into its load', large, 300)]
+        gone = exits(build, {'Marquo': f'{build}/crawl/Marquo',
+                             'Pagrando': f'{build}/pager/Pagrando'}, cases, exit_runs)
+    raw['exit'] = {f'{p}: {n}': v for (p, n), v in gone.items()}
+    for (program, name), value in gone.items():
+        t.add(f'{program} gone after closing, {name}', value, None, 'ms', ('value<=', 500))
 
     # ---- memory ------------------------------------------------------------------------------
     megabytes = 8 if quick else 100
