@@ -181,7 +181,11 @@ LoadResult htmlText(QByteArrayView bytes, const CancelFlag &cancel)
     const QByteArray utf8 = decodeHtml(bytes).toUtf8();
     if (cancel.load(std::memory_order_relaxed))
         return LoadResult::cancelled();
-    const XmlDoc doc = parseHtml(utf8);
+    // An XHTML page is XML, with entities of its own that HTML's parser would show as text.
+    XmlDoc doc
+        = QByteArrayView(utf8).trimmed().startsWith("<?xml") ? parseXml(utf8, "UTF-8") : XmlDoc();
+    if (!doc)
+        doc = parseHtml(utf8);
     if (cancel.load(std::memory_order_relaxed))
         return LoadResult::cancelled();
     ReadingText out;

@@ -12,6 +12,8 @@
 #include <poppler/cpp/poppler-global.h>
 #include <poppler/cpp/poppler-page.h>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -141,6 +143,18 @@ LoadResult textOfNamed(const std::string &name, const CancelFlag &cancel, const 
 
 LoadResult pdfText(int fd, const CancelFlag &cancel, const ForEach &forEach)
 {
+    // Poppler makes what it can of a file cut short, and would give the pages it finds as if
+    // they were all; a whole PDF ends with its end-of-file mark.
+    struct stat details
+    {
+    };
+    if (::fstat(fd, &details) != 0)
+        return LoadResult::failed(QStringLiteral("it is damaged or not a PDF document"));
+    char tail[1024];
+    const off_t at = std::max<off_t>(0, details.st_size - off_t(sizeof tail));
+    const ssize_t got = ::pread(fd, tail, sizeof tail, at);
+    if (got <= 0 || !QByteArrayView(tail, got).contains("%%EOF"))
+        return LoadResult::failed(QStringLiteral("it is cut short: its end is missing"));
     // Poppler reads from a file by name, and takes no descriptor: this one names the very file
     // that was looked at and opened, whatever has since been done to its name.
     return textOfNamed("/proc/self/fd/" + std::to_string(fd), cancel, forEach);

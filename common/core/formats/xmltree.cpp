@@ -29,13 +29,13 @@ int sizeOf(QByteArrayView bytes)
 
 } // namespace
 
-XmlDoc parseXml(QByteArrayView bytes)
+XmlDoc parseXml(QByteArrayView bytes, const char *encoding)
 {
     setUp();
     const int size = sizeOf(bytes);
     if (size < 0)
         return {};
-    return XmlDoc(xmlReadMemory(bytes.data(), size, nullptr, nullptr,
+    return XmlDoc(xmlReadMemory(bytes.data(), size, nullptr, encoding,
         XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_NOCDATA));
 }
 

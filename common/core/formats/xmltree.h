@@ -16,8 +16,9 @@ struct XmlDocFree
 };
 using XmlDoc = std::unique_ptr<xmlDoc, XmlDocFree>;
 
-// An XML document, or null when it is not well formed.
-XmlDoc parseXml(QByteArrayView bytes);
+// An XML document, or null when it is not well formed; `encoding`, when given, overrides the
+// document's own declaration.
+XmlDoc parseXml(QByteArrayView bytes, const char *encoding = nullptr);
 // An HTML document as a browser would make of it, from UTF-8; null only when libxml2 gives up.
 XmlDoc parseHtml(QByteArrayView utf8);
 

@@ -1,10 +1,13 @@
 #include "formats/formattext.h"
 #include "testing/documents.h"
+#include "testing/hostilefiles.h"
 #include "testing/tempfiles.h"
 #include "text/preparedtext.h"
 
+#include <QDir>
 #include <QLocale>
 #include <QTest>
+#include <QUrl>
 
 #include <thread>
 #include <vector>
@@ -28,20 +31,17 @@ private Q_SLOTS:
     void refusals();
     void textHeldInMemory_data();
     void textHeldInMemory();
+    void hostileDocuments_data() { hostile::addDocumentRows(); }
+    void hostileDocuments();
+    void externalEntitiesAreNeverRead_data();
+    void externalEntitiesAreNeverRead();
+    void cancelStopsALoad_data();
+    void cancelStopsALoad();
 };
 
 namespace {
 
-QByteArray zipBytes(const Parts &parts)
-{
-    TempFiles files;
-    const QString path = files.path(QStringLiteral("made.zip"));
-    writeZip(path, parts);
-    QFile in(path);
-    if (!in.open(QIODevice::ReadOnly))
-        qFatal("cannot read a test archive back");
-    return in.readAll();
-}
+using hostile::zipBytes;
 
 QByteArray wordCells(const QList<QByteArray> &cells)
 {
@@ -99,6 +99,11 @@ void tst_FormatText::textOfEachFormat_data()
         << QStringLiteral("Gr\u00FC\u00DFe \u20AC");
     QTest::newRow("HTML: a UTF-16 mark")
         << "wide.html" << QByteArray("\xFF\xFE<\0p\0>\0h\0i\0", 12) << QStringLiteral("hi");
+    QTest::newRow("XHTML: Windows-1252 by its XML declaration")
+        << "old.xhtml"
+        << QByteArray("<?xml version=\"1.0\" encoding=\"windows-1252\"?><html><body><p>caf\xE9 "
+                      "&#8211; \x93q\x94</p></body></html>")
+        << QStringLiteral("caf\u00E9 \u2013 \u201Cq\u201D");
     QTest::newRow("XHTML: as a browser shows it")
         << "page.xhtml" << xhtml("T", "<p>Para <em>one</em></p><p>Para two</p>")
         << QStringLiteral("Para one\nPara two");
@@ -361,6 +366,107 @@ void tst_FormatText::textHeldInMemory()
     const LoadResult read = textOfBytes(TextFormat(format), bytes, false);
     QCOMPARE(read.message(), message);
     QCOMPARE(read.text(), text);
+}
+
+void tst_FormatText::hostileDocuments()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, message);
+    QFETCH(QString, text);
+    TempFiles outer;
+    QDir().mkdir(outer.path(QStringLiteral("in")));
+    const QString path = outer.path(QStringLiteral("in/") + name);
+    QFile out(path);
+    QVERIFY(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+    out.close();
+
+    const CancelFlag wanted = false;
+    const PreparedText counted = readCountedText(path, wanted, oneAfterAnother);
+    const PreparedText capitals
+        = readCapitals(path, QLocale(QStringLiteral("en_US")), wanted, oneAfterAnother);
+    if (message.isEmpty()) {
+        QVERIFY2(counted.isLoaded(), qPrintable(counted.message()));
+        QCOMPARE(counted.text().string(), text);
+        QVERIFY2(capitals.isLoaded(), qPrintable(capitals.message()));
+        QCOMPARE(capitals.text().string(), text.toUpper());
+    } else {
+        QCOMPARE(counted.message(), message);
+        QCOMPARE(capitals.message(), message);
+        QVERIFY(!counted.isLoaded() && !capitals.isLoaded());
+    }
+    // Nothing was written, inside the folder or above it.
+    QCOMPARE(
+        QDir(outer.path(QStringLiteral("in"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+        QStringList { name });
+    QCOMPARE(QDir(outer.path(QString())).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+        QStringList { QStringLiteral("in") });
+}
+
+void tst_FormatText::externalEntitiesAreNeverRead_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("in an ODT's content") << "entity.odt";
+    QTest::newRow("in a DOCX's document") << "entity.docx";
+    QTest::newRow("in an EPUB's chapter") << "entity.epub";
+    QTest::newRow("in an XHTML page") << "entity.xhtml";
+}
+
+void tst_FormatText::externalEntitiesAreNeverRead()
+{
+    QFETCH(QString, name);
+    TempFiles files;
+    const QByteArray secret = "a secret of the machine's";
+    const QString secretPath = files.write(QStringLiteral("secret.txt"), secret);
+    const QByteArray doctype = "<?xml version=\"1.0\"?><!DOCTYPE d [<!ENTITY xxe SYSTEM \""
+        + QUrl::fromLocalFile(secretPath).toEncoded() + "\">]>";
+    QByteArray bytes;
+    if (name.endsWith(u".odt")) {
+        Parts parts = odtParts("<text:p>Before &xxe; after</text:p>");
+        parts[2].bytes.replace("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", doctype);
+        bytes = zipBytes(parts);
+    } else if (name.endsWith(u".docx")) {
+        Parts parts = docxParts(wordParagraph("Before &xxe; after"));
+        parts[2].bytes.replace("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", doctype);
+        bytes = zipBytes(parts);
+    } else {
+        QByteArray page = xhtml("t", "<p>Before &xxe; after</p>");
+        page.replace("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", doctype);
+        bytes = name.endsWith(u".epub") ? zipBytes(epubParts({}, {}, { Chapter("c.xhtml", page) }))
+                                        : page;
+    }
+    const QString path = files.write(name, bytes);
+    const CancelFlag wanted = false;
+    const std::optional<LoadResult> read = readFormattedFile(path, wanted, oneAfterAnother);
+    QVERIFY(read);
+    QVERIFY2(!read->text().contains(QString::fromUtf8(secret)), qPrintable(read->text()));
+    if (read->isLoaded())
+        QVERIFY2(read->text().startsWith(u"Before"), qPrintable(read->text()));
+}
+
+void tst_FormatText::cancelStopsALoad_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("EPUB") << "b.epub"
+                          << zipBytes(epubParts(
+                                 "T", {}, { Chapter("a.xhtml", xhtml("a", "<p>a</p>")) }));
+    QTest::newRow("ODT") << "b.odt" << zipBytes(odtParts("<text:p>a</text:p>"));
+    QTest::newRow("DOCX") << "b.docx" << zipBytes(docxParts(wordParagraph("a")));
+    QTest::newRow("PDF") << "b.pdf" << pdfOf({ { "a" } });
+    QTest::newRow("HTML") << "b.html" << QByteArray("<p>a</p>");
+    QTest::newRow("Markdown") << "b.md" << QByteArray("a");
+}
+
+void tst_FormatText::cancelStopsALoad()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    TempFiles files;
+    const QString path = files.write(name, bytes);
+    const CancelFlag unwanted = true;
+    const PreparedText read = readCountedText(path, unwanted, oneAfterAnother);
+    QCOMPARE(int(read.status()), int(PreparedText::Status::Cancelled));
 }
 
 QTEST_GUILESS_MAIN(tst_FormatText)
