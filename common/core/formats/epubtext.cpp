@@ -1,5 +1,6 @@
 #include "formats/epubtext.h"
 
+#include "formats/htmlnodes.h"
 #include "formats/htmltext.h"
 #include "formats/readingtext.h"
 #include "formats/xmltree.h"

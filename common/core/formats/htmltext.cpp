@@ -1,5 +1,6 @@
 #include "formats/htmltext.h"
 
+#include "formats/htmlnodes.h"
 #include "formats/xmltree.h"
 #include "text/textdecoding.h"
 
