@@ -183,11 +183,11 @@ inline QByteArray pdfString(const QByteArray &text)
 
 enum class PdfKind { Text, Locked, Pictures };
 
-// A PDF whose every page shows its lines of text top down in Helvetica; with `kind` Locked it
-// asks for a password, with Pictures its pages hold a drawing and no text. `brokenXref` points
-// every entry of the cross-reference table at the wrong place.
-inline QByteArray pdfOf(
-    const QList<QList<QByteArray>> &pages, PdfKind kind = PdfKind::Text, bool brokenXref = false)
+// A PDF whose pages draw `contents` (content streams, with Helvetica as /F1); with `kind` Locked
+// it asks for a password. `brokenXref` points every entry of the cross-reference table at the
+// wrong place.
+inline QByteArray pdfOfContents(
+    const QList<QByteArray> &contents, PdfKind kind = PdfKind::Text, bool brokenXref = false)
 {
     QByteArray pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n";
     QList<qsizetype> offsets;
@@ -195,7 +195,7 @@ inline QByteArray pdfOf(
         offsets.append(pdf.size());
         pdf += QByteArray::number(offsets.size()) + " 0 obj\n" + body + "\nendobj\n";
     };
-    const qsizetype pageCount = pages.size();
+    const qsizetype pageCount = contents.size();
     // 1 catalog, 2 pages, 3 font, then a page and its contents for each page.
     QByteArray kids;
     for (qsizetype i = 0; i < pageCount; ++i)
@@ -207,17 +207,8 @@ inline QByteArray pdfOf(
         object("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 "
                "3 0 R >> >> /Contents "
             + QByteArray::number(5 + 2 * i) + " 0 R >>");
-        QByteArray content;
-        if (kind == PdfKind::Pictures) {
-            content = "0.5 g 72 72 468 648 re f\n";
-        } else {
-            content = "BT /F1 12 Tf 14 TL 72 720 Td\n";
-            for (const QByteArray &line : pages[i])
-                content += pdfString(line) + " Tj T*\n";
-            content += "ET\n";
-        }
-        object("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content
-            + "endstream");
+        object("<< /Length " + QByteArray::number(contents[i].size()) + " >>\nstream\n"
+            + contents[i] + "endstream");
     }
     QByteArray encrypt;
     if (kind == PdfKind::Locked) {
@@ -238,6 +229,28 @@ inline QByteArray pdfOf(
     pdf += "trailer\n<< /Size " + QByteArray::number(offsets.size() + 1) + " /Root 1 0 R" + encrypt
         + " >>\nstartxref\n" + QByteArray::number(brokenXref ? xref + 3 : xref) + "\n%%EOF\n";
     return pdf;
+}
+
+// The content stream of lines of text set top down from (x, y) in Helvetica at 12 points.
+inline QByteArray pdfLines(const QList<QByteArray> &lines, int x = 72, int y = 720)
+{
+    QByteArray content
+        = "BT /F1 12 Tf 14 TL " + QByteArray::number(x) + ' ' + QByteArray::number(y) + " Td\n";
+    for (const QByteArray &line : lines)
+        content += pdfString(line) + " Tj T*\n";
+    return content + "ET\n";
+}
+
+// A PDF whose every page shows its lines of text top down; with `kind` Pictures its pages hold
+// a drawing and no text.
+inline QByteArray pdfOf(
+    const QList<QList<QByteArray>> &pages, PdfKind kind = PdfKind::Text, bool brokenXref = false)
+{
+    QList<QByteArray> contents;
+    for (const QList<QByteArray> &lines : pages)
+        contents.append(
+            kind == PdfKind::Pictures ? QByteArray("0.5 g 72 72 468 648 re f\n") : pdfLines(lines));
+    return pdfOfContents(contents, kind, brokenXref);
 }
 
 } // namespace documents

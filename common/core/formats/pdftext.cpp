@@ -3,6 +3,7 @@
 #include "formats/readingtext.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <algorithm>
@@ -33,42 +34,65 @@ std::unique_ptr<poppler::document> load(const std::string &name)
     return std::unique_ptr<poppler::document>(poppler::document::load_from_file(name));
 }
 
-// Whether `next` goes on along the line `word` is on: its middle within the word's height
-// (its width, for text that runs up or down).
-bool onTheSameLine(const poppler::text_box &word, const poppler::text_box &next)
+QString fromPoppler(const poppler::ustring &text)
 {
-    const poppler::rectf a = word.bbox(), b = next.bbox();
-    if (word.rotation() != next.rotation())
-        return false;
-    if (word.rotation() % 2 == 1) {
-        const double middle = (b.left() + b.right()) / 2;
-        return middle >= a.left() && middle <= a.right();
-    }
-    const double middle = (b.top() + b.bottom()) / 2;
-    return middle >= a.top() && middle <= a.bottom();
+    // Poppler's strings are UTF-16; its own conversion goes through iconv, whose lock all threads
+    // would wait on.
+    return QString::fromUtf16(
+        reinterpret_cast<const char16_t *>(text.data()), qsizetype(text.size()));
 }
 
-// The page's words in Poppler's reading order, joined as the page shows them: a space where the
-// page has one, a line feed where a line ends. Hyphens at the ends of lines stay, as the page
-// has them; Poppler's own text of a page would join the word's halves.
+// Puts back the hyphens Poppler's reading order takes out where a word is broken across lines:
+// the page's drawing order keeps them ("hyph-" and "enated" on lines of their own), and each
+// broken word found there is broken again, in order, where the reading order joined it.
+QString withLineEndHyphens(QString reading, const QString &drawn)
+{
+    static const QRegularExpression broken(
+        QStringLiteral("(\\w+)([-\u00AD\u2010])[ \t]*\n\\s*(\\w+)"),
+        QRegularExpression::UseUnicodePropertiesOption);
+    qsizetype from = 0;
+    QRegularExpressionMatchIterator matches = broken.globalMatch(drawn);
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch m = matches.next();
+        const QString joined = m.captured(1) + m.captured(3);
+        const qsizetype at = reading.indexOf(joined, from);
+        if (at < 0)
+            continue;
+        const QString kept = m.captured(1) + m.captured(2) + u'\n' + m.captured(3);
+        reading.replace(at, joined.size(), kept);
+        from = at + kept.size();
+    }
+    return reading;
+}
+
+// Only letters and digits, in order: what two texts of one page share when they differ only
+// in how their words are spaced, broken and hyphenated.
+QString lettersOf(QStringView text)
+{
+    QString letters;
+    letters.reserve(text.size());
+    for (const QChar c : text) {
+        if (c.isLetterOrNumber())
+            letters.append(c);
+    }
+    return letters;
+}
+
+// The page's text in Poppler's reading order, words joined as the page shows them, its lines
+// as they are with the hyphens at their ends.
 QString pageText(const poppler::document &document, int index)
 {
     const std::unique_ptr<poppler::page> page(document.create_page(index));
     if (!page)
         return {};
-    const std::vector<poppler::text_box> words = page->text_list();
-    QString text;
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        if (i > 0) {
-            if (!onTheSameLine(words[i - 1], words[i]))
-                text += u'\n';
-            else if (words[i - 1].has_space_after())
-                text += u' ';
-        }
-        const poppler::byte_array utf8 = words[i].text().to_utf8();
-        text += QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
-    }
-    return text;
+    const QString drawn
+        = fromPoppler(page->text(poppler::rectf(), poppler::page::raw_order_layout));
+    const QString reading
+        = fromPoppler(page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout));
+    // Where the page draws its text in the order it is read, the drawing order is the text.
+    if (lettersOf(drawn) == lettersOf(reading))
+        return drawn;
+    return withLineEndHyphens(reading, drawn);
 }
 
 bool isBlank(const QString &text)

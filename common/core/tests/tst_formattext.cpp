@@ -206,6 +206,15 @@ void tst_FormatText::textOfEachFormat_data()
                { "Second page (with parentheses)." } })
         << QStringLiteral("Dear reader,\nthis line ends in a hyph-\nenated word.\n\nSecond page "
                           "(with parentheses).");
+    // The page draws its second column first: read in reading order, the broken word kept.
+    QTest::newRow("PDF: reading order over drawing order, a line end's hyphen kept")
+        << "columns.pdf"
+        << pdfOfContents({ pdfLines({ "Right column comes", "second in reading." }, 320, 720)
+               + pdfLines(
+                   { "Left column is read", "first, its hyph-", "enated word kept." }, 72, 720) })
+        << QStringLiteral(
+               "Left column is read\nfirst, its hyph-\nenated word kept.\n\nRight column "
+               "comes\nsecond in reading.");
     QTest::newRow("PDF: a broken cross-reference table is rebuilt")
         << "broken.pdf" << pdfOf({ { "Still readable." } }, PdfKind::Text, true)
         << QStringLiteral("Still readable.");
