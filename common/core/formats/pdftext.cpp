@@ -115,7 +115,8 @@ LoadResult textOfNamed(const std::string &name, const CancelFlag &cancel, const 
 
     // Runs of pages side by side, each with a document of its own: a Poppler document is not
     // to be shared between threads.
-    const int runs = std::clamp(std::min(QThread::idealThreadCount(), pages / 16), 1, 64);
+    const int runs
+        = std::clamp(std::min(QThread::idealThreadCount(), pages / 16), 1, PDF_DOCUMENTS_AT_ONCE);
     std::vector<std::vector<QString>> texts(static_cast<std::size_t>(runs));
     std::vector<char> failed(static_cast<std::size_t>(runs), 0);
     forEach(runs, [&](qsizetype run) {
@@ -145,16 +146,17 @@ LoadResult textOfNamed(const std::string &name, const CancelFlag &cancel, const 
 
     ReadingText out;
     bool anyText = false;
-    for (const std::vector<QString> &run : texts) {
-        for (const QString &page : run) {
-            if (isBlank(page))
-                continue;
-            anyText = true;
-            // Poppler ends a page with a form feed, and its lines with line feeds.
-            QString lines = page;
-            lines.replace(u'\f', u'\n');
-            out.verbatim(QStringView(lines).trimmed());
-            out.blankLine();
+    for (std::vector<QString> &run : texts) {
+        for (QString &page : run) {
+            if (!isBlank(page)) {
+                anyText = true;
+                // Poppler ends a page with a form feed, and its lines with line feeds.
+                page.replace(u'\f', u'\n');
+                out.verbatim(QStringView(page).trimmed());
+                out.blankLine();
+            }
+            // Each page's text goes once it is in the whole.
+            page = QString();
         }
     }
     if (!anyText)

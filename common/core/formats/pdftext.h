@@ -5,6 +5,10 @@
 
 #include <QString>
 
+// The most documents of one PDF open at once, one a thread: each holds Poppler's own copy of
+// the file's objects.
+constexpr int PDF_DOCUMENTS_AT_ONCE = 8;
+
 // The text layer of every page of the PDF file open at `fd` (a regular file's), in reading
 // order, as Poppler gives it: words joined as the page shows them, its lines as they are
 // (hyphens at their ends kept), a blank line between pages. The pages are read in runs through

@@ -116,5 +116,7 @@ QString ReadingText::take()
 {
     m_feeds = 0;
     m_space = m_gap = false;
+    // The room grown for appending is given back: the text is held as long as it is read.
+    m_text.squeeze();
     return std::move(m_text);
 }
