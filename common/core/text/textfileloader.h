@@ -64,6 +64,10 @@ std::optional<QString> chooseTextFile(FileChooser &chooser);
 // chooseTextFile, then readTextFile of the file chosen. Shows no message itself.
 LoadResult loadTextFile(FileChooser &chooser);
 
+// The most read of a regular file that gives no size (those of /proc and /sys): one that goes on
+// past it is refused, as one too large for memory is, before it can take all the memory there is.
+constexpr qsizetype UNSIZED_TEXT_LIMIT_BYTES = qsizetype(256) << 20;
+
 // Reads the regular file at `path` and decodes it (see decodeText): what it held when it was
 // opened, up to the size the system then gave, however it grows meanwhile; a file that gives no
 // size (those of /proc) to its end. Anything else (a folder, a FIFO, a device, a socket, a
