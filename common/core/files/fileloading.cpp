@@ -94,3 +94,41 @@ void FileLoading::setBusy(bool loading)
     if (m_busy)
         m_busy(loading);
 }
+
+std::shared_ptr<FileLoading::Job> FileLoading::newJob()
+{
+    if (m_job)
+        m_job->cancelled = true;
+    m_job = std::make_shared<Job>();
+    setBusy(true);
+    return m_job;
+}
+
+void FileLoading::startText(ReadText read, PrepareText prepare, TextDone done)
+{
+    const std::shared_ptr<Job> job = newJob();
+    auto work
+        = [job, read = std::move(read), prepare = std::move(prepare)](const ForEach &forEach) {
+              try {
+                  LoadResult text = read(job->cancelled, forEach);
+                  if (!text.isLoaded()) {
+                      job->outcome = PreparedText::failedAs(text);
+                      return;
+                  }
+                  job->file = stampOfText(text.text());
+                  job->outcome = prepare(text.takeText(), forEach);
+              } catch (const std::bad_alloc &) {
+                  job->outcome = PreparedText::failed(
+                      QStringLiteral("Cannot load the text: there is not enough memory for a text "
+                                     "this large."));
+              }
+          };
+    auto finish = [this, job, done = std::move(done), alive = std::weak_ptr<int>(m_alive)] {
+        if (alive.expired() || m_job != job)
+            return;
+        m_job.reset();
+        setBusy(false);
+        done(std::move(job->outcome), job->file);
+    };
+    m_runner.start(std::move(work), std::move(finish));
+}

@@ -937,8 +937,12 @@ void tst_frmmarquo::drops_data()
         << "box" << QStringList {} << "some words" << copyOrMove << int(Qt::CopyAction)
         << "some words"
         << "";
-    QTest::newRow("plain text elsewhere: refused")
-        << "window" << QStringList {} << "some words" << copyOrMove << int(Qt::IgnoreAction) << ""
+    QTest::newRow("plain text elsewhere: loaded as a text to read")
+        << "window" << QStringList {} << "one two three" << copyOrMove << int(Qt::CopyAction) << ""
+        << "";
+    QTest::newRow("plain text elsewhere that may only be moved: refused")
+        << "window" << QStringList {} << "one two three" << int(Qt::MoveAction)
+        << int(Qt::IgnoreAction) << ""
         << "";
 }
 
@@ -967,7 +971,9 @@ void tst_frmmarquo::drops()
     QWidget *target = on == QLatin1String("box") ? static_cast<QWidget *>(box()) : m_window.get();
     QCOMPARE(int(dropOn(target, data, Qt::DropActions(offered))), taken);
 
-    const bool opens = taken != Qt::IgnoreAction && !files.isEmpty();
+    // A file, or text dropped outside the box.
+    const bool opens
+        = taken != Qt::IgnoreAction && (!files.isEmpty() || on == QLatin1String("window"));
     if (opens && told.isEmpty())
         QTRY_COMPARE(labelText("lblTotal"), QStringLiteral("3"));
     if (!told.isEmpty())

@@ -883,6 +883,8 @@ void tst_frmVrel::drops_data()
     QTest::newRow("a file on a button: loaded") << "window" << true << int(Qt::CopyAction) << "";
     QTest::newRow("plain text on the page box: typed as usual")
         << "box" << false << int(Qt::CopyAction) << "some words";
+    QTest::newRow("plain text elsewhere: loaded as a text to read")
+        << "window" << false << int(Qt::CopyAction) << "";
 }
 
 void tst_frmVrel::drops()
@@ -901,10 +903,12 @@ void tst_frmVrel::drops()
     // The page box takes its drops on the part that shows its text.
     QWidget *target = on == QLatin1String("box") ? box()->viewport() : m_window.get();
     QCOMPARE(int(dropOn(target, data)), taken);
-    if (files)
-        QTRY_COMPARE(m_window->controller().upperText().string(), QStringLiteral("DROPPED TEXT"));
+    const bool loads = files || on == QLatin1String("window");
+    if (loads)
+        QTRY_COMPARE(m_window->controller().upperText().string(),
+            files ? QStringLiteral("DROPPED TEXT") : QStringLiteral("SOME WORDS"));
     QVERIFY(staysResponsive());
-    QCOMPARE(m_window->controller().upperText().isEmpty(), !files);
+    QCOMPARE(m_window->controller().upperText().isEmpty(), !loads);
     QCOMPARE(box()->toPlainText(), boxText);
     QCOMPARE(m_window->controller().position(), 1);
 }
