@@ -14,6 +14,7 @@
 #include "zoom/windowzoom.h"
 #include "zoom/zoomcontroller.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QIcon>
 #include <QPushButton>
@@ -52,6 +53,8 @@ private Q_SLOTS:
     void buttonsReachTheController();
     void loadThroughTheRealDialog();
     void failedLoadIsTold();
+    void pasteKeyReadsTheClipboard_data();
+    void pasteKeyReadsTheClipboard();
     void windowLivesWhileItLoads();
     void closingEndsALoad();
     void hostileFiles_data();
@@ -391,6 +394,62 @@ void tst_frmmarquo::failedLoadIsTold()
     QTRY_COMPARE(
         told, QStringLiteral("Cannot open \u201cpipe.txt\u201d: it is not a regular file."));
     QCOMPARE(labelText("lblTotal"), QStringLiteral("0"));
+}
+
+void tst_frmmarquo::pasteKeyReadsTheClipboard_data()
+{
+    QTest::addColumn<QString>("held"); // "text", "picture" or "nothing"
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("told"); // a message, or what a screen reader is told
+
+    QTest::newRow("text: loaded, and told") << "text"
+                                            << "3"
+                                            << "Loaded the clipboard's text, 3 words";
+    QTest::newRow("a picture alone: told in a message")
+        << "picture"
+        << "0"
+        << "The clipboard holds a picture, not a text to read.";
+    QTest::newRow("nothing: told in a message")
+        << "nothing"
+        << "0"
+        << "The clipboard is empty: there is no text on it to read.";
+}
+
+void tst_frmmarquo::pasteKeyReadsTheClipboard()
+{
+    QFETCH(QString, held);
+    QFETCH(QString, count);
+    QFETCH(QString, told);
+
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (held == QLatin1String("text")) {
+        clipboard->setText(QStringLiteral("one two three"));
+    } else if (held == QLatin1String("picture")) {
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        clipboard->setImage(picture);
+    } else {
+        clipboard->clear();
+    }
+    QStringList messages;
+    if (held != QLatin1String("text"))
+        whenModalOpens<QMessageBox>([&messages](QMessageBox *box) {
+            messages.append(box->text());
+            box->accept();
+        });
+    // Where the reader is: in the crawl box, whose own paste is Ctrl+V.
+    QCOMPARE(QApplication::focusWidget(), box());
+    QTest::keyClick(box(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    if (held == QLatin1String("text")) {
+        QTRY_COMPARE(labelText("lblTotal"), count);
+        QCOMPARE(m_window->lastAnnouncement(), told);
+        QCOMPARE(m_window->controller().fileText().string(), QStringLiteral("one two three"));
+    } else {
+        QTRY_COMPARE(messages, QStringList { told });
+        QCOMPARE(labelText("lblTotal"), count);
+    }
+    QCOMPARE(box()->text(), QString());
+    clipboard->clear();
 }
 
 void tst_frmmarquo::windowLivesWhileItLoads()
