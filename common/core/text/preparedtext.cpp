@@ -1,5 +1,7 @@
 #include "text/preparedtext.h"
 
+#include "formats/formattext.h"
+
 #include <unicode/ustring.h>
 
 #include <algorithm>
@@ -223,7 +225,8 @@ QString capitalsOf(
 
 PreparedText readCountedText(const QString &path, const CancelFlag &cancel, const ForEach &forEach)
 {
-    LoadResult read = readTextFile(path, cancel, forEach);
+    std::optional<LoadResult> formatted = readFormattedFile(path, cancel, forEach);
+    LoadResult read = formatted ? std::move(*formatted) : readTextFile(path, cancel, forEach);
     if (!read.isLoaded())
         return PreparedText::failedAs(read);
     try {
@@ -238,6 +241,13 @@ PreparedText readCapitals(const QString &path, const QLocale &locale, const Canc
     const ForEach &forEach, qsizetype blockBytes)
 {
     try {
+        if (std::optional<LoadResult> formatted = readFormattedFile(path, cancel, forEach)) {
+            if (!formatted->isLoaded())
+                return PreparedText::failedAs(*formatted);
+            return PreparedText::loaded(
+                GraphemeText(capitalsOf(formatted->takeText(), locale, kCapitalPieceUnits, forEach),
+                    GraphemeText::Words::Uncounted, forEach));
+        }
         Capitals capitals(locale, cancel, forEach);
         const LoadResult read = readTextFileInto(path, capitals, cancel, forEach, blockBytes);
         if (!read.isLoaded())
