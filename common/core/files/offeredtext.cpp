@@ -1,5 +1,7 @@
 #include "files/offeredtext.h"
 
+#include "formats/formattext.h"
+
 QString whyNothingOnClipboard(const OfferedText &offered)
 {
     switch (offered.kind) {
@@ -21,6 +23,10 @@ QString whyNothingOnClipboard(const OfferedText &offered)
 
 FileLoading::ReadText readingOf(const OfferedText &offered)
 {
+    if (offered.kind == OfferedText::Kind::Html)
+        return [html = offered.html](const CancelFlag &cancel, const ForEach &) {
+            return textOfBytes(TextFormat::Html, html, cancel);
+        };
     return [text = offered.plain](const CancelFlag &, const ForEach &) {
         return LoadResult::loaded(text);
     };

@@ -114,14 +114,18 @@ OfferedText offeredIn(const QMimeData *data)
         return offered;
     if (data->hasText()) {
         offered.plain = data->text();
-        if (!offered.plain.isEmpty())
+        if (!offered.plain.isEmpty()) {
             offered.kind = OfferedText::Kind::Plain;
-        return offered;
+            return offered;
+        }
     }
-    if (data->hasImage())
-        offered.kind = OfferedText::Kind::Picture;
-    else
-        offered.kind = OfferedText::Kind::Other;
+    if (data->hasHtml()) {
+        // Qt has decoded the page already; the mark tells the page's own charset to step aside.
+        offered.html = QByteArray("\xEF\xBB\xBF") + data->html().toUtf8();
+        offered.kind = OfferedText::Kind::Html;
+    } else if (!data->hasText()) {
+        offered.kind = data->hasImage() ? OfferedText::Kind::Picture : OfferedText::Kind::Other;
+    }
     return offered;
 }
 

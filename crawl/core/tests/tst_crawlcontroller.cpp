@@ -1039,6 +1039,11 @@ void tst_CrawlController::textFromElsewhere_data()
     QTest::newRow("the clipboard's text: loaded, its words told")
         << "clipboard" << K::Plain << QByteArray("one two three") << "one two three"
         << "Loaded the clipboard's text, 3 words";
+    QTest::newRow("a web page alone: the text a browser shows of it")
+        << "clipboard" << K::Html
+        << QByteArray("<p>one <b>two</b></p><script>three()</script><p hidden>four</p>")
+        << "one two"
+        << "Loaded the clipboard's text, 2 words";
     QTest::newRow("an empty clipboard: told, the crawl goes on")
         << "clipboard" << K::Empty << QByteArray() << none
         << "The clipboard is empty: there is no text on it to read.";
@@ -1078,7 +1083,7 @@ void tst_CrawlController::textFromElsewhere()
     c.view.announced.clear();
     c.chooser.calls.clear();
     FakeClipboard clipboard;
-    clipboard.held = { kind, QString::fromUtf8(bytes), {} };
+    clipboard.held = { kind, QString::fromUtf8(bytes), bytes };
     TestPipe pipe;
     if (from == QLatin1String("clipboard")) {
         c.controller.onPasteText(clipboard);

@@ -17,6 +17,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QIcon>
+#include <QMimeData>
 #include <QPushButton>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -405,6 +406,9 @@ void tst_frmmarquo::pasteKeyReadsTheClipboard_data()
     QTest::newRow("text: loaded, and told") << "text"
                                             << "3"
                                             << "Loaded the clipboard's text, 3 words";
+    QTest::newRow("a web page alone: its text") << "page"
+                                                << "3"
+                                                << "Loaded the clipboard's text, 3 words";
     QTest::newRow("a picture alone: told in a message")
         << "picture"
         << "0"
@@ -424,6 +428,10 @@ void tst_frmmarquo::pasteKeyReadsTheClipboard()
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (held == QLatin1String("text")) {
         clipboard->setText(QStringLiteral("one two three"));
+    } else if (held == QLatin1String("page")) {
+        auto *page = new QMimeData;
+        page->setHtml(QStringLiteral("<h1>one</h1><p>two three</p><script>four</script>"));
+        clipboard->setMimeData(page);
     } else if (held == QLatin1String("picture")) {
         QImage picture(4, 4, QImage::Format_RGB32);
         picture.fill(Qt::red);
@@ -432,7 +440,8 @@ void tst_frmmarquo::pasteKeyReadsTheClipboard()
         clipboard->clear();
     }
     QStringList messages;
-    if (held != QLatin1String("text"))
+    const bool loads = held == QLatin1String("text") || held == QLatin1String("page");
+    if (!loads)
         whenModalOpens<QMessageBox>([&messages](QMessageBox *box) {
             messages.append(box->text());
             box->accept();
@@ -440,10 +449,11 @@ void tst_frmmarquo::pasteKeyReadsTheClipboard()
     // Where the reader is: in the crawl box, whose own paste is Ctrl+V.
     QCOMPARE(QApplication::focusWidget(), box());
     QTest::keyClick(box(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
-    if (held == QLatin1String("text")) {
+    if (loads) {
         QTRY_COMPARE(labelText("lblTotal"), count);
         QCOMPARE(m_window->lastAnnouncement(), told);
-        QCOMPARE(m_window->controller().fileText().string(), QStringLiteral("one two three"));
+        QCOMPARE(m_window->controller().fileText().string().simplified(),
+            QStringLiteral("one two three"));
     } else {
         QTRY_COMPARE(messages, QStringList { told });
         QCOMPARE(labelText("lblTotal"), count);

@@ -108,6 +108,11 @@ void tst_MarquoClipboardX11::pastedFromAnotherProgram_data()
                                 << QByteArray("caf\xC3\xA9 au lait, twice")
                                 << "caf\u00E9 au lait, twice"
                                 << "Loaded the clipboard's text, 4 words";
+    QTest::newRow("a web page alone: its text")
+        << "xclip" << QByteArray("text/html")
+        << QByteArray("<p>caf\xC3\xA9 <i>au lait</i></p><style>p { color: red }</style>")
+        << "caf\u00E9 au lait"
+        << "Loaded the clipboard's text, 3 words";
     QTest::newRow("a picture alone: told") << "xclip" << QByteArray("image/png") << png << none
                                            << "The clipboard holds a picture, not a text to read.";
     QTest::newRow("no owner: told") << "nobody" << QByteArray() << QByteArray() << none
