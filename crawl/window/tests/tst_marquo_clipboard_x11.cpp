@@ -108,6 +108,11 @@ void tst_MarquoClipboardX11::pastedFromAnotherProgram_data()
                                 << QByteArray("caf\xC3\xA9 au lait, twice")
                                 << "caf\u00E9 au lait, twice"
                                 << "Loaded the clipboard's text, 4 words";
+    // Far more than one answer carries: handed over in pieces.
+    const QByteArray longText = QByteArray(QByteArray(6000, 'x') + ' ').repeated(500);
+    QTest::newRow("a long text, in pieces")
+        << "xclip" << QByteArray("UTF8_STRING") << longText << QString::fromLatin1(longText)
+        << "Loaded the clipboard's text, 500 words";
     QTest::newRow("a web page alone: its text")
         << "xclip" << QByteArray("text/html")
         << QByteArray("<p>caf\xC3\xA9 <i>au lait</i></p><style>p { color: red }</style>")

@@ -16,6 +16,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QIcon>
 #include <QLocale>
@@ -104,6 +105,7 @@ private Q_SLOTS:
     void enterPressesTheFocusedButton();
     void drops_data();
     void drops();
+    void pasteKeyReadsTheClipboard();
     void fileGivenAtStartUp();
     void whereAmIIsShownAndTold();
     void noticeLineHoldsLongSentences_data();
@@ -911,6 +913,19 @@ void tst_frmVrel::drops()
     QCOMPARE(m_window->controller().upperText().isEmpty(), !loads);
     QCOMPARE(box()->toPlainText(), boxText);
     QCOMPARE(m_window->controller().position(), 1);
+}
+
+void tst_frmVrel::pasteKeyReadsTheClipboard()
+{
+    // Pressed where the reader is, in the page box, whose own paste is Ctrl+V: the text is
+    // loaded, and nothing is typed into the box.
+    QGuiApplication::clipboard()->setText(QStringLiteral("one two three"));
+    QCOMPARE(QApplication::focusWidget(), box());
+    QTest::keyClick(box(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_COMPARE(m_window->controller().upperText().string(), QStringLiteral("ONE TWO THREE"));
+    QCOMPARE(m_window->lastAnnouncement(), QStringLiteral("Loaded the clipboard's text, 1 page"));
+    QCOMPARE(box()->toPlainText(), QString());
+    QGuiApplication::clipboard()->clear();
 }
 
 void tst_frmVrel::fileGivenAtStartUp()
