@@ -16,7 +16,7 @@ using namespace widgetchecks;
 // The Marquo window in a real X server, Ctrl+Shift+V pressed through it as a user does
 // (xdotool), with the clipboard held by another program: xclip, which answers, or
 // clipboardholder (CLIPBOARD_HOLDER), which holds it and never answers, or leaves it with no
-// owner.
+// owner; and text dragged from another program (dragsource) and dropped on it.
 class tst_MarquoClipboardX11 : public QObject
 {
     Q_OBJECT
@@ -25,6 +25,8 @@ private Q_SLOTS:
     void initTestCase();
     void pastedFromAnotherProgram_data();
     void pastedFromAnotherProgram();
+    void textDroppedFromAnotherProgram_data();
+    void textDroppedFromAnotherProgram();
 
 private:
     QTemporaryDir m_config;
@@ -162,6 +164,44 @@ void tst_MarquoClipboardX11::pastedFromAnotherProgram()
     }
     // Ctrl+Shift+V types nothing into the crawl box.
     QCOMPARE(window.findChild<QLineEdit *>(QStringLiteral("txttext"))->text(), QString());
+}
+
+void tst_MarquoClipboardX11::textDroppedFromAnotherProgram_data()
+{
+    QTest::addColumn<bool>("onBox");
+    QTest::newRow("outside the box: read as the dropped text") << false;
+    QTest::newRow("on the box: typed there") << true;
+}
+
+void tst_MarquoClipboardX11::textDroppedFromAnotherProgram()
+{
+    QFETCH(bool, onBox);
+
+    const ModalWatchdog watchdog;
+    frmmarquo window;
+    window.showMaximized();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto *box = window.findChild<QLineEdit *>(QStringLiteral("txttext"));
+    // The middle of the crawl box, or the bare window below it.
+    const QPoint at = onBox ? box->mapToGlobal(box->rect().center())
+                            : window.centralWidget()->mapToGlobal(
+                                QPoint(box->x() + box->width() / 2, box->y() + 3 * box->height()));
+    QCOMPARE(QApplication::widgetAt(at) == box, onBox);
+    xdriver::DragSource source(
+        { QUrl(QStringLiteral("text:dropped from elsewhere")) }, QPoint(1100, 600));
+    QVERIFY(source.ready());
+    const xdriver::DragWatch watch(onBox ? static_cast<QWidget *>(box) : &window);
+    QCOMPARE(
+        source.dropAt(at, [&watch] { return watch.moves() > 0; }), QStringLiteral("dropped copy"));
+    if (onBox) {
+        QTRY_COMPARE(box->text(), QStringLiteral("dropped from elsewhere"));
+        QCOMPARE(window.controller().fileText().length(), 0);
+    } else {
+        QTRY_COMPARE(
+            window.controller().fileText().string(), QStringLiteral("dropped from elsewhere"));
+        QCOMPARE(window.lastAnnouncement(), QStringLiteral("Loaded the dropped text, 3 words"));
+        QCOMPARE(box->text(), QString());
+    }
 }
 
 QTEST_MAIN(tst_MarquoClipboardX11)
