@@ -13,7 +13,6 @@
 #include <memory>
 #include <unistd.h>
 
-class Clipboard;
 class FocusCanvas;
 class GraphicalButton;
 class NoticeLine;
