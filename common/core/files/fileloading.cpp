@@ -1,16 +1,58 @@
 #include "files/fileloading.h"
 
 #include "files/droppedfiles.h"
+#include "files/filenames.h"
 
 #include <QScopedValueRollback>
 
 #include <new>
+#include <sys/stat.h>
+#include <utility>
+
+namespace {
+
+// Which file the name leads to: one put in its place has another, whatever its size and time.
+std::pair<dev_t, ino_t> identityOf(const QString &path)
+{
+    struct stat there
+    {
+    };
+    const std::optional<QByteArray> native = fileNameBytes(path);
+    if (!native || ::stat(native->constData(), &there) != 0)
+        return {};
+    return { there.st_dev, there.st_ino };
+}
+
+} // namespace
 
 struct FileLoading::Job
 {
     CancelFlag cancelled = false;
     PreparedText outcome;
     FileStamp file;
+
+    // The work of startText, off the window's thread.
+    void prepareText(const ReadText &read, const PrepareText &prepare, const ForEach &forEach)
+    {
+        try {
+            LoadResult text = read(cancelled, forEach);
+            if (!text.isLoaded()) {
+                outcome = PreparedText::failedAs(text);
+                return;
+            }
+            file = stampOfText(text.text());
+            outcome = prepare(text.takeText(), cancellable(forEach, cancelled));
+            if (cancelled.load(std::memory_order_relaxed))
+                outcome = PreparedText::cancelled();
+        } catch (const std::bad_alloc &) {
+            outcome = PreparedText::failed(QStringLiteral(
+                "Cannot load the text: there is not enough memory for a text this large."));
+        } catch (...) {
+            // As a file's load: a load never stays under way.
+            outcome = PreparedText::failed(QStringLiteral(
+                "Cannot load the text: the reading of it failed on an error of this program's."));
+        }
+    }
 };
 
 FileLoading::FileLoading(
@@ -62,11 +104,18 @@ void FileLoading::start(const QString &path)
             // Looked at before and after the reading: a file that changed meanwhile is known by
             // neither stamp.
             const FileStamp before = stampOf(path);
+            const auto identity = identityOf(path);
             job->outcome = prepare(path, job->cancelled, forEach);
-            if (job->outcome.isLoaded() && stampOf(path) == before)
+            if (job->outcome.isLoaded()
+                && (stampOf(path) != before || identityOf(path) != identity))
+                job->outcome = PreparedText::failed(changedWhileReadMessage(path));
+            if (job->outcome.isLoaded())
                 job->file = before;
         } catch (const std::bad_alloc &) {
             job->outcome = PreparedText::failedAs(notEnoughMemoryFor(path));
+        } catch (...) {
+            // Anything else thrown ends the load as a failure too: a load never stays under way.
+            job->outcome = PreparedText::failedAs(brokenLoadOf(path));
         }
     };
     auto done = [this, job, path, alive = std::weak_ptr<int>(m_alive)] {
@@ -109,19 +158,7 @@ void FileLoading::startText(ReadText read, PrepareText prepare, TextDone done)
     const std::shared_ptr<Job> job = newJob();
     auto work
         = [job, read = std::move(read), prepare = std::move(prepare)](const ForEach &forEach) {
-              try {
-                  LoadResult text = read(job->cancelled, forEach);
-                  if (!text.isLoaded()) {
-                      job->outcome = PreparedText::failedAs(text);
-                      return;
-                  }
-                  job->file = stampOfText(text.text());
-                  job->outcome = prepare(text.takeText(), forEach);
-              } catch (const std::bad_alloc &) {
-                  job->outcome = PreparedText::failed(
-                      QStringLiteral("Cannot load the text: there is not enough memory for a text "
-                                     "this large."));
-              }
+              job->prepareText(read, prepare, forEach);
           };
     auto finish = [this, job, done = std::move(done), alive = std::weak_ptr<int>(m_alive)] {
         if (alive.expired() || m_job != job)

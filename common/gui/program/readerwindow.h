@@ -128,7 +128,6 @@ protected:
 private:
     void showPointer();
 
-    QString m_program;
     std::unique_ptr<WorkRunner> m_ownWork;
     WorkRunner *m_work;
     std::unique_ptr<Clipboard> m_clipboard;
