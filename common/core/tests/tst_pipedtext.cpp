@@ -97,8 +97,8 @@ void tst_PipedText::limit()
     } else {
         QCOMPARE(read.status(), LoadResult::Status::Failed);
         QCOMPARE(read.message(),
-            QStringLiteral("Cannot load the standard input's text: it goes on past 1 MB, the "
-                           "most this program reads of a text that gives no size."));
+            QStringLiteral("Cannot load the standard input's text: it tells no size and goes on "
+                           "past 1 MB, the most read of such a text."));
     }
 }
 

@@ -58,8 +58,8 @@ LoadResult readPipedText(int fd, const CancelFlag &cancel, const ForEach &forEac
                 break;
             if (bytes.size() > limit)
                 return LoadResult::failed(
-                    QStringLiteral("Cannot load the standard input's text: it goes on past %1 MB, "
-                                   "the most this program reads of a text that gives no size.")
+                    QStringLiteral("Cannot load the standard input's text: it tells no size and "
+                                   "goes on past %1 MB, the most read of such a text.")
                         .arg(limit >> 20));
         }
         TextDecoder decoder;
