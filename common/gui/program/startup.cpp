@@ -135,6 +135,8 @@ CommandLine::CommandLine(
             if (qt->takesValue && ++i == arguments.size() && wrong.isEmpty())
                 wrong = QStringLiteral("The option '%1' needs a value.")
                             .arg(readableFileName(argument));
+            else if (qt->takesValue && word == QLatin1String("display"))
+                m_display = arguments[i];
         } else if (wrong.isEmpty()) {
             // Named as typed, dashes and all.
             wrong = QStringLiteral("Unknown option '%1'.").arg(readableFileName(argument));
@@ -255,6 +257,10 @@ int runProgram(int argc, char *argv[], const ProgramInfo &program,
     // Then a message instead of Qt's abort when the window has nowhere to go.
     handleMissingDisplay(argc, argv);
 
+    // The clipboard's owner is asked on a connection of its own (QtClipboard), which finds its
+    // server where Qt's does.
+    if (!commandLine.display().isEmpty())
+        qputenv("DISPLAY", fileNameBytes(commandLine.display()).value_or(QByteArray()));
     QApplication app(argc, argv);
     startApplication(program);
 

@@ -45,6 +45,8 @@ public:
     const QString &file() const { return m_file; }
     // The FILE argument is "-": the window reads the text piped to the program.
     bool readsPipedText() const { return m_pipedText; }
+    // The X server Qt's -display names; empty when none is named.
+    const QString &display() const { return m_display; }
     const QString &text() const { return m_text; }
     int exitCode() const { return m_request == Request::Wrong ? 1 : 0; }
 
@@ -55,6 +57,7 @@ private:
     Request m_request = Request::Run;
     QString m_file;
     bool m_pipedText = false;
+    QString m_display;
     QString m_text;
 };
 

@@ -15,6 +15,7 @@ private Q_SLOTS:
     void commandLine();
     void pipedText_data();
     void pipedText();
+    void displayNamedForTheClipboard();
     void namesFromMainKeepTheirBytes();
     void programs_data();
     void programs();
@@ -175,9 +176,22 @@ void tst_Startup::pipedText()
         QStringList { "/usr/bin/Marquo" } + arguments, kProgram, terminal);
     QCOMPARE(commandLine.request(), request);
     QCOMPARE(commandLine.readsPipedText(), piped);
+    QCOMPARE(commandLine.display(), QString());
     QCOMPARE(commandLine.file(), file);
     QVERIFY2(text.isEmpty() ? commandLine.text().isEmpty() : commandLine.text().startsWith(text),
         qPrintable(commandLine.text()));
+}
+
+void tst_Startup::displayNamedForTheClipboard()
+{
+    // The clipboard's own connection goes to the server Qt's -display names.
+    const CommandLine named({ "/usr/bin/Marquo", "-display", ":7", "-" }, kProgram);
+    QCOMPARE(named.display(), QStringLiteral(":7"));
+    QVERIFY(named.readsPipedText());
+    QCOMPARE(CommandLine({ "/usr/bin/Marquo", "--display", ":8" }, kProgram).display(),
+        QStringLiteral(":8"));
+    QCOMPARE(
+        CommandLine({ "/usr/bin/Marquo", "-title", "-display" }, kProgram).display(), QString());
 }
 
 void tst_Startup::namesFromMainKeepTheirBytes()
