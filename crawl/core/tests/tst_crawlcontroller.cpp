@@ -161,6 +161,8 @@ private Q_SLOTS:
     void textFromElsewhere();
     void placeInATextFromElsewhere_data();
     void placeInATextFromElsewhere();
+    void pastedDuringALoadTakesItsPlace_data();
+    void pastedDuringALoadTakesItsPlace();
     void pipedTextEndsWithItsLoad_data();
     void pipedTextEndsWithItsLoad();
 };
@@ -1175,6 +1177,36 @@ void tst_CrawlController::placeInATextFromElsewhere()
     next.view.announced.clear();
     next.controller.onResume();
     QCOMPARE(next.view.announced, QStringList { goesOn });
+}
+
+void tst_CrawlController::pastedDuringALoadTakesItsPlace_data()
+{
+    QTest::addColumn<OfferedText::Kind>("kind");
+    QTest::addColumn<QString>("text"); // then held
+
+    QTest::newRow("a text: the file's load is let go")
+        << OfferedText::Kind::Plain << "pasted words";
+    QTest::newRow("an empty clipboard: the file's load goes on")
+        << OfferedText::Kind::Empty << "filed words";
+}
+
+void tst_CrawlController::pastedDuringALoadTakesItsPlace()
+{
+    QFETCH(OfferedText::Kind, kind);
+    QFETCH(QString, text);
+
+    Crawl c(true);
+    c.load("filed words");
+    QVERIFY(c.controller.isLoading());
+    FakeClipboard clipboard;
+    clipboard.held = { kind, QStringLiteral("pasted words"), {} };
+    c.controller.onPasteText(clipboard);
+    QVERIFY(c.controller.isLoading());
+    c.heldWork.finishAll();
+    QCOMPARE(c.controller.fileText().string(), text);
+    // One load's words told, never the one let go.
+    QCOMPARE(c.view.announced.size(), 1);
+    QVERIFY(!c.controller.isLoading());
 }
 
 void tst_CrawlController::pipedTextEndsWithItsLoad_data()
