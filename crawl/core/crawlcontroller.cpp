@@ -51,7 +51,9 @@ void CrawlController::onDrop(const QList<QUrl> &urls)
 void CrawlController::onPasteText(Clipboard &clipboard)
 {
     const OfferedText offered = clipboard.text();
-    if (const QString why = whyNothingOnClipboard(offered); !why.isEmpty())
+    if (offered.kind == OfferedText::Kind::Files)
+        onDrop(offered.files);
+    else if (const QString why = whyNothingOnClipboard(offered); !why.isEmpty())
         m_view.showLoadFailure(why);
     else
         loadText(readingOf(offered), QStringLiteral("the clipboard's text"));

@@ -59,7 +59,7 @@ public:
     // with none, the user is told and nothing changes.
     void onDrop(const QList<QUrl> &urls);
     // The text on `clipboard`, loaded as onOpenFile loads a file; with none there, the reader is
-    // told why and nothing changes.
+    // told why and nothing changes. Files copied in a file manager are opened as a drop of them.
     void onPasteText(Clipboard &clipboard);
     // Text dropped on the window (not in the box), loaded as the clipboard's is.
     void onDropText(const OfferedText &offered);

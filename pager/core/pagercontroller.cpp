@@ -72,7 +72,9 @@ void PagerController::onDrop(const QList<QUrl> &urls)
 void PagerController::onPasteText(Clipboard &clipboard)
 {
     const OfferedText offered = clipboard.text();
-    if (const QString why = whyNothingOnClipboard(offered); !why.isEmpty())
+    if (offered.kind == OfferedText::Kind::Files)
+        onDrop(offered.files);
+    else if (const QString why = whyNothingOnClipboard(offered); !why.isEmpty())
         m_view.showLoadFailure(why);
     else
         loadText(readingOf(offered), QStringLiteral("the clipboard's text"));

@@ -7,6 +7,7 @@ QString whyNothingOnClipboard(const OfferedText &offered)
     switch (offered.kind) {
     case OfferedText::Kind::Plain:
     case OfferedText::Kind::Html:
+    case OfferedText::Kind::Files:
         return {};
     case OfferedText::Kind::Empty:
         return QStringLiteral("The clipboard is empty: there is no text on it to read.");

@@ -3,7 +3,9 @@
 #include "files/fileloading.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+#include <QUrl>
 
 // Text another program offers the reader: what the clipboard holds, or what was dropped on the
 // window.
@@ -12,6 +14,7 @@ struct OfferedText
     enum class Kind {
         Plain, // `plain` is the text
         Html, // `html` is the bytes of a web page, UTF-8 unless the page says otherwise
+        Files, // `files` are addresses of files, as a file manager copies them
         Empty, // nothing, or an empty text
         Picture, // a picture, and no text
         Other, // something else, and no text
@@ -21,6 +24,7 @@ struct OfferedText
     Kind kind = Kind::Empty;
     QString plain;
     QByteArray html;
+    QList<QUrl> files;
 };
 
 // The clipboard as a controller reads it.

@@ -112,6 +112,12 @@ OfferedText offeredIn(const QMimeData *data)
     OfferedText offered;
     if (!data || data->formats().isEmpty())
         return offered;
+    // A file manager's copied files come with their names as text, which is no text to read.
+    if (data->hasUrls()) {
+        offered.files = data->urls();
+        offered.kind = OfferedText::Kind::Files;
+        return offered;
+    }
     if (data->hasText()) {
         offered.plain = data->text();
         if (!offered.plain.isEmpty()) {

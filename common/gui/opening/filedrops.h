@@ -25,6 +25,6 @@ void acceptFileDrops(QWidget *window, const QList<QWidget *> &boxes,
     std::function<void(const QList<QUrl> &)> open,
     std::function<void(const OfferedText &)> openText);
 
-// What `data` offers as a text to read: its plain text first, as the program it came from made
-// it, else its web page; else why it offers none.
+// What `data` offers as a text to read: the files whose addresses it holds, else its plain text,
+// as the program it came from made it, else its web page; else why it offers none.
 OfferedText offeredIn(const QMimeData *data);

@@ -104,7 +104,7 @@ OfferedText QtClipboard::text()
     case Owner::None:
         return {};
     case Owner::Silent:
-        return { OfferedText::Kind::NoAnswer, {}, {} };
+        return { OfferedText::Kind::NoAnswer, {}, {}, {} };
     case Owner::Answers:
     case Owner::Unknown:
         break;

@@ -161,6 +161,8 @@ private Q_SLOTS:
     void textFromElsewhere();
     void placeInATextFromElsewhere_data();
     void placeInATextFromElsewhere();
+    void copiedFilesOpenAsADrop_data();
+    void copiedFilesOpenAsADrop();
     void pastedDuringALoadTakesItsPlace_data();
     void pastedDuringALoadTakesItsPlace();
     void pipedTextEndsWithItsLoad_data();
@@ -1085,7 +1087,7 @@ void tst_CrawlController::textFromElsewhere()
     c.view.announced.clear();
     c.chooser.calls.clear();
     FakeClipboard clipboard;
-    clipboard.held = { kind, QString::fromUtf8(bytes), bytes };
+    clipboard.held = { kind, QString::fromUtf8(bytes), bytes, {} };
     TestPipe pipe;
     if (from == QLatin1String("clipboard")) {
         c.controller.onPasteText(clipboard);
@@ -1147,7 +1149,7 @@ void tst_CrawlController::placeInATextFromElsewhere()
     QMap<QString, QString> state;
     const auto give = [](Crawl &c, const QString &from, const QString &words) {
         FakeClipboard clipboard;
-        clipboard.held = { OfferedText::Kind::Plain, words, {} };
+        clipboard.held = { OfferedText::Kind::Plain, words, {}, {} };
         TestPipe pipe;
         if (from == QLatin1String("clipboard")) {
             c.controller.onPasteText(clipboard);
@@ -1179,6 +1181,36 @@ void tst_CrawlController::placeInATextFromElsewhere()
     QCOMPARE(next.view.announced, QStringList { goesOn });
 }
 
+void tst_CrawlController::copiedFilesOpenAsADrop_data()
+{
+    QTest::addColumn<bool>("local"); // the file copied is on this computer
+    QTest::newRow("a file of this computer: opened, not its name read") << true;
+    QTest::newRow("a web address alone: told as a drop of it is") << false;
+}
+
+void tst_CrawlController::copiedFilesOpenAsADrop()
+{
+    QFETCH(bool, local);
+
+    Crawl c;
+    const QString file = c.files.write(QStringLiteral("copied.txt"), "one two");
+    const QUrl address
+        = local ? QUrl::fromLocalFile(file) : QUrl(QStringLiteral("https://example.org/a.txt"));
+    FakeClipboard clipboard;
+    clipboard.held = { OfferedText::Kind::Files, address.toString(), {}, { address } };
+    c.controller.onPasteText(clipboard);
+    if (local) {
+        QCOMPARE(c.controller.fileText().string(), QStringLiteral("one two"));
+        QCOMPARE(c.view.announced, QStringList { "Loaded copied.txt, 2 words" });
+        QVERIFY(c.view.failures.isEmpty());
+    } else {
+        QCOMPARE(c.controller.fileText().length(), 0);
+        QCOMPARE(c.view.failures,
+            QStringList { "Cannot open \u201chttps://example.org/a.txt\u201d: only a file on this "
+                          "computer can be opened." });
+    }
+}
+
 void tst_CrawlController::pastedDuringALoadTakesItsPlace_data()
 {
     QTest::addColumn<OfferedText::Kind>("kind");
@@ -1199,7 +1231,7 @@ void tst_CrawlController::pastedDuringALoadTakesItsPlace()
     c.load("filed words");
     QVERIFY(c.controller.isLoading());
     FakeClipboard clipboard;
-    clipboard.held = { kind, QStringLiteral("pasted words"), {} };
+    clipboard.held = { kind, QStringLiteral("pasted words"), {}, {} };
     c.controller.onPasteText(clipboard);
     QVERIFY(c.controller.isLoading());
     c.heldWork.finishAll();

@@ -409,6 +409,10 @@ void tst_frmmarquo::pasteKeyReadsTheClipboard_data()
     QTest::newRow("a web page alone: its text") << "page"
                                                 << "3"
                                                 << "Loaded the clipboard's text, 3 words";
+    QTest::newRow("a file copied in a file manager: the file, not its name")
+        << "file"
+        << "3"
+        << "Loaded copied.txt, 3 words";
     QTest::newRow("a picture alone: told in a message")
         << "picture"
         << "0"
@@ -428,6 +432,12 @@ void tst_frmmarquo::pasteKeyReadsTheClipboard()
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (held == QLatin1String("text")) {
         clipboard->setText(QStringLiteral("one two three"));
+    } else if (held == QLatin1String("file")) {
+        const QString path = m_files->write(QStringLiteral("copied.txt"), "one two three");
+        auto *copied = new QMimeData;
+        copied->setUrls({ QUrl::fromLocalFile(path) });
+        copied->setText(path);
+        clipboard->setMimeData(copied);
     } else if (held == QLatin1String("page")) {
         auto *page = new QMimeData;
         page->setHtml(QStringLiteral("<h1>one</h1><p>two three</p><script>four</script>"));
@@ -440,7 +450,8 @@ void tst_frmmarquo::pasteKeyReadsTheClipboard()
         clipboard->clear();
     }
     QStringList messages;
-    const bool loads = held == QLatin1String("text") || held == QLatin1String("page");
+    const bool loads = held == QLatin1String("text") || held == QLatin1String("page")
+        || held == QLatin1String("file");
     if (!loads)
         whenModalOpens<QMessageBox>([&messages](QMessageBox *box) {
             messages.append(box->text());

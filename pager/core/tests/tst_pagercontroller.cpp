@@ -1191,7 +1191,7 @@ void tst_PagerController::textFromElsewhere()
     p.ticks(1);
     p.view.announced.clear();
     FakeClipboard clipboard;
-    clipboard.held = { kind, text, {} };
+    clipboard.held = { kind, text, {}, {} };
     TestPipe pipe;
     if (from == QLatin1String("clipboard")) {
         p.controller.onPasteText(clipboard);
