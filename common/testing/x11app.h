@@ -69,6 +69,13 @@ public:
     QString program() const { return m_process.program(); }
     qint64 processId() const { return m_process.processId(); }
     bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+    // Its standard input, a pipe from this test: what a program before it in a pipeline
+    // writes, and the end of its writing.
+    bool writeToInput(const QByteArray &bytes)
+    {
+        return m_process.write(bytes) == bytes.size() && m_process.waitForBytesWritten(10000);
+    }
+    void closeInput() { m_process.closeWriteChannel(); }
     qreal scale() const { return m_scale; }
 
     // The window manager's state of the window, e.g. "_NET_WM_STATE_MAXIMIZED_VERT, ...".

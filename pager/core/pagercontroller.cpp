@@ -6,6 +6,7 @@
 #include "speech/speaker.h"
 #include "speech/spokentext.h"
 #include "store/keyvaluestore.h"
+#include "text/pipedtext.h"
 #include "text/preparedtext.h"
 #include "text/wording.h"
 
@@ -23,7 +24,7 @@ PagerController::PagerController(PagerView &view, FileChooser &chooser, WorkRunn
           [locale = m_locale](const QString &path, const CancelFlag &cancel,
               const ForEach &forEach) { return readCapitals(path, locale, cancel, forEach); },
           [this](PreparedText outcome, const FileStamp &file, const QString &path) {
-              onLoaded(std::move(outcome), file, path);
+              onLoaded(std::move(outcome), file, shownFileName(path));
           },
           [this](bool loading) { m_view.showLoading(loading); },
           [this](const QString &message) { m_view.showLoadFailure(message); }),
@@ -68,12 +69,49 @@ void PagerController::onDrop(const QList<QUrl> &urls)
         onOpenFile(*path);
 }
 
+void PagerController::onPasteText(Clipboard &clipboard)
+{
+    const OfferedText offered = clipboard.text();
+    if (offered.kind == OfferedText::Kind::Files)
+        onDrop(offered.files);
+    else if (const QString why = whyNothingOnClipboard(offered); !why.isEmpty())
+        m_view.showLoadFailure(why);
+    else
+        loadText(readingOf(offered), QStringLiteral("the clipboard's text"));
+}
+
+void PagerController::onDropText(const OfferedText &offered)
+{
+    loadText(readingOf(offered), QStringLiteral("the dropped text"));
+}
+
+void PagerController::onOpenPipedText(int fd)
+{
+    loadText([fd](const CancelFlag &cancel,
+                 const ForEach &forEach) { return readPipedText(fd, cancel, forEach); },
+        QStringLiteral("the standard input's text"));
+}
+
+void PagerController::loadText(FileLoading::ReadText read, const QString &what)
+{
+    if (m_speaking)
+        stopVoice();
+    m_loading.startText(
+        std::move(read),
+        [locale = m_locale](QString text, const ForEach &forEach) {
+            return capitalsOfText(std::move(text), locale, forEach);
+        },
+        [this, what](PreparedText outcome, const FileStamp &text) {
+            onLoaded(std::move(outcome), text, what);
+        });
+}
+
 void PagerController::onCancelLoad()
 {
     m_loading.cancel();
 }
 
-void PagerController::onLoaded(PreparedText outcome, const FileStamp &file, const QString &path)
+void PagerController::onLoaded(PreparedText outcome, const FileStamp &file, const QString &what)
 {
     // Only the capitals are paged, so only they are kept; until they are made, the pager keeps
     // the text it has, and where the reader was in it is remembered as it goes.
@@ -83,7 +121,7 @@ void PagerController::onLoaded(PreparedText outcome, const FileStamp &file, cons
         m_place.take(file, m_upperText.length());
         const qsizetype pages = (m_upperText.length() + PAGE_LENGTH - 1) / PAGE_LENGTH;
         m_view.announce(QStringLiteral("Loaded %1, %2 %3")
-                            .arg(shownFileName(path), m_locale.toString(pages),
+                            .arg(what, m_locale.toString(pages),
                                 pages == 1 ? QStringLiteral("page") : QStringLiteral("pages")));
     } else if (outcome.status() == PreparedText::Status::Failed)
         m_view.showLoadFailure(outcome.message());

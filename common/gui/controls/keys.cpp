@@ -58,6 +58,9 @@ const QList<KeyUse> &keyTable()
         { Both, "zoomOut", ctrl(Qt::Key_Minus), "zoom out" },
         { Both, "zoomReset", ctrl(Qt::Key_0), "normal size" },
         { Both, "zoomFit", ctrl(Qt::Key_9), "fit the screen" },
+        // Ctrl+V stays the boxes' own paste.
+        { Both, "pasteText", QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_V),
+            "read the text on the clipboard" },
         { Both, "cancelLoad", Qt::Key_Escape, "stop loading a file" },
         { Both, "colours", Qt::Key_F9, "light on dark colours, or back" },
         { Both, "quit", ctrl(Qt::Key_Q), "quit" },

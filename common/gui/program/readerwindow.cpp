@@ -11,6 +11,7 @@
 #include "look/focuscanvas.h"
 #include "look/windowlook.h"
 #include "opening/filedrops.h"
+#include "opening/qtclipboard.h"
 #include "opening/qtfilechooser.h"
 #include "opening/threadedwork.h"
 #include "zoom/windowzoom.h"
@@ -26,6 +27,7 @@ ReaderWindow::ReaderWindow(const WindowNames &names, QWidget *parent, WorkRunner
     : QMainWindow(parent),
       m_ownWork(work ? nullptr : std::make_unique<ThreadedWork>()),
       m_work(work ? work : m_ownWork.get()),
+      m_clipboard(std::make_unique<QtClipboard>()),
       m_settings(StoreFile::settings(names.program)),
       m_state(StoreFile::state(names.program))
 {
@@ -196,7 +198,11 @@ void ReaderWindow::finishDesign(std::initializer_list<QWidget *> tabOrder, QList
         setTabOrder(*at, *(at + 1));
     if (tabOrder.size() > 0)
         (*tabOrder.begin())->setFocus();
-    acceptFileDrops(this, boxes, std::move(drop));
+    acceptFileDrops(
+        this, boxes, std::move(drop), [this](const OfferedText &offered) { dropText(offered); });
+    auto *paste = new QShortcut(
+        QKeySequence(keyOf(Program::Both, "pasteText")), this, this, [this] { pasteText(); });
+    paste->setObjectName(QStringLiteral("keyPasteText"));
 
     // The restored client area of the design, below the menu bar when there is one.
     const QWidget *menu = menuWidget();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "colours/schemeview.h"
+#include "files/offeredtext.h"
 #include "runtime/clock.h"
 #include "store/storefile.h"
 #include "zoom/windowzoom.h"
@@ -10,6 +11,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <unistd.h>
 
 class FocusCanvas;
 class GraphicalButton;
@@ -53,6 +55,8 @@ public:
     // Opens `path` exactly as if it had been chosen in the File Open window: the file named on
     // the command line.
     virtual void openFile(const QString &path) = 0;
+    // Reads the text piped to the program, as if it were a file: "-" named on the command line.
+    virtual void openPipedText() = 0;
 
     ZoomController &zoom();
     // Whether a file is loading now.
@@ -80,6 +84,11 @@ protected:
     ReaderWindow(const WindowNames &names, QWidget *parent, WorkRunner *work);
 
     WorkRunner &work() const { return *m_work; }
+    // The clipboard that Ctrl+Shift+V reads.
+    Clipboard &clipboard() const { return *m_clipboard; }
+    // The text on the clipboard to read, and text dropped on the window outside its boxes.
+    virtual void pasteText() = 0;
+    virtual void dropText(const OfferedText &offered) = 0;
 
     QWidget *canvas() const;
     // The factor the zoom shows the design at: 1 until finishDesign() has set the zoom up.
@@ -121,6 +130,7 @@ private:
 
     std::unique_ptr<WorkRunner> m_ownWork;
     WorkRunner *m_work;
+    std::unique_ptr<Clipboard> m_clipboard;
     FocusCanvas *m_canvas;
     WindowLook *m_look;
     StoreFile m_settings;
@@ -149,6 +159,7 @@ public:
     Controller &controller() { return *m_controller; }
 
     void openFile(const QString &path) override { m_controller->onOpenFile(path); }
+    void openPipedText() override { m_controller->onOpenPipedText(STDIN_FILENO); }
 
     // The View operations the two windows share.
     void setTimerEnabled(bool on) override { setTimerRunning(on); }
@@ -159,6 +170,9 @@ public:
 
 protected:
     using ReaderWindow::ReaderWindow;
+
+    void pasteText() override { m_controller->onPasteText(clipboard()); }
+    void dropText(const OfferedText &offered) override { m_controller->onDropText(offered); }
 
     void closeEvent(QCloseEvent *event) override
     {

@@ -3,12 +3,14 @@
 #include "pagercontroller.h"
 #include "store/readingplaces.h"
 #include "testing/fakechooser.h"
+#include "testing/fakeclipboard.h"
 #include "testing/fakeclock.h"
 #include "testing/fakespeaker.h"
 #include "testing/fakestore.h"
 #include "testing/fakework.h"
 #include "testing/openedfiles.h"
 #include "testing/tempfiles.h"
+#include "testing/testpipe.h"
 
 #include <QTest>
 
@@ -185,6 +187,8 @@ private Q_SLOTS:
     void openFileIsLoadThroughTheDialog();
     void drop_data();
     void drop();
+    void textFromElsewhere_data();
+    void textFromElsewhere();
     void eventsDuringALoad_data();
     void eventsDuringALoad();
     void turnPage_data();
@@ -1143,6 +1147,69 @@ void tst_PagerController::voicePace()
     QCOMPARE(settings.written.isEmpty() ? QString() : settings.written.last().second, written);
     QCOMPARE(view.announced.isEmpty() ? QString() : view.announced.last(), told);
     QCOMPARE(voice.said.size(), 0);
+}
+
+void tst_PagerController::textFromElsewhere_data()
+{
+    QTest::addColumn<QString>("from"); // "clipboard", "drop" or "pipe"
+    QTest::addColumn<OfferedText::Kind>("kind"); // of the clipboard or the drop
+    QTest::addColumn<QString>("text"); // offered, or piped in UTF-8
+    QTest::addColumn<QString>("upper"); // the capitals then paged; null when nothing changes
+    QTest::addColumn<QString>("told"); // a message, or what screen readers are told of the load
+
+    using K = OfferedText::Kind;
+    const QString none;
+    QTest::newRow("the clipboard's text: in capitals, its pages told")
+        << "clipboard" << K::Plain << "stra\u00DFe"
+        << "STRASSE"
+        << "Loaded the clipboard's text, 1 page";
+    QTest::newRow("a picture alone: told, the pages go on")
+        << "clipboard" << K::Picture << "" << none
+        << "The clipboard holds a picture, not a text to read.";
+    QTest::newRow("an owner that does not answer: told")
+        << "clipboard" << K::NoAnswer << "" << none
+        << "The program that holds the clipboard does not answer. Copy the text again, and then "
+           "paste it here.";
+    QTest::newRow("text dropped") << "drop" << K::Plain << QString(200, u'd') << QString(200, u'D')
+                                  << "Loaded the dropped text, 2 pages";
+    QTest::newRow("a pipe") << "pipe" << K::Plain << "piped"
+                            << "PIPED"
+                            << "Loaded the standard input's text, 1 page";
+}
+
+void tst_PagerController::textFromElsewhere()
+{
+    QFETCH(QString, from);
+    QFETCH(OfferedText::Kind, kind);
+    QFETCH(QString, text);
+    QFETCH(QString, upper);
+    QFETCH(QString, told);
+
+    Pager p;
+    p.load("first text");
+    p.controller.onStart();
+    p.ticks(1);
+    p.view.announced.clear();
+    FakeClipboard clipboard;
+    clipboard.held = { kind, text, {}, {} };
+    TestPipe pipe;
+    if (from == QLatin1String("clipboard")) {
+        p.controller.onPasteText(clipboard);
+    } else if (from == QLatin1String("drop")) {
+        p.controller.onDropText(clipboard.held);
+    } else {
+        QVERIFY(pipe.write(text.toUtf8()));
+        pipe.closeWriteEnd();
+        p.controller.onOpenPipedText(pipe.readEnd());
+    }
+
+    QCOMPARE(
+        p.controller.upperText().string(), upper.isNull() ? QStringLiteral("FIRST TEXT") : upper);
+    QCOMPARE(p.view.failures, upper.isNull() ? QStringList { told } : QStringList());
+    QCOMPARE(p.view.announced, upper.isNull() ? QStringList() : QStringList { told });
+    // The pages go on turning, the next one from the text now held, at the same place.
+    QCOMPARE(p.controller.position(), 191);
+    QVERIFY(p.view.timerOn);
 }
 
 QTEST_APPLESS_MAIN(tst_PagerController)

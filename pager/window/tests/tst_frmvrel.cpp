@@ -16,6 +16,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QIcon>
 #include <QLocale>
@@ -104,6 +105,7 @@ private Q_SLOTS:
     void enterPressesTheFocusedButton();
     void drops_data();
     void drops();
+    void pasteKeyReadsTheClipboard();
     void fileGivenAtStartUp();
     void whereAmIIsShownAndTold();
     void noticeLineHoldsLongSentences_data();
@@ -884,6 +886,8 @@ void tst_frmVrel::drops_data()
     QTest::newRow("a file on a button: loaded") << "window" << true << int(Qt::CopyAction) << "";
     QTest::newRow("plain text on the page box: typed as usual")
         << "box" << false << int(Qt::CopyAction) << "some words";
+    QTest::newRow("plain text elsewhere: loaded as a text to read")
+        << "window" << false << int(Qt::CopyAction) << "";
 }
 
 void tst_frmVrel::drops()
@@ -902,12 +906,27 @@ void tst_frmVrel::drops()
     // The page box takes its drops on the part that shows its text.
     QWidget *target = on == QLatin1String("box") ? box()->viewport() : m_window.get();
     QCOMPARE(int(dropOn(target, data)), taken);
-    if (files)
-        QTRY_COMPARE(m_window->controller().upperText().string(), QStringLiteral("DROPPED TEXT"));
+    const bool loads = files || on == QLatin1String("window");
+    if (loads)
+        QTRY_COMPARE(m_window->controller().upperText().string(),
+            files ? QStringLiteral("DROPPED TEXT") : QStringLiteral("SOME WORDS"));
     QVERIFY(staysResponsive());
-    QCOMPARE(m_window->controller().upperText().isEmpty(), !files);
+    QCOMPARE(m_window->controller().upperText().isEmpty(), !loads);
     QCOMPARE(box()->toPlainText(), boxText);
     QCOMPARE(m_window->controller().position(), 1);
+}
+
+void tst_frmVrel::pasteKeyReadsTheClipboard()
+{
+    // Pressed where the reader is, in the page box, whose own paste is Ctrl+V: the text is
+    // loaded, and nothing is typed into the box.
+    QGuiApplication::clipboard()->setText(QStringLiteral("one two three"));
+    QCOMPARE(QApplication::focusWidget(), box());
+    QTest::keyClick(box(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_COMPARE(m_window->controller().upperText().string(), QStringLiteral("ONE TWO THREE"));
+    QCOMPARE(m_window->lastAnnouncement(), QStringLiteral("Loaded the clipboard's text, 1 page"));
+    QCOMPARE(box()->toPlainText(), QString());
+    QGuiApplication::clipboard()->clear();
 }
 
 void tst_frmVrel::fileGivenAtStartUp()
