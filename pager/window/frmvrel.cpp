@@ -192,5 +192,5 @@ void frmVrel::bindKeys(PagerController &c)
     bind("keyVoiceSlower", "voiceSlower", [&c] { c.onVoiceSlower(); });
     bind("keyMenu", "menu", [this] { m_menuBar->openFromKeyboard(); });
     // Read out when the page box takes the focus, as it does when the window opens.
-    txtText->setAccessibleDescription(keysDescription(Program::Pagrando));
+    describeKeys(txtText, Program::Pagrando);
 }

@@ -17,7 +17,10 @@
 #include "zoom/windowzoom.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
 #include <QShortcut>
 #include <QTimer>
 
@@ -141,6 +144,25 @@ void ReaderWindow::setTimerRunning(bool on)
         m_timer->start();
     else
         m_timer->stop();
+}
+
+void ReaderWindow::describeKeys(QWidget *box, Program program)
+{
+    box->setAccessibleDescription(keysDescription(program));
+    auto *keys = new QShortcut(QKeySequence(keyOf(program, "keys")), this, this, [this, program] {
+        const QPointer<QWidget> focus = QApplication::focusWidget();
+        auto *message = new QMessageBox(QMessageBox::Information, windowTitle(),
+            keysList(program).join(u'\n'), QMessageBox::Ok, this);
+        message->setObjectName(QStringLiteral("msgKeys"));
+        message->setAttribute(Qt::WA_DeleteOnClose);
+        connect(message, &QDialog::finished, this, [this, focus] {
+            activateWindow();
+            if (focus)
+                focus->setFocus(Qt::OtherFocusReason);
+        });
+        message->open();
+    });
+    keys->setObjectName(QStringLiteral("keyKeys"));
 }
 
 void ReaderWindow::tellFailure(const QString &message)

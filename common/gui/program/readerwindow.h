@@ -13,6 +13,7 @@
 #include <memory>
 #include <unistd.h>
 
+enum class Program;
 class FocusCanvas;
 class GraphicalButton;
 class NoticeLine;
@@ -106,6 +107,11 @@ protected:
     // hidden until told, so that it zooms with the rest of the design. Made among the controls,
     // before finishDesign.
     void addNoticeLine(QRect geometry, const QFont &font);
+
+    // Gives `box` a description that names the key of the list of keys, and binds that key: it
+    // shows `program`'s keys in a message over the window, at its zoom and in its colours, which
+    // a screen reader reads out as it opens, and gives the focus back where it was as it closes.
+    void describeKeys(QWidget *box, Program program);
 
     // The view operations the two windows share.
     void setTimerRunning(bool on);

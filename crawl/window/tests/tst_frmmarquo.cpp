@@ -1,5 +1,6 @@
 #include "colours/schemecontroller.h"
 #include "controls/fonts.h"
+#include "controls/keys.h"
 #include "controls/noticeline.h"
 #include "controls/twips.h"
 #include "frmmarquo.h"
@@ -106,6 +107,8 @@ private Q_SLOTS:
     void longNameInAMessageKeepsItsEnd();
     void placeTakenUpAfterTheWindowCloses_data();
     void placeTakenUpAfterTheWindowCloses();
+    void keysListAtTheZoom_data();
+    void keysListAtTheZoom();
 
 private:
     QWidget *child(const char *name) { return m_window->findChild<QWidget *>(QLatin1String(name)); }
@@ -1554,6 +1557,29 @@ void tst_frmmarquo::placeTakenUpAfterTheWindowCloses()
             qPrintable(box()->text()));
     }
     QCOMPARE(settingsBytes(), settings);
+}
+
+void tst_frmmarquo::keysListAtTheZoom_data()
+{
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("from");
+    QTest::newRow("100 %, from the box") << 100 << false << "txttext";
+    QTest::newRow("200 %, light on dark, from Start") << 200 << true << "cmdStart";
+}
+
+void tst_frmmarquo::keysListAtTheZoom()
+{
+    // The box's description names F1 alone; F1 lists every key, over the window, at its zoom
+    // and in its colours.
+    QFETCH(int, percent);
+    QFETCH(bool, dark);
+    QFETCH(QString, from);
+    QCOMPARE(box()->accessibleDescription(), QStringLiteral("Press F1 for the list of keys."));
+    zoomTo(percent);
+    if (dark)
+        QTest::keyClick(box(), Qt::Key_F9);
+    verifyKeysList(child(qPrintable(from)), keysList(Program::Marquo), percent / 100.0, dark);
 }
 
 QTEST_MAIN(tst_frmmarquo)

@@ -1,5 +1,6 @@
 #include "colours/schemecontroller.h"
 #include "controls/fonts.h"
+#include "controls/keys.h"
 #include "controls/noticeline.h"
 #include "controls/twips.h"
 #include "frmvrel.h"
@@ -116,6 +117,8 @@ private Q_SLOTS:
     void readAloudKeys();
     void voiceNotStartedUntilAsked();
     void menuKeyOpensTheSpeeds();
+    void keysListAtTheZoom_data();
+    void keysListAtTheZoom();
 
 private:
     QWidget *child(const char *name) { return m_window->findChild<QWidget *>(QLatin1String(name)); }
@@ -1367,6 +1370,29 @@ void tst_frmVrel::menuKeyOpensTheSpeeds()
     QTest::keyClick(menu, Qt::Key_Return);
     QTRY_VERIFY(!QApplication::activePopupWidget());
     QCOMPARE(timer()->interval(), 7000);
+}
+
+void tst_frmVrel::keysListAtTheZoom_data()
+{
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("from");
+    QTest::newRow("100 %, from the box") << 100 << false << "txtText";
+    QTest::newRow("200 %, light on dark, from Start") << 200 << true << "cmdStart";
+}
+
+void tst_frmVrel::keysListAtTheZoom()
+{
+    // The box's description names F1 alone; F1 lists every key, over the window, at its zoom
+    // and in its colours.
+    QFETCH(int, percent);
+    QFETCH(bool, dark);
+    QFETCH(QString, from);
+    QCOMPARE(box()->accessibleDescription(), QStringLiteral("Press F1 for the list of keys."));
+    zoomTo(percent);
+    if (dark)
+        QTest::keyClick(box(), Qt::Key_F9);
+    verifyKeysList(child(qPrintable(from)), keysList(Program::Pagrando), percent / 100.0, dark);
 }
 
 QTEST_MAIN(tst_frmVrel)
