@@ -7,7 +7,7 @@
 #include "controls/keys.h"
 #include "controls/twips.h"
 #include "opening/qtfilechooser.h"
-#include "qtspeaker.h"
+#include "speechdspeaker.h"
 #include "text/displaytext.h"
 
 #include <QAction>
@@ -80,7 +80,7 @@ frmVrel::frmVrel(QWidget *parent, WorkRunner *work, Speaker *voice)
 
     tmrTimer = tickTimer();
     if (!voice)
-        voice = new QtSpeaker(this);
+        voice = new SpeechdSpeaker(this);
     m_controller = std::make_unique<PagerController>(
         *this, *fileChooser(), this->work(), m_clock, stateStore(), *voice, settingsStore());
     PagerController &c = *m_controller;

@@ -4,6 +4,7 @@
 #include "controls/twips.h"
 #include "frmvrel.h"
 #include "program/startup.h"
+#include "speechdspeaker.h"
 #include "testing/fakespeaker.h"
 #include "testing/hostilewindows.h"
 #include "testing/icofile.h"
@@ -26,7 +27,6 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextToSpeech>
 #include <QToolTip>
 
 using namespace widgetchecks;
@@ -1312,11 +1312,13 @@ void tst_frmVrel::voiceNotStartedUntilAsked()
 {
     // The desktop's speech service takes a moment to start: the window does not reach it
     // before the reader asks for the voice.
-    QVERIFY(!m_window->findChild<QTextToSpeech *>());
+    auto *voice = m_window->findChild<SpeechdSpeaker *>();
+    QVERIFY(voice);
+    QVERIFY(!voice->isConnected());
     m_window->openFile(m_files->write(QStringLiteral("large.txt"), "Large print, please."));
     QTRY_VERIFY(!loading());
     QTest::keyClick(box(), Qt::Key_Right, Qt::AltModifier);
-    QVERIFY(!m_window->findChild<QTextToSpeech *>());
+    QVERIFY(!voice->isConnected());
 }
 
 void tst_frmVrel::menuKeyOpensTheSpeeds()
