@@ -590,6 +590,27 @@ def main():
         t.add(f'{name}: Ctrl+Q to the window gone, mid-load', r['quit_seconds'], None, 's',
               ('value<=', 0.5), note='' if r['quit_while_loading'] else 'the load was over first')
 
+    # ---- read aloud -------------------------------------------------------------------------
+    t.section('Read aloud: the real Pagrando window with speech-dispatcher and espeak-ng')
+    session = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tools',
+                           'with-speech-session')
+    r = json.loads(run([session, f'{build}/bench/bench_window', 'voice'], env=env)
+                   .strip().splitlines()[-1])
+    raw['voice'] = r
+    if 'problem' in r:
+        t.add('read aloud', None, None, 's', note=f"no voice: {r['problem']}")
+    else:
+        t.add('from the first F8: longest gap between frames', r['f8_longest_frame_gap_ms'], None,
+              'ms', ('value<=', 100.0),
+              note=f"first word marked after {r['f8_to_first_mark_seconds']:.2f} s")
+        t.add('service stopped: longest gap between frames', r['stopped_longest_frame_gap_ms'],
+              None, 'ms', ('value<=', 100.0))
+        t.add('service stopped: to the message', r['stop_to_message_seconds'], None, 's',
+              ('value<=', 5.0))
+        t.add('service stopped: Ctrl+Q to the process\'s exit', r['quit_to_exit_seconds'], None,
+              's', ('value<=', 0.5),
+              note=f"window gone after {r['quit_to_window_gone_seconds'] * 1000:.1f} ms")
+
     # ---- ticks -------------------------------------------------------------------------------
     tick = rounds_median(google_benchmark(f'{build}/bench/bench_tick', env, 1))
     raw['tick'] = tick

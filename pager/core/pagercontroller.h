@@ -2,6 +2,7 @@
 
 #include "files/fileloading.h"
 #include "files/offeredtext.h"
+#include "speech/spokentext.h"
 #include "store/placekeeping.h"
 #include "text/graphemetext.h"
 
@@ -129,7 +130,10 @@ private:
     // The page on screen, told to screen readers, or read aloud.
     void tellPage();
     // The voice says `pieces`; the page stays up until it has.
-    void speak(const QStringList &pieces);
+    void speak(const QList<SpokenPiece> &pieces);
+    // The voice has come to word `word` of piece `piece` of what it was given: marked on the page.
+    void onWordReached(int piece, int word);
+    void clearSpokenWord();
     // The voice stops, and a page waiting for it no longer does.
     void silence();
     // The voice stops, and a page waiting for it comes now.
@@ -165,4 +169,6 @@ private:
     bool m_speaking = false; // the voice has words to say still
     qint64 m_speakingSince = 0; // on m_clock
     bool m_pageWaits = false; // a tick came while the voice spoke: the next page waits for it
+    QList<QList<PageSpan>> m_spokenWords; // where each word of each piece being said is
+    bool m_wordMarked = false;
 };

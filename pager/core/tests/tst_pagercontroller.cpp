@@ -205,6 +205,9 @@ private Q_SLOTS:
     void readAloud_data();
     void readAloud();
     void voiceThatCannotSpeak();
+    void spokenWordMarked_data();
+    void spokenWordMarked();
+    void markMovesWordByWord();
     void voicePace_data();
     void voicePace();
 };
@@ -1090,6 +1093,85 @@ void tst_PagerController::voiceThatCannotSpeak()
     QCOMPARE(p.view.speechFailures.last(), QStringLiteral("The voice went."));
     QVERIFY(!p.controller.isReadingAloud());
     QCOMPARE(p.view.text().left(4), QStringLiteral("W077"));
+}
+
+void tst_PagerController::spokenWordMarked_data()
+{
+    // The events of Pager::press before and after the voice reaches word `word` of piece
+    // `piece` of what it was given last, and the characters of the page then marked.
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("piece");
+    QTest::addColumn<int>("word");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("marked");
+
+    const QByteArray prose = words(120);
+    QTest::newRow("the word the voice reaches") << prose << "STA" << 0 << 0 << ""
+                                                << "W001";
+    QTest::newRow("nothing while not reading aloud") << prose << "ST" << 0 << 0 << ""
+                                                     << "";
+    QTest::newRow("nothing after Pause") << prose << "STAP" << 0 << 0 << ""
+                                         << "";
+    QTest::newRow("gone at Pause") << prose << "STA" << 0 << 3 << "P"
+                                   << "";
+    QTest::newRow("gone at Stop") << prose << "STA" << 0 << 3 << "X"
+                                  << "";
+    QTest::newRow("gone as the next page comes") << prose << "STA" << 0 << 3 << "N"
+                                                 << "";
+    QTest::newRow("gone as reading aloud goes off") << prose << "STA" << 0 << 3 << "A"
+                                                    << "";
+    QTest::newRow("gone when the words are said") << prose << "STA" << 0 << 3 << "E"
+                                                  << "";
+    QTest::newRow("gone when the voice hangs") << prose << "STA" << 0 << 3 << "H"
+                                               << "";
+    QTest::newRow("where am I: its sentence is not on the page") << prose << "STAI" << 0 << 2 << ""
+                                                                 << "";
+    QTest::newRow("where am I: then the page's words") << prose << "STAI" << 1 << 4 << ""
+                                                       << "W005";
+    QTest::newRow("a word beyond those given marks nothing") << prose << "STA" << 0 << 38 << ""
+                                                             << "";
+    QTest::newRow("the end of the text is not on the page") << prose << "ANNNENEN" << 0 << 0 << ""
+                                                            << "";
+    // A word cut by the page's end is said with the next page: of it, only what is on screen.
+    const QByteArray cut = QByteArray(185, 'A') + " LONGWORD END";
+    QTest::newRow("a word cut by the page: its part on screen") << cut << "STAET" << 0 << 0 << ""
+                                                                << "WORD";
+    QTest::newRow("and the word after it whole") << cut << "STAET" << 0 << 1 << ""
+                                                 << "END";
+}
+
+void tst_PagerController::spokenWordMarked()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, before);
+    QFETCH(int, piece);
+    QFETCH(int, word);
+    QFETCH(QString, after);
+    QFETCH(QString, marked);
+
+    Pager p;
+    p.load(text);
+    p.press(before);
+    p.voice.reach(piece, word);
+    p.press(after);
+    QCOMPARE(p.view.marked(), marked);
+}
+
+void tst_PagerController::markMovesWordByWord()
+{
+    // Each word as the voice comes to it, one after another, and none once the page is said.
+    Pager p;
+    p.load(words(120));
+    p.press(QStringLiteral("STA"));
+    for (int i = 0; i < 38; ++i) {
+        p.voice.reach(0, i);
+        QCOMPARE(p.view.marked(), QStringLiteral("W%1").arg(i + 1, 3, 10, QLatin1Char('0')));
+    }
+    QCOMPARE(p.view.marks, 38);
+    QCOMPARE(p.view.texts.size(), 1);
+    p.press(QStringLiteral("E"));
+    QCOMPARE(p.view.marked(), QString());
 }
 
 void tst_PagerController::voicePace_data()
