@@ -16,7 +16,10 @@
 
 #include <QDir>
 #include <QIcon>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -95,6 +98,8 @@ private Q_SLOTS:
     void whereAmIIsShownAndTold();
     void noticeLineHoldsLongSentences_data();
     void noticeLineHoldsLongSentences();
+    void longNameInAMessageKeepsItsEnd_data();
+    void longNameInAMessageKeepsItsEnd();
     void placeTakenUpAfterTheWindowCloses_data();
     void placeTakenUpAfterTheWindowCloses();
 
@@ -1349,6 +1354,68 @@ void tst_frmmarquo::noticeLineHoldsLongSentences()
         = QFontMetrics(line->font())
               .boundingRect(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, sentence);
     QVERIFY2(room.contains(needed), qPrintable(QVariant(needed).toString()));
+}
+
+void tst_frmmarquo::longNameInAMessageKeepsItsEnd_data()
+{
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<int>("length");
+    QTest::newRow("3,600 characters at 100 %") << 100 << 3600;
+    QTest::newRow("3,600 characters at 400 %") << 400 << 3600;
+    QTest::newRow("180 characters at 400 %") << 400 << 180;
+}
+
+void tst_frmmarquo::longNameInAMessageKeepsItsEnd()
+{
+    // A name too long for a line of the message is shortened in the middle: its end, which
+    // tells one file from another, is kept, and no part of it runs past the box's edge. The
+    // box keeps the window's zoom, on a laptop's screen.
+    QFETCH(int, percent);
+    QFETCH(int, length);
+    m_window.reset();
+    store(QByteArray("[General]\nzoom=") + QByteArray::number(percent) + '\n');
+    frmmarquo window(nullptr, &m_work);
+    lookchecks::showMaximizedOn(window, QSize(1280, 800));
+    if (QTest::currentTestFailed())
+        return;
+    const QString end = QStringLiteral("-volume-2.txt");
+    QString name = QStringLiteral("https://archive.invalid/");
+    while (name.size() < length - end.size())
+        name += QStringLiteral("chapter-");
+    name = name.first(length - end.size()) + end;
+    const QString sentence = QStringLiteral("Cannot open \u201c%1\u201d: only a file on this "
+                                            "computer can be opened.")
+                                 .arg(name);
+    QString shown;
+    qreal points = 0;
+    QStringList tooWide;
+    bool onScreen = false;
+    whenModalOpens<QMessageBox>([&](QMessageBox *box) {
+        shown = box->text();
+        const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        points = label->font().pointSizeF();
+        const QFontMetrics metrics(label->font());
+        for (const QString &run : shown.split(QRegularExpression(QStringLiteral("\\s+"))))
+            if (metrics.horizontalAdvance(run) > label->contentsRect().width())
+                tooWide.append(run.first(std::min<qsizetype>(run.size(), 80)));
+        onScreen = window.screen()->availableGeometry().contains(box->frameGeometry());
+        box->accept();
+    });
+    window.showLoadFailure(sentence);
+    QTRY_VERIFY(!shown.isEmpty());
+    QCOMPARE(points, QApplication::font().pointSizeF() * percent / 100);
+    QVERIFY2(tooWide.isEmpty(), qPrintable(tooWide.join(u' ')));
+    QVERIFY(onScreen);
+    // The sentence whole around the name: its start, an ellipsis, and a longer end.
+    const QRegularExpressionMatch parts = QRegularExpression(
+        QStringLiteral("^Cannot open \u201c(.+)\u2026(.+)\u201d: only a file on "
+                       "this computer can be opened\\.$"))
+                                              .match(shown);
+    QVERIFY2(parts.hasMatch(), qPrintable(shown));
+    QVERIFY(name.startsWith(parts.captured(1)));
+    QVERIFY(name.endsWith(parts.captured(2)));
+    QVERIFY(parts.captured(2).size() > parts.captured(1).size());
+    QVERIFY(parts.captured(2).endsWith(QStringLiteral(".txt")));
 }
 
 void tst_frmmarquo::placeTakenUpAfterTheWindowCloses_data()
