@@ -136,6 +136,7 @@ void CrawlController::onTick()
     const qint64 now = m_clock.nanoseconds();
     m_view.showElapsed(formatSeconds(now - m_startTime, m_locale));
     m_place.moveTo(m_tickCount, now);
+    m_view.followPosition([this] { return positionWords(); });
     if (m_tickCount == m_fileText.length() + 1) {
         m_view.setTimerEnabled(false);
         m_state = State::Finished;
@@ -207,6 +208,7 @@ void CrawlController::onFaster()
     if (interval > CRAWL_STEP_MS)
         m_view.setTimerInterval(std::max(interval - CRAWL_STEP_MS, CRAWL_STEP_MS));
     m_view.announce(paceNow());
+    m_view.followPosition([this] { return positionWords(); });
 }
 
 void CrawlController::onSlower()
@@ -216,6 +218,7 @@ void CrawlController::onSlower()
     if (interval <= std::numeric_limits<int>::max() - CRAWL_STEP_MS)
         m_view.setTimerInterval(interval + CRAWL_STEP_MS);
     m_view.announce(paceNow());
+    m_view.followPosition([this] { return positionWords(); });
 }
 
 void CrawlController::onPause()

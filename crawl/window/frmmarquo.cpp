@@ -97,17 +97,16 @@ frmmarquo::frmmarquo(QWidget *parent, WorkRunner *work)
     bindKeys();
 
     // At a zoom too large for the screen: the counts, each beside its label, then the buttons,
-    // then the crawl box across the whole window; the line for what the reader asks over the
-    // counts.
+    // then the crawl box across the whole window, and below it, as in the design, the line for
+    // what the reader asks.
     using enum ReflowBand::Kind;
     const ReflowPlan reflow { {
-        { Over, { { { noticeLine() } } } },
         { Rows, { { { lblwords, lblTotal } }, { { lblelapsed, lblET } } } },
         { Rows,
             { { { cmdLoad } }, { { cmdStart } }, { { cmdFaster } }, { { cmdSlow } },
                 { { cmdpause } } } },
         { Across, { { { txttext } } } },
-
+        { Line, { { { noticeLine() } } } },
     } };
     finishDesign(
         { txttext, cmdStart, cmdLoad, cmdSlow, cmdFaster, cmdpause }, { txttext },

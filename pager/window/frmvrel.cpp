@@ -9,6 +9,7 @@
 #include "opening/qtfilechooser.h"
 #include "qtspeaker.h"
 #include "text/displaytext.h"
+#include "text/graphemetext.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,6 +20,8 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 
 frmVrel::frmVrel(QWidget *parent, WorkRunner *work, Speaker *voice)
@@ -97,8 +100,8 @@ frmVrel::frmVrel(QWidget *parent, WorkRunner *work, Speaker *voice)
     bindKeys(c);
 
     // At a zoom too large for the screen: the buttons in a row with the credits' dots after
-    // them, and below them the page box taking the rest of the window, the line for what the
-    // reader asks over its top.
+    // them, below them the line for what the reader asks, and the page box taking the rest of
+    // the window.
     using enum ReflowBand::Kind;
     const auto dot = [](QLabel *credit) {
         return ReflowPlan::Group { { credit }, true };
@@ -107,7 +110,7 @@ frmVrel::frmVrel(QWidget *parent, WorkRunner *work, Speaker *voice)
         { Rows,
             { { { cmdLOAD } }, { { cmdStart } }, { { cmdPause } }, { { cmdStop } }, dot(lbltool),
                 dot(lblmade), dot(lbloss), dot(lblme) } },
-        { Over, { { { noticeLine() } } } },
+        { Line, { { { noticeLine() } } } },
         { Rest, { { { txtText } } } },
     } };
     c.onOpen();
@@ -146,6 +149,69 @@ void frmVrel::showText(QStringView text)
     txtText->setPlainText(multiLineText(text));
     txtText->moveCursor(QTextCursor::Start);
     txtText->verticalScrollBar()->setValue(0);
+}
+
+std::optional<qsizetype> frmVrel::charactersThatFit(
+    const GraphemeText &text, qsizetype first, qsizetype most) const
+{
+    if (!laysOutItself())
+        return std::nullopt;
+    // The page as the box shows it, each character as multiLineText makes it.
+    const QString &units = text.string();
+    QString shown;
+    QList<qsizetype> ends;
+    for (qsizetype at = text.offsetOf(first), k = 0; k < most && at < units.size(); ++k) {
+        const qsizetype next = text.nextBoundary(at);
+        shown += multiLineText(QStringView(units).sliced(at, next - at));
+        ends.append(shown.size());
+        at = next;
+    }
+    return charactersShownWhole(txtText, shown, ends);
+}
+
+qsizetype charactersShownWhole(
+    const QPlainTextEdit *box, const QString &shown, const QList<qsizetype> &characterEnds)
+{
+    // As the box lays out each line of its text: lines of its width less the document's margin
+    // on either side, one under the other from the margin at the top.
+    const QTextDocument *document = box->document();
+    const qreal margin = document->documentMargin();
+    const qreal width = box->viewport()->width() - 2 * margin;
+    const qreal bottom = box->viewport()->height();
+    const QTextOption option = document->defaultTextOption();
+    qreal top = margin;
+    qsizetype whole = 0; // UTF-16 units of `shown` on lines in view
+    for (qsizetype start = 0; start <= shown.size();) {
+        qsizetype end = shown.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = shown.size();
+        QTextLayout layout(shown.sliced(start, end - start), box->font());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        bool cut = false;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(width);
+            if (top + line.height() > bottom) {
+                cut = true;
+                break;
+            }
+            top += line.height();
+            whole = start + line.textStart() + line.textLength();
+        }
+        layout.endLayout();
+        // A line break is in view with the line it begins.
+        if (cut)
+            break;
+        start = end + 1;
+    }
+    return std::upper_bound(characterEnds.cbegin(), characterEnds.cend(), whole)
+        - characterEnds.cbegin();
+}
+
+void frmVrel::zoomApplied()
+{
+    m_controller->onPageRoomChanged();
 }
 
 void frmVrel::setTimerInterval(int ms)
@@ -188,6 +254,7 @@ void frmVrel::bindKeys(PagerController &c)
     bind("keyResume", "resume", [&c] { c.onResume(); });
     bind("keyWhereAmI", "whereAmI", [&c] { c.onWhereAmI(); });
     bind("keyReadAloud", "readAloud", [&c] { c.onReadAloud(); });
+    bind("keyWordEnds", "wordEnds", [&c] { c.onWordEnds(); });
     bind("keyVoiceFaster", "voiceFaster", [&c] { c.onVoiceFaster(); });
     bind("keyVoiceSlower", "voiceSlower", [&c] { c.onVoiceSlower(); });
     bind("keyMenu", "menu", [this] { m_menuBar->openFromKeyboard(); });

@@ -79,11 +79,17 @@ void tst_Reflow::places_data()
     QTest::newRow("the rest never shorter than its own height")
         << QList<ReflowBand> { row({ button }), box(Kind::Rest, QSize(841, 60)) }
         << QSize(1000, 100) << QList<QRect> { QRect(10, 10, 100, 50), QRect(10, 70, 980, 60) };
-    QTest::newRow("over: on the next band's top, taking none of the room")
-        << QList<ReflowBand> { row({ button }), box(Kind::Over, QSize(809, 45)),
+    QTest::newRow("a line: across, in room of its own that the rest leaves it")
+        << QList<ReflowBand> { row({ button }), box(Kind::Line, QSize(809, 45)),
                box(Kind::Rest, QSize(841, 60)) }
         << QSize(1000, 800)
-        << QList<QRect> { QRect(10, 10, 100, 50), QRect(10, 70, 980, 45), QRect(10, 70, 980, 720) };
+        << QList<QRect> { QRect(10, 10, 100, 50), QRect(10, 70, 980, 45),
+               QRect(10, 125, 980, 665) };
+    QTest::newRow("a line in a room too short: what the others leave it")
+        << QList<ReflowBand> { row({ button }), box(Kind::Line, QSize(809, 45)),
+               box(Kind::Rest, QSize(841, 60)) }
+        << QSize(1000, 170)
+        << QList<QRect> { QRect(10, 10, 100, 50), QRect(10, 70, 980, 20), QRect(10, 100, 980, 60) };
     QTest::newRow("an empty band takes no room") << QList<ReflowBand> { row({}),
         row({ button }) } << QSize(1000, 800) << QList<QRect> { QRect(10, 10, 100, 50) };
 }

@@ -35,12 +35,19 @@ int heightOf(const ReflowBand &band, int width, int gap)
 
 QList<QRect> reflow(const QList<ReflowBand> &bands, QSize room, int gap)
 {
-    // What the bands take without the Rest band's share of the room.
-    int taken = gap;
+    // What the bands take without the Rest band's share of the room; where that is more than
+    // the room, a Line band gives up what it must of its height.
+    int taken = gap, lines = 0;
     for (const ReflowBand &band : bands) {
-        if (!band.groups.isEmpty() && band.kind != ReflowBand::Kind::Over)
-            taken += heightOf(band, room.width(), gap) + gap;
+        if (band.groups.isEmpty())
+            continue;
+        const int height = heightOf(band, room.width(), gap);
+        taken += height + gap;
+        if (band.kind == ReflowBand::Kind::Line)
+            lines += height;
     }
+    int missing = std::clamp(taken - room.height(), 0, lines);
+    taken -= missing;
 
     QList<QRect> places;
     int y = gap;
@@ -49,12 +56,16 @@ QList<QRect> reflow(const QList<ReflowBand> &bands, QSize room, int gap)
             continue;
         if (band.kind != ReflowBand::Kind::Rows) {
             const int own = heightOf(band, room.width(), gap);
-            const int height = band.kind == ReflowBand::Kind::Rest
-                ? std::max(own, own + room.height() - taken)
-                : own;
+            int height = own;
+            if (band.kind == ReflowBand::Kind::Rest)
+                height = std::max(own, own + room.height() - taken);
+            else if (band.kind == ReflowBand::Kind::Line) {
+                const int given = std::min(own, missing);
+                height -= given;
+                missing -= given;
+            }
             places.append(QRect(gap, y, room.width() - 2 * gap, height));
-            if (band.kind != ReflowBand::Kind::Over)
-                y += height + gap;
+            y += height + gap;
             continue;
         }
         int x = gap, row = 0;

@@ -128,7 +128,7 @@ QHash<QWidget *, QRect> ZoomDesign::reflowed(qreal factor, QSize room) const
                 if (group.ownSize)
                     r.setSize(w->sizeHint());
                 if (planned.kind == ReflowBand::Kind::Rest
-                    || planned.kind == ReflowBand::Kind::Over)
+                    || planned.kind == ReflowBand::Kind::Line)
                     r.setHeight(oneLineHeight(w));
                 rects.append(r);
                 order.append(w);
@@ -226,6 +226,7 @@ void WindowZoom::applyZoom(int percent, Layout layout)
         m_restored = m_design.restoredSize(factor);
         restoreSize();
     }
+    Q_EMIT applied();
 }
 
 QSize WindowZoom::availableArea(int percent) const

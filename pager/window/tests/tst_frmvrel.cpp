@@ -954,8 +954,22 @@ void tst_frmVrel::everyControlOnTheScreen()
     const QRect onScreen = window.screen()->availableGeometry();
     const QList<QWidget *> controls = canvas->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     QCOMPARE(controls.size(), 10);
-    QTRY_VERIFY(std::all_of(controls.cbegin(), controls.cend(),
-        [canvas](QWidget *w) { return canvas->rect().contains(w->geometry()); }));
+    const auto places = [&controls, canvas] {
+        const auto place = [](QRect r) {
+            return QStringLiteral("%1,%2 %3x%4")
+                .arg(r.x())
+                .arg(r.y())
+                .arg(r.width())
+                .arg(r.height());
+        };
+        QStringList told { QStringLiteral("in ") + place(canvas->rect()) + QLatin1Char(':') };
+        for (const QWidget *w : controls)
+            told.append(w->objectName() + QLatin1Char(' ') + place(w->geometry()));
+        return told.join(QLatin1Char(' '));
+    };
+    QTRY_VERIFY2(std::all_of(controls.cbegin(), controls.cend(),
+                     [canvas](QWidget *w) { return canvas->rect().contains(w->geometry()); }),
+        qPrintable(places()));
     for (QWidget *w : controls) {
         const QString what
             = QStringLiteral("%1 at %2").arg(w->objectName(), QVariant(w->geometry()).toString());
