@@ -146,7 +146,11 @@ QLabel *frmVrel::makeCredit(const char *name, QRect geometry, const QString &too
 
 void frmVrel::showText(QStringView text)
 {
-    txtText->setPlainText(multiLineText(text));
+    // Line breaks at the page's end would only make lines of nothing for the box to scroll to.
+    QString shown = multiLineText(text);
+    while (shown.endsWith(QLatin1Char('\n')))
+        shown.chop(1);
+    txtText->setPlainText(shown);
     txtText->moveCursor(QTextCursor::Start);
     txtText->verticalScrollBar()->setValue(0);
 }
@@ -177,7 +181,8 @@ qsizetype charactersShownWhole(
     const QTextDocument *document = box->document();
     const qreal margin = document->documentMargin();
     const qreal width = box->viewport()->width() - 2 * margin;
-    const qreal bottom = box->viewport()->height();
+    // It scrolls once a line comes within its bottom margin and a pixel of it.
+    const qreal bottom = box->viewport()->height() - margin - 1;
     const QTextOption option = document->defaultTextOption();
     qreal top = margin;
     qsizetype whole = 0; // UTF-16 units of `shown` on lines in view
@@ -205,6 +210,10 @@ qsizetype charactersShownWhole(
             break;
         start = end + 1;
     }
+    // Line breaks after the last line show nothing (see showText): the page takes them, and the
+    // next begins with a line of text.
+    while (whole < shown.size() && shown.at(whole) == QLatin1Char('\n'))
+        ++whole;
     return std::upper_bound(characterEnds.cbegin(), characterEnds.cend(), whole)
         - characterEnds.cbegin();
 }

@@ -36,11 +36,12 @@ void setPointSize(QWidget *widget, qreal points)
 // left over is made.
 int oneLineHeight(const QWidget *box)
 {
-    int height = QFontMetrics(box->font()).lineSpacing();
+    int height = qCeil(QFontMetricsF(box->font()).lineSpacing());
     if (const auto *frame = qobject_cast<const QFrame *>(box))
         height += 2 * frame->frameWidth();
+    // A page box scrolls once its line comes within its bottom margin and a pixel of it.
     if (const auto *page = qobject_cast<const QPlainTextEdit *>(box))
-        height += 2 * qCeil(page->document()->documentMargin());
+        height += 2 * qCeil(page->document()->documentMargin()) + 1;
     return height;
 }
 

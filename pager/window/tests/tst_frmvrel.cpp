@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -45,6 +46,33 @@ QString tallPage()
     for (int i = 0; i < 40; ++i)
         tall += QStringLiteral("LINE %1\r\n").arg(i);
     return tall;
+}
+
+// A story's paragraphs, each one line, a blank line between them.
+QByteArray paragraphs()
+{
+    const QByteArray paragraph = "The rain had not stopped since morning, and the road to the "
+                                 "village was a river of mud. She walked on all the same, her "
+                                 "coat held tight at the neck, thinking of the letter.";
+    return QByteArray(paragraph + "\n\n").repeated(6);
+}
+
+// Dialogue: short lines and long ones, with Windows line ends.
+QByteArray dialogue()
+{
+    const QByteArray talk = "\"Well?\" he said.\r\n\"No.\"\r\n\"Better at arm's length, then, "
+                            "if you are going at all.\"\r\nShe laughed.\r\n\"Going? I have "
+                            "been gone a year.\"\r\n\r\n";
+    return talk.repeated(6);
+}
+
+// A list of short lines, far more of them than a page box shows.
+QByteArray shortLines()
+{
+    QByteArray list;
+    for (int i = 1; i <= 80; ++i)
+        list += QByteArray::number(i) + ". eggs\n";
+    return list;
 }
 
 } // namespace
@@ -83,6 +111,8 @@ private Q_SLOTS:
     void everyControlOnTheScreen();
     void wholePageAtTheGoalSteps_data();
     void wholePageAtTheGoalSteps();
+    void everyPageInViewPastFit_data();
+    void everyPageInViewPastFit();
     void focusRingOnEveryControl_data();
     void focusRingOnEveryControl();
     void coloursKey();
@@ -1162,6 +1192,108 @@ void tst_frmVrel::lightOnDarkReadsAt7()
     QCOMPARE(QToolTip::text(), load->toolTip());
     lookchecks::verifyTextReads(tip, 2, QStringLiteral("tooltip"));
     QToolTip::hideText();
+}
+
+void tst_frmVrel::everyPageInViewPastFit_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("wordEnds");
+
+    const struct
+    {
+        const char *name;
+        QByteArray text;
+    } texts[] = { { "paragraphs", paragraphs() }, { "dialogue", dialogue() },
+        { "short lines", shortLines() } };
+    for (const QSize screen : { kLaptop, kFullHd, kQuadHd })
+        for (const int percent : ZoomController::STEPS)
+            for (const auto &text : texts)
+                QTest::addRow(
+                    "%s at %d %% on %d x %d", text.name, percent, screen.width(), screen.height())
+                    << screen << percent << text.text << false;
+    QTest::newRow("dialogue ending at words at 400 % on 1280 x 800")
+        << kLaptop << 400 << dialogue() << true;
+    QTest::newRow("paragraphs ending at words at 300 % on 1920 x 1080")
+        << kFullHd << 300 << paragraphs() << true;
+}
+
+void tst_frmVrel::everyPageInViewPastFit()
+{
+    QFETCH(QSize, screen);
+    QFETCH(int, percent);
+    QFETCH(QByteArray, text);
+    QFETCH(bool, wordEnds);
+
+    m_window.reset();
+    store(QByteArray("[General]\nzoom=") + QByteArray::number(percent)
+        + (wordEnds ? "\nwordEnds=on\n" : "\n"));
+    frmVrel window(nullptr, &m_work);
+    lookchecks::showMaximizedOn(window, screen);
+    if (QTest::currentTestFailed())
+        return;
+    auto *box = window.findChild<QPlainTextEdit *>(QStringLiteral("txtText"));
+    QWidget *canvas = window.centralWidget();
+    QTRY_VERIFY(canvas->rect().contains(box->geometry()));
+    const bool pastFit = window.zoom().layout() == ZoomView::Layout::Reflowed;
+    window.openFile(m_files->write(QStringLiteral("story.txt"), text));
+    QTRY_VERIFY(!window.controller().isLoading());
+    PagerController &c = window.controller();
+    const GraphemeText &upper = c.upperText();
+    QVERIFY(upper.length() > 500);
+
+    QString joined;
+    int pages = 0;
+    qsizetype next = 1; // where the next page must begin
+    for (c.onTurnPage(PagerController::PageTurn::On); c.pageStart() <= upper.length();
+         c.onTurnPage(PagerController::PageTurn::On)) {
+        ++pages;
+        const QString what = QStringLiteral("page %1, from character %2: %3")
+                                 .arg(pages)
+                                 .arg(c.pageStart())
+                                 .arg(box->toPlainText());
+        QVERIFY2(pages < 2000, "the pages go on through the text");
+        if (!wordEnds)
+            QCOMPARE(c.pageStart(), next);
+        next = c.pageStart() + c.pageLength();
+        joined += c.pageText();
+        if (!pastFit) {
+            // The design's pages, whatever the box shows of them.
+            const bool last = c.pageStart() + 190 > upper.length();
+            QVERIFY2(c.pageLength() == (last ? upper.length() - c.pageStart() + 1 : 190),
+                qPrintable(what));
+            continue;
+        }
+        // From its first letter to its last, the page stands inside the part of the box that
+        // shows, and there is nothing to scroll to.
+        QVERIFY2(c.pageLength() > 0, qPrintable(what));
+        const QRect shown = box->viewport()->rect();
+        QTextCursor at(box->document());
+        for (int i = 0; i <= box->document()->characterCount() - 1; ++i) {
+            at.setPosition(i);
+            const QRect letter = box->cursorRect(at);
+            QVERIFY2(letter.top() >= shown.top() && letter.bottom() <= shown.bottom(),
+                qPrintable(QStringLiteral("%1: letter %2 at %3,%4 to %5 in a box of %6")
+                               .arg(what)
+                               .arg(i)
+                               .arg(letter.left())
+                               .arg(letter.top())
+                               .arg(letter.bottom())
+                               .arg(shown.height())));
+        }
+        QVERIFY2(box->verticalScrollBar()->maximum() == 0, qPrintable(what));
+    }
+    // Joined, the pages give back the text; ending at words, all but the white space at the
+    // cuts.
+    const auto inked = [](QString s) {
+        s.remove(QRegularExpression(QStringLiteral("\\s")));
+        return s;
+    };
+    if (wordEnds)
+        QCOMPARE(inked(joined), inked(upper.string()));
+    else
+        QCOMPARE(joined, upper.string());
 }
 
 void tst_frmVrel::whereAmIIsShownAndTold()
