@@ -5,6 +5,7 @@
 #include "controls/graphicalbutton.h"
 #include "controls/keys.h"
 #include "controls/quietaccessibility.h"
+#include "controls/stillonfocus.h"
 #include "controls/twips.h"
 #include "opening/qtfilechooser.h"
 #include "text/displaytext.h"
@@ -76,6 +77,7 @@ frmmarquo::frmmarquo(QWidget *parent, WorkRunner *work)
     txttext->setAccessibleName(QStringLiteral("Text being read"));
     paintControl(txttext, kLightYellow, QPalette::Text);
     quietTextUpdates(txttext);
+    keepStillOnFocus(txttext);
     quietTextUpdates(lblET);
     // The box's capacity is measured again once its size or font changes (the zoom), and the
     // word count's width is looked at again once the zoom has given it its design's.

@@ -5,6 +5,7 @@
 #include "controls/fonts.h"
 #include "controls/graphicalbutton.h"
 #include "controls/keys.h"
+#include "controls/stillonfocus.h"
 #include "controls/twips.h"
 #include "opening/qtfilechooser.h"
 #include "qtspeaker.h"
@@ -67,6 +68,7 @@ frmVrel::frmVrel(QWidget *parent, WorkRunner *work, Speaker *voice)
     txtText->setObjectName(QStringLiteral("txtText"));
     setUpPageBox(txtText);
     txtText->setTabChangesFocus(true);
+    keepStillOnFocus(txtText);
     txtText->setAccessibleName(QStringLiteral("Page"));
     paintControl(txtText, kLightYellow, QPalette::Text);
     // Where the reading stands, when asked: between the buttons and the page box.

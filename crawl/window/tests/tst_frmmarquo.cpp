@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QIcon>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -93,6 +94,10 @@ private Q_SLOTS:
     void messageAndTooltipAtTheZoom_data();
     void messageAndTooltipAtTheZoom();
     void whereAmIIsShownAndTold();
+    void whereAmICoversNothing_data();
+    void whereAmICoversNothing();
+    void focusMovesNoText_data();
+    void focusMovesNoText();
     void noticeLineHoldsLongSentences_data();
     void noticeLineHoldsLongSentences();
     void placeTakenUpAfterTheWindowCloses_data();
@@ -1280,6 +1285,126 @@ void tst_frmmarquo::messageAndTooltipAtTheZoom()
         lookchecks::verifyTextReads(tip, 2, QStringLiteral("tooltip"));
     QToolTip::hideText();
     QTRY_VERIFY(!QToolTip::isVisible());
+}
+
+void tst_frmmarquo::whereAmICoversNothing_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("percent");
+    for (const QSize screen : { kLaptop, kFullHd, kQuadHd })
+        for (const int percent : { 200, 300, 400 })
+            QTest::addRow("%d %% on %d x %d", percent, screen.width(), screen.height())
+                << screen << percent;
+}
+
+void tst_frmmarquo::whereAmICoversNothing()
+{
+    QFETCH(QSize, screen);
+    QFETCH(int, percent);
+
+    m_window.reset();
+    store(QByteArray("[General]\nzoom=") + QByteArray::number(percent) + '\n');
+    frmmarquo window(nullptr, &m_work);
+    lookchecks::showMaximizedOn(window, screen);
+    if (QTest::currentTestFailed())
+        return;
+    QWidget *canvas = window.centralWidget();
+    auto *crawl = window.findChild<QLineEdit *>(QStringLiteral("txttext"));
+    QTRY_VERIFY(canvas->rect().contains(crawl->geometry()));
+    window.openFile(m_files->write(
+        QStringLiteral("large.txt"), QByteArray("Large print, please. ").repeated(40)));
+    QTRY_VERIFY(!window.controller().isLoading());
+    CrawlController &c = window.controller();
+    QTimer *ticks = window.findChild<QTimer *>(QStringLiteral("tmrtimer"));
+    c.onStart();
+    for (int i = 0; i < 5; ++i)
+        QMetaObject::invokeMethod(ticks, "timeout");
+    c.onPause();
+    // The focus on a button, whose ring stays as it is; the crawl box's cursor blinks.
+    QWidget *start = window.findChild<QWidget *>(QStringLiteral("cmdStart"));
+    start->setFocus();
+    QTRY_VERIFY(start->hasFocus());
+
+    const QList<QWidget *> controls = canvas->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    QList<QRect> places;
+    for (const QWidget *w : controls)
+        places.append(w->geometry());
+    const QImage before = canvas->grab().toImage();
+
+    QTest::keyClick(start, Qt::Key_I, Qt::ControlModifier);
+    NoticeLine *line = window.findChild<NoticeLine *>(QStringLiteral("lblNotice"));
+    QVERIFY(line->isVisible());
+    QCOMPARE(line->text(), c.positionWords());
+    const QRect told = line->geometry();
+    QVERIFY(canvas->rect().contains(told));
+    // Every control where it was, none under the sentence, and everything outside it painted
+    // as before: the crawl, the counts and their labels, the buttons.
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        QCOMPARE(controls[i]->geometry(), places[i]);
+        if (controls[i] != line)
+            QVERIFY2(!told.intersects(places[i]), qPrintable(controls[i]->objectName()));
+    }
+    const QImage after = canvas->grab().toImage();
+    QCOMPARE(after.size(), before.size());
+    int changed = 0, differ = 0;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x) {
+            if (after.pixel(x, y) == before.pixel(x, y))
+                continue;
+            if (told.contains(x, y))
+                ++changed;
+            else
+                ++differ;
+        }
+    QVERIFY2(differ == 0,
+        qPrintable(QStringLiteral("%1 pixels changed outside the sentence").arg(differ)));
+    QVERIFY2(changed > 100, "the sentence is painted");
+    const QRect needed = QFontMetrics(line->shownFont())
+                             .boundingRect(line->contentsRect(),
+                                 Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, line->text());
+    QVERIFY2(line->contentsRect().contains(needed), qPrintable(line->text()));
+
+    // While it shows, it follows the crawl's steps.
+    const QString first = line->text();
+    c.onPause();
+    QMetaObject::invokeMethod(ticks, "timeout");
+    QVERIFY(line->isVisible());
+    QVERIFY(line->text() != first);
+    QCOMPARE(line->text(), c.positionWords());
+    c.onPause();
+}
+
+void tst_frmmarquo::focusMovesNoText_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Tab") << int(Qt::Key_Tab);
+    QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab);
+}
+
+void tst_frmmarquo::focusMovesNoText()
+{
+    QFETCH(int, key);
+
+    // Paused in the middle of a text: the box into which the focus comes neither selects its
+    // text nor scrolls it.
+    m_window->openFile(m_files->write(
+        QStringLiteral("large.txt"), QByteArray("Large print, please. ").repeated(40)));
+    QTRY_VERIFY(!loading());
+    click("cmdStart");
+    for (int i = 0; i < 8; ++i)
+        tick();
+    click("cmdpause");
+    const QString shown = box()->text();
+    const QRect cursor = box()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    QWidget *from = child(key == Qt::Key_Tab ? "cmdpause" : "cmdStart");
+    from->setFocus();
+    QTRY_VERIFY(from->hasFocus());
+    QTest::keyClick(from, Qt::Key(key));
+    QTRY_VERIFY(box()->hasFocus());
+    QCOMPARE(box()->selectedText(), QString());
+    QCOMPARE(box()->cursorPosition(), 0);
+    QCOMPARE(box()->inputMethodQuery(Qt::ImCursorRectangle).toRect(), cursor);
+    QCOMPARE(box()->text(), shown);
 }
 
 void tst_frmmarquo::whereAmIIsShownAndTold()

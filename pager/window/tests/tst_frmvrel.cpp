@@ -113,6 +113,11 @@ private Q_SLOTS:
     void wholePageAtTheGoalSteps();
     void everyPageInViewPastFit_data();
     void everyPageInViewPastFit();
+    void pageCutAfreshWhenItNoLongerFits();
+    void wordEndsKey();
+    void whereAmICoversNothing_data();
+    void whereAmICoversNothing();
+    void focusMovesNoText();
     void focusRingOnEveryControl_data();
     void focusRingOnEveryControl();
     void coloursKey();
@@ -1294,6 +1299,183 @@ void tst_frmVrel::everyPageInViewPastFit()
         QCOMPARE(inked(joined), inked(upper.string()));
     else
         QCOMPARE(joined, upper.string());
+}
+
+void tst_frmVrel::pageCutAfreshWhenItNoLongerFits()
+{
+    m_window.reset();
+    frmVrel window(nullptr, &m_work);
+    lookchecks::showMaximizedOn(window, kLaptop);
+    if (QTest::currentTestFailed())
+        return;
+    window.openFile(m_files->write(QStringLiteral("list.txt"), shortLines()));
+    QTRY_VERIFY(!window.controller().isLoading());
+    PagerController &c = window.controller();
+    c.onStart();
+    auto *tick = window.findChild<QTimer *>(QStringLiteral("tmrTimer"));
+    QMetaObject::invokeMethod(tick, "timeout");
+    QMetaObject::invokeMethod(tick, "timeout");
+    QCOMPARE(c.pageStart(), 191);
+    QCOMPARE(c.pageLength(), 190);
+
+    // Past Fit the box holds a few of its lines: the page is cut afresh from its first
+    // character, and the next begins where it now ends.
+    widgetchecks::zoomTo(window.zoom(), 300);
+    QCOMPARE(window.zoom().layout(), ZoomView::Layout::Reflowed);
+    QCOMPARE(c.pageStart(), 191);
+    QVERIFY2(c.pageLength() < 190, qPrintable(c.pageText()));
+    auto *box = window.findChild<QPlainTextEdit *>(QStringLiteral("txtText"));
+    QTRY_COMPARE(box->verticalScrollBar()->maximum(), 0);
+    QVERIFY(tick->isActive());
+    const qsizetype end = c.pageStart() + c.pageLength();
+    QMetaObject::invokeMethod(tick, "timeout");
+    QCOMPARE(c.pageStart(), end);
+
+    // Back at the design, the page fits still and stays as it is.
+    const QString page = c.pageText();
+    widgetchecks::zoomTo(window.zoom(), 100);
+    QCOMPARE(c.pageText(), page);
+    c.onPause();
+}
+
+void tst_frmVrel::wordEndsKey()
+{
+    // Off at first; F4 from the page box makes pages end at words from the next one on, types
+    // nothing and moves no focus, and is kept for the next run.
+    m_window->openFile(m_files->write(
+        QStringLiteral("large.txt"), QByteArray("Large print, please. ").repeated(20)));
+    QTRY_VERIFY(!loading());
+    PagerController &c = m_window->controller();
+    QVERIFY(!c.endsPagesAtWords());
+    QTest::keyClick(box(), Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(c.pageLength(), 190);
+    QTest::keyClick(box(), Qt::Key_F4);
+    QVERIFY(c.endsPagesAtWords());
+    QCOMPARE(m_window->lastAnnouncement(), QStringLiteral("Pages end at whole words"));
+    QCOMPARE(QApplication::focusWidget(), box());
+    QCOMPARE(c.pageLength(), 190);
+    // The next page begins where the last ended, and ends after a word; the one after it
+    // begins with the next word.
+    QTest::keyClick(box(), Qt::Key_Right, Qt::AltModifier);
+    QVERIFY2(box()->toPlainText().startsWith(QStringLiteral("ARGE PRINT")),
+        qPrintable(box()->toPlainText()));
+    QVERIFY2(
+        box()->toPlainText().endsWith(QStringLiteral("PLEASE.")), qPrintable(box()->toPlainText()));
+    QTest::keyClick(box(), Qt::Key_Right, Qt::AltModifier);
+    QVERIFY2(box()->toPlainText().startsWith(QStringLiteral("LARGE PRINT")),
+        qPrintable(box()->toPlainText()));
+    QVERIFY(settingsBytes().contains("wordEnds=on"));
+
+    m_window = std::make_unique<frmVrel>(nullptr, &m_work);
+    QVERIFY(m_window->controller().endsPagesAtWords());
+}
+
+void tst_frmVrel::whereAmICoversNothing_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("percent");
+    for (const QSize screen : { kLaptop, kFullHd, kQuadHd })
+        for (const int percent : { 200, 300, 400 })
+            QTest::addRow("%d %% on %d x %d", percent, screen.width(), screen.height())
+                << screen << percent;
+}
+
+void tst_frmVrel::whereAmICoversNothing()
+{
+    QFETCH(QSize, screen);
+    QFETCH(int, percent);
+
+    m_window.reset();
+    store(QByteArray("[General]\nzoom=") + QByteArray::number(percent) + '\n');
+    frmVrel window(nullptr, &m_work);
+    lookchecks::showMaximizedOn(window, screen);
+    if (QTest::currentTestFailed())
+        return;
+    QWidget *canvas = window.centralWidget();
+    auto *box = window.findChild<QPlainTextEdit *>(QStringLiteral("txtText"));
+    QTRY_VERIFY(canvas->rect().contains(box->geometry()));
+    window.openFile(m_files->write(QStringLiteral("story.txt"), dialogue()));
+    QTRY_VERIFY(!window.controller().isLoading());
+    PagerController &c = window.controller();
+    c.onTurnPage(PagerController::PageTurn::On);
+    c.onTurnPage(PagerController::PageTurn::On);
+    // The focus on a button, whose ring stays as it is; a text box's cursor blinks.
+    QWidget *start = window.findChild<QWidget *>(QStringLiteral("cmdStart"));
+    start->setFocus();
+    QTRY_VERIFY(start->hasFocus());
+
+    const QList<QWidget *> controls = canvas->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    QList<QRect> places;
+    for (const QWidget *w : controls)
+        places.append(w->geometry());
+    const QImage before = canvas->grab().toImage();
+    const QString page = c.pageText();
+
+    QTest::keyClick(start, Qt::Key_I, Qt::ControlModifier);
+    NoticeLine *line = window.findChild<NoticeLine *>(QStringLiteral("lblNotice"));
+    QVERIFY(line->isVisible());
+    QCOMPARE(line->text(), c.positionWords());
+    const QRect told = line->geometry();
+    QVERIFY(canvas->rect().contains(told));
+    // Every control where it was, none under the sentence, and everything outside it painted
+    // as before: the page's first line, the buttons, the credits' dots.
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        QCOMPARE(controls[i]->geometry(), places[i]);
+        if (controls[i] != line)
+            QVERIFY2(!told.intersects(places[i]), qPrintable(controls[i]->objectName()));
+    }
+    QCOMPARE(c.pageText(), page);
+    const QImage after = canvas->grab().toImage();
+    QCOMPARE(after.size(), before.size());
+    int changed = 0, differ = 0;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x) {
+            if (after.pixel(x, y) == before.pixel(x, y))
+                continue;
+            if (told.contains(x, y))
+                ++changed;
+            else
+                ++differ;
+        }
+    QVERIFY2(differ == 0,
+        qPrintable(QStringLiteral("%1 pixels changed outside the sentence").arg(differ)));
+    QVERIFY2(changed > 100, "the sentence is painted");
+    // Its words whole in its room, however small the room is.
+    const QRect needed = QFontMetrics(line->shownFont())
+                             .boundingRect(line->contentsRect(),
+                                 Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, line->text());
+    QVERIFY2(line->contentsRect().contains(needed), qPrintable(line->text()));
+
+    // While it shows, it follows the page turned; told to a screen reader once.
+    const QString first = line->text();
+    QTest::keyClick(start, Qt::Key_Right, Qt::AltModifier);
+    QVERIFY(line->isVisible());
+    QVERIFY(line->text() != first);
+    QCOMPARE(line->text(), c.positionWords());
+    QCOMPARE(window.lastAnnouncement().contains(first), false);
+}
+
+void tst_frmVrel::focusMovesNoText()
+{
+    // A page taller than the box, scrolled down by the reader: Tab into the box neither selects
+    // nor scrolls.
+    m_window->showText(tallPage());
+    QScrollBar *bar = box()->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    const int scrolled = bar->value();
+    QVERIFY(scrolled > 0);
+    QWidget *stop = child("cmdStop");
+    stop->setFocus();
+    QTRY_VERIFY(stop->hasFocus());
+    QTest::keyClick(stop, Qt::Key_Tab);
+    QTRY_VERIFY(box()->hasFocus());
+    QVERIFY(!box()->textCursor().hasSelection());
+    QCOMPARE(bar->value(), scrolled);
+    QTest::keyClick(box(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QTRY_VERIFY(box()->hasFocus());
+    QVERIFY(!box()->textCursor().hasSelection());
+    QCOMPARE(bar->value(), scrolled);
 }
 
 void tst_frmVrel::whereAmIIsShownAndTold()
