@@ -85,10 +85,14 @@ void PagerController::onLoaded(PreparedText outcome, const FileStamp &file, cons
         m_upperText = outcome.takeText();
         m_hasText = true;
         m_place.take(file, m_upperText.length());
-        const qsizetype pages = (m_upperText.length() + PAGE_LENGTH - 1) / PAGE_LENGTH;
+        // Pages cut otherwise than by PAGE_LENGTH are not known until they are cut.
+        const bool cut = pagesCutOtherwise();
+        const qsizetype length = m_upperText.length();
+        const qsizetype count = cut ? length : (length + PAGE_LENGTH - 1) / PAGE_LENGTH;
+        const QString unit = cut ? QStringLiteral("character") : QStringLiteral("page");
         m_view.announce(QStringLiteral("Loaded %1, %2 %3")
-                            .arg(shownFileName(path), m_locale.toString(pages),
-                                pages == 1 ? QStringLiteral("page") : QStringLiteral("pages")));
+                            .arg(shownFileName(path), m_locale.toString(count),
+                                count == 1 ? unit : unit + QLatin1Char('s')));
     } else if (outcome.status() == PreparedText::Status::Failed)
         m_view.showLoadFailure(outcome.message());
 }

@@ -1257,8 +1257,10 @@ void tst_PagerController::cutPagesAreToldAsCut()
     // Read aloud and told to screen readers, a page cut to fit is what is said: the words that
     // end on it.
     Pager p;
-    p.load(words(20));
     p.view.room = 12;
+    p.load(words(20));
+    // The pages are not known until they are cut: the text is told by its characters.
+    QCOMPARE(p.view.announced.last(), QStringLiteral("Loaded text.txt, 100 characters"));
     p.controller.onTurnPage(PagerController::PageTurn::On);
     QCOMPARE(p.view.text(), QStringLiteral("W001 W002 W0"));
     QCOMPARE(p.view.announced.last(), wordsSaid(1, 2));
