@@ -34,13 +34,17 @@ set(READING_AIDS_UNSCALED
     QT_SCALE_FACTOR=unset: QT_SCREEN_SCALE_FACTORS=unset: QT_AUTO_SCREEN_SCALE_FACTOR=unset:
     QT_ENABLE_HIGHDPI_SCALING=unset: QT_SCALE_FACTOR_ROUNDING_POLICY=unset: QT_FONT_DPI=unset:)
 
-# An empty home of each test's own, made when configuring: Qt's File Open window keeps its last
-# folder in ~/.config/QtProject.conf, which would otherwise be the user's, and shared by every
-# test and every build running at the same time.
+# An empty home of the test `name`'s own, given in `out` as the environment that points at it: Qt's
+# File Open window keeps its last folder in ~/.config/QtProject.conf, which would otherwise be the
+# user's, and shared by every test and every build running at the same time. The home is emptied
+# before every run of the test, by a test of its own that CTest runs first (a fixture), so that
+# nothing one run left (settings, places, locks) reaches the next.
 function(reading_aids_test_home name out)
     set(home ${CMAKE_BINARY_DIR}/test-home/${name})
-    file(REMOVE_RECURSE ${home})
-    file(MAKE_DIRECTORY ${home})
+    add_test(NAME ${name}.home
+             COMMAND ${CMAKE_COMMAND} -DHOME=${home} -P ${PROJECT_SOURCE_DIR}/cmake/FreshHome.cmake)
+    set_tests_properties(${name}.home PROPERTIES FIXTURES_SETUP ${name}.home)
+    set_tests_properties(${name} PROPERTIES FIXTURES_REQUIRED ${name}.home)
     set(${out} "HOME=${home};XDG_CONFIG_HOME=${home}/.config;XDG_DATA_HOME=${home}/.local/share;XDG_STATE_HOME=${home}/.local/state;XDG_CACHE_HOME=${home}/.cache" PARENT_SCOPE)
 endfunction()
 

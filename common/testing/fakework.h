@@ -18,8 +18,9 @@ public:
     }
 };
 
-// Holds every work until the test lets it run: a load stays under way for as long as the test
-// looks at what happens meanwhile.
+// Holds every work until the test lets it run, and then its end until the test lets that come: a
+// load stays under way for as long as the test looks at what happens meanwhile, and a work done
+// may wait with its end queued, as on the event loop of a busy window.
 class HeldWork final : public WorkRunner
 {
 public:
@@ -28,20 +29,34 @@ public:
         m_held.append({ std::move(work), std::move(done) });
     }
 
-    qsizetype held() const { return m_held.size(); }
-    // Runs the first held work and its end, as the event loop would once it is done.
-    void finishNext()
+    // Works not yet run, and ends not yet come (of works run or not).
+    qsizetype held() const { return m_held.size() + m_ran.size(); }
+    qsizetype unrun() const { return m_held.size(); }
+    // Runs the first held work, its pieces through `forEach`; its end waits for deliverNext().
+    void runNext(const ForEach &forEach = oneAfterAnother)
     {
         auto [work, done] = m_held.takeFirst();
-        work(oneAfterAnother);
-        done();
+        work(forEach);
+        m_ran.append(std::move(done));
+    }
+    // The end of the first work that has run, as the event loop would hand it on.
+    void deliverNext() { m_ran.takeFirst()(); }
+    // Runs the first held work and its end, as the event loop would once it is done.
+    void finishNext(const ForEach &forEach = oneAfterAnother)
+    {
+        if (m_ran.isEmpty())
+            runNext(forEach);
+        deliverNext();
     }
     void finishAll()
     {
+        while (!m_ran.isEmpty())
+            deliverNext();
         while (!m_held.isEmpty())
             finishNext();
     }
 
 private:
     QList<std::pair<std::function<void(const ForEach &)>, std::function<void()>>> m_held;
+    QList<std::function<void()>> m_ran;
 };

@@ -3,6 +3,7 @@
 #include "opening/threadedwork.h"
 #include "runtime/work.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -16,14 +17,26 @@ public:
     // Runs the work it is given, on the work's thread; unset, the work just runs.
     std::function<void(const std::function<void()> &work)> around;
 
+    // How many times the works walked through pieces (each block decoded, each indexing), and
+    // how many works have come to their end, on their thread: a work that sees its cancel at
+    // once walks through none.
+    std::atomic<int> walks = 0;
+    std::atomic<int> ended = 0;
+
     void start(std::function<void(const ForEach &)> work, std::function<void()> done) override
     {
         m_threads.start(
-            [around = around, work = std::move(work)](const ForEach &forEach) {
+            [this, around = around, work = std::move(work)](const ForEach &forEach) {
+                const ForEach counted
+                    = [&](qsizetype count, const std::function<void(qsizetype)> &job) {
+                          ++walks;
+                          forEach(count, job);
+                      };
                 if (around)
-                    around([&] { work(forEach); });
+                    around([&] { work(counted); });
                 else
-                    work(forEach);
+                    work(counted);
+                ++ended;
             },
             std::move(done));
     }

@@ -1,10 +1,29 @@
 #include "files/fileloading.h"
 
 #include "files/droppedfiles.h"
+#include "files/filenames.h"
 
 #include <QScopedValueRollback>
 
 #include <new>
+#include <sys/stat.h>
+#include <utility>
+
+namespace {
+
+// Which file the name leads to: one put in its place has another, whatever its size and time.
+std::pair<dev_t, ino_t> identityOf(const QString &path)
+{
+    struct stat there
+    {
+    };
+    const std::optional<QByteArray> native = fileNameBytes(path);
+    if (!native || ::stat(native->constData(), &there) != 0)
+        return {};
+    return { there.st_dev, there.st_ino };
+}
+
+} // namespace
 
 struct FileLoading::Job
 {
@@ -62,11 +81,18 @@ void FileLoading::start(const QString &path)
             // Looked at before and after the reading: a file that changed meanwhile is known by
             // neither stamp.
             const FileStamp before = stampOf(path);
+            const auto identity = identityOf(path);
             job->outcome = prepare(path, job->cancelled, forEach);
-            if (job->outcome.isLoaded() && stampOf(path) == before)
+            if (job->outcome.isLoaded()
+                && (stampOf(path) != before || identityOf(path) != identity))
+                job->outcome = PreparedText::failed(changedWhileReadMessage(path));
+            if (job->outcome.isLoaded())
                 job->file = before;
         } catch (const std::bad_alloc &) {
             job->outcome = PreparedText::failedAs(notEnoughMemoryFor(path));
+        } catch (...) {
+            // Anything else thrown ends the load as a failure too: a load never stays under way.
+            job->outcome = PreparedText::failedAs(brokenLoadOf(path));
         }
     };
     auto done = [this, job, path, alive = std::weak_ptr<int>(m_alive)] {

@@ -17,8 +17,9 @@ class FileChooser;
 // How a controller loads a file, whether chosen in the File Open dialog, named on the command
 // line or dropped on the window. A load is a state: the file is read, decoded and prepared off
 // the window's thread by the WorkRunner, and the controller takes the prepared text in one call
-// of `done` on the window's thread, with the stamp of the file it came from (invalid when the
-// file changed while it was read). Nothing on the window's thread waits for a file.
+// of `done` on the window's thread, with the stamp of the file it came from. A file that changed
+// while it was read, and work that threw, end as failures told in `done`. Nothing on the window's
+// thread waits for a file.
 //
 // One load at a time: starting another cancels the one under way, whose outcome then never
 // comes, and the runner ends the old work before it begins the new.

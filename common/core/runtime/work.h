@@ -20,6 +20,18 @@ inline void oneAfterAnother(qsizetype count, const std::function<void(qsizetype)
         job(i);
 }
 
+// `forEach` with every job that has not begun when `cancel` is set let go: a long walk through
+// pieces ends within a piece of its cancel, and what it made is then only to be thrown away.
+inline ForEach cancellable(const ForEach &forEach, const CancelFlag &cancel)
+{
+    return [&forEach, &cancel](qsizetype count, const std::function<void(qsizetype)> &job) {
+        forEach(count, [&](qsizetype i) {
+            if (!cancel.load(std::memory_order_relaxed))
+                job(i);
+        });
+    };
+}
+
 // How a controller has its loads run off the window's thread. The window gives it one that uses
 // the machine's cores; tests give one that runs the work at once, or holds it until told.
 class WorkRunner
@@ -30,6 +42,7 @@ public:
     // Runs `work` and then, on the thread that called start and from its event loop, `done`.
     // Returns at once. Works run one at a time, in the order they were started, so that a load
     // replaced by another has ended before the next begins. `work` is handed the way to spread
-    // its pieces over the cores.
+    // its pieces over the cores. `done` comes whatever the work throws, which the work should catch
+    // itself to tell what it was.
     virtual void start(std::function<void(const ForEach &)> work, std::function<void()> done) = 0;
 };

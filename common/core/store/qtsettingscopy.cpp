@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QLockFile>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -27,6 +29,7 @@ struct Copy
     std::unique_ptr<QTemporaryDir> folder;
     std::optional<QByteArray> taken; // the user's file as it was read, if it was
     bool mayGoBack = false; // a regular file read whole was there, or nothing
+    FileWrites *writes = nullptr;
 };
 
 Copy &theCopy()
@@ -38,6 +41,66 @@ Copy &theCopy()
 QString configFolder()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+}
+
+// A settings file of Qt's holding `bytes`, at `path` in the copy's folder; none for no bytes.
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+}
+
+// Every value Qt set in `now` that differs from what it read, `was`, with a null for each value
+// it removed.
+QMap<QString, QVariant> changesBetween(const QSettings &was, const QSettings &now)
+{
+    QMap<QString, QVariant> changes;
+    const QStringList before = was.allKeys();
+    const QStringList after = now.allKeys();
+    for (const QString &key : after) {
+        const QVariant value = now.value(key);
+        if (!was.contains(key) || was.value(key) != value)
+            changes.insert(key, value);
+    }
+    for (const QString &key : before) {
+        if (!now.contains(key))
+            changes.insert(key, QVariant());
+    }
+    return changes;
+}
+
+// Writes `changes` into the user's file as it is now, under the lock QSettings takes for it, so
+// that what other Qt programs wrote there meanwhile stays.
+void writeBack(const Copy &copy, const QMap<QString, QVariant> &changes)
+{
+    const QString user = QtSettingsCopy::userFile();
+    QLockFile lock(lockFileOf(user));
+    lock.setStaleLockTime(LOCK_STALE_MS);
+    if (!makeFolderOf(user) || !copy.writes->lock(lock))
+        return;
+    mode_t kind = 0;
+    const std::optional<QByteArray> there = readRegularFile(user, kMaxBytes, &kind);
+    if (kind != 0 && !there)
+        return;
+    copy.writes->betweenReadAndWrite();
+    const QString merged = copy.folder->filePath(QStringLiteral("merged.conf"));
+    if (!writeFile(merged, there.value_or(QByteArray())))
+        return;
+    {
+        QSettings settings(merged, QSettings::IniFormat);
+        for (auto at = changes.cbegin(); at != changes.cend(); ++at) {
+            if (at->isValid())
+                settings.setValue(at.key(), *at);
+            else
+                settings.remove(at.key());
+        }
+        settings.sync();
+        if (settings.status() != QSettings::NoError)
+            return;
+    }
+    const std::optional<QByteArray> bytes = readRegularFile(merged, kMaxBytes, &kind);
+    if (bytes && bytes != there)
+        replaceRegularFile(user, *bytes, *copy.writes);
 }
 
 // Where Qt's settings of the user's own (QSettings::UserScope) are kept.
@@ -64,11 +127,12 @@ QString QtSettingsCopy::copyFile()
     return copy.folder->filePath(QLatin1String(kFileName));
 }
 
-QtSettingsCopy::QtSettingsCopy()
+QtSettingsCopy::QtSettingsCopy(FileWrites &writes)
 {
     Copy &copy = theCopy();
     if (copy.users++ > 0)
         return;
+    copy.writes = &writes;
     mode_t kind = 0;
     copy.taken = readRegularFile(userFile(), kMaxBytes, &kind);
     copy.mayGoBack = kind == 0 || copy.taken.has_value();
@@ -92,11 +156,17 @@ QtSettingsCopy::~QtSettingsCopy()
     if (--copy.users > 0)
         return;
     if (copy.mayGoBack && copy.folder->isValid()) {
-        QFile file(copy.folder->filePath(QLatin1String(kFileName)));
-        if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray written = file.readAll();
-            if (written != copy.taken.value_or(QByteArray()))
-                replaceRegularFile(userFile(), written);
+        const QString taken = copy.folder->filePath(QStringLiteral("taken.conf"));
+        if (writeFile(taken, copy.taken.value_or(QByteArray()))) {
+            QMap<QString, QVariant> changes;
+            {
+                const QSettings was(taken, QSettings::IniFormat);
+                const QSettings now(
+                    copy.folder->filePath(QLatin1String(kFileName)), QSettings::IniFormat);
+                changes = changesBetween(was, now);
+            }
+            if (!changes.isEmpty())
+                writeBack(copy, changes);
         }
     }
     pointQtAt(configFolder());

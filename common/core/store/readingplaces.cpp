@@ -155,24 +155,28 @@ void ReadingPlaces::remember(const FileStamp &file, qsizetype place)
 {
     if (!file.isValid())
         return;
-    Table table = parse(m_state.values());
-    const bool ours = !table.salt.isEmpty();
-    if (!ours)
-        table.salt = randomSalt();
-    const QString digest = digestOf(table.salt, file);
-    const auto at = table.places.find(digest);
-    qint64 latest = 0;
-    for (const Place &p : std::as_const(table.places))
-        latest = std::max(latest, p.read);
-    if (place <= 1) {
-        if (at == table.places.end())
-            return;
-        table.places.erase(at);
-    } else {
-        if (ours && at != table.places.end() && at->place == place && at->read == latest)
-            return;
-        table.places.insert(digest, { latest + 1, place });
-    }
-    renumber(table, MAX_FILES);
-    m_state.replaceValues(written(table));
+    // On the table as it is when written, so that a place another copy of the program kept
+    // meanwhile stays.
+    m_state.update([&file, place](const KeyValueStore::Values &stored) {
+        Table table = parse(stored);
+        const bool ours = !table.salt.isEmpty();
+        if (!ours)
+            table.salt = randomSalt();
+        const QString digest = digestOf(table.salt, file);
+        const auto at = table.places.find(digest);
+        qint64 latest = 0;
+        for (const Place &p : std::as_const(table.places))
+            latest = std::max(latest, p.read);
+        if (place <= 1) {
+            if (at == table.places.end())
+                return stored;
+            table.places.erase(at);
+        } else {
+            if (ours && at != table.places.end() && at->place == place && at->read == latest)
+                return stored;
+            table.places.insert(digest, { latest + 1, place });
+        }
+        renumber(table, MAX_FILES);
+        return written(table);
+    });
 }

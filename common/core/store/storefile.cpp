@@ -1,10 +1,12 @@
 #include "store/storefile.h"
 
-#include "store/regularfile.h"
-
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
+#include <QLockFile>
 #include <QStandardPaths>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -15,9 +17,9 @@ constexpr qsizetype kMaxBytes = 1 << 20;
 // The keys and values of the [General] group, as QSettings writes them: `key=value` lines,
 // blanks around either ignored. Lines of other groups, and any line that is neither a group nor
 // a value, are passed over; a group left unclosed means the file is not one of ours.
-QMap<QString, QString> parse(const QByteArray &bytes)
+KeyValueStore::Values parse(const QByteArray &bytes)
 {
-    QMap<QString, QString> values;
+    KeyValueStore::Values values;
     QString group = QLatin1String(kGeneral);
     for (const QByteArray &raw : bytes.split('\n')) {
         const QString line = QString::fromUtf8(raw).trimmed();
@@ -33,6 +35,14 @@ QMap<QString, QString> parse(const QByteArray &bytes)
         values.insert(line.first(equals).trimmed(), line.sliced(equals + 1).trimmed());
     }
     return values;
+}
+
+QByteArray text(const KeyValueStore::Values &values)
+{
+    QByteArray text = QByteArrayLiteral("[General]\n");
+    for (auto at = values.cbegin(); at != values.cend(); ++at)
+        text += at.key().toUtf8() + '=' + at.value().toUtf8() + '\n';
+    return text;
 }
 
 QString configFolder()
@@ -56,53 +66,107 @@ QString fileIn(const QString &folder, const QString &application, const char *ex
         + application + QLatin1String(extension);
 }
 
+QString lockFailure(QLockFile::LockError error)
+{
+    switch (error) {
+    case QLockFile::LockFailedError:
+        return QCoreApplication::translate("store", "another program kept it locked");
+    case QLockFile::PermissionError:
+        return QCoreApplication::translate("store", "its folder cannot be written");
+    default:
+        return QCoreApplication::translate("store", "its lock cannot be taken");
+    }
+}
+
 } // namespace
 
-StoreFile::StoreFile(QString path) : m_path(std::move(path)) { }
-
-StoreFile StoreFile::settings(const QString &application)
+StoreFile::StoreFile(QString path, Privacy privacy, FileWrites &writes)
+    : m_path(std::move(path)), m_privacy(privacy), m_writes(&writes)
 {
-    return StoreFile(fileIn(configFolder(), application, ".conf"));
 }
 
-StoreFile StoreFile::state(const QString &application)
+StoreFile StoreFile::settings(const QString &application, FileWrites &writes)
 {
-    return StoreFile(fileIn(stateFolder(), application, ".state"));
+    return StoreFile(fileIn(configFolder(), application, ".conf"), Privacy::Settings, writes);
 }
 
-QMap<QString, QString> StoreFile::read() const
+StoreFile StoreFile::state(const QString &application, FileWrites &writes)
+{
+    return StoreFile(fileIn(stateFolder(), application, ".state"), Privacy::Private, writes);
+}
+
+KeyValueStore::Values StoreFile::read() const
 {
     mode_t kind = 0;
-    return parse(readRegularFile(m_path, kMaxBytes, &kind).value_or(QByteArray()));
+    mode_t permissions = 0;
+    const std::optional<QByteArray> bytes = readRegularFile(m_path, kMaxBytes, &kind, &permissions);
+    // What others could read or change is no secret of the user's, nor to be trusted.
+    if (!bytes || (m_privacy == Privacy::Private && (permissions & (S_IRWXG | S_IRWXO)) != 0))
+        return {};
+    return parse(*bytes);
 }
 
 QString StoreFile::value(const QString &key) const
 {
-    return read().value(key);
+    return values().value(key);
 }
 
 void StoreFile::setValue(const QString &key, const QString &value)
 {
-    QMap<QString, QString> values = read();
-    values.insert(key, value);
-    write(values);
+    m_unkept.insert(key, value);
+    if (write([this](const Values &stored) {
+            Values values = stored;
+            values.insert(m_unkept);
+            return values;
+        }))
+        m_unkept.clear();
 }
 
-QMap<QString, QString> StoreFile::values() const
+KeyValueStore::Values StoreFile::values() const
 {
-    return read();
+    if (!m_read)
+        m_read = read();
+    return *m_read;
 }
 
-void StoreFile::replaceValues(const QMap<QString, QString> &values)
+void StoreFile::replaceValues(const Values &values)
 {
-    write(values);
+    m_unkept.clear();
+    write([&values](const Values &) { return values; });
 }
 
-void StoreFile::write(const QMap<QString, QString> &values) const
+void StoreFile::update(const Change &change)
 {
-    QByteArray text = QByteArrayLiteral("[General]\n");
-    for (auto at = values.cbegin(); at != values.cend(); ++at)
-        text += at.key().toUtf8() + '=' + at.value().toUtf8() + '\n';
-    // Not over a FIFO, a folder or a device.
-    replaceRegularFile(m_path, text);
+    m_unkept.clear();
+    write(change);
+}
+
+bool StoreFile::write(const Change &change)
+{
+    QString why;
+    bool written = false;
+    if (makeFolderOf(m_path)) {
+        QLockFile lock(lockFileOf(m_path));
+        lock.setStaleLockTime(LOCK_STALE_MS);
+        if (m_writes->lock(lock)) {
+            m_read = read();
+            m_writes->betweenReadAndWrite();
+            const Values changed = change(*m_read);
+            written
+                = changed == *m_read || replaceRegularFile(m_path, text(changed), *m_writes, &why);
+            if (written)
+                m_read = changed;
+        } else {
+            why = lockFailure(lock.error());
+        }
+    } else {
+        why = QCoreApplication::translate("store", "its folder cannot be made");
+    }
+    if (!written && m_tell && !m_told) {
+        m_told = true;
+        m_tell(QCoreApplication::translate(
+            "store", "Settings could not be saved: %1. Changes last until the program closes.")
+                   .arg(why));
+    }
+    return written;
 }

@@ -15,6 +15,8 @@ private Q_SLOTS:
     void capitalsOfAFileInBlocks_data() { capitalsInPieces_data(); }
     void capitalsOfAFileInBlocks();
     void countedTextOfAFile();
+    void cancelledAnywhereIsNeverLoaded_data();
+    void cancelledAnywhereIsNeverLoaded();
 };
 
 void tst_PreparedText::capitalsInPieces_data()
@@ -82,6 +84,47 @@ void tst_PreparedText::countedTextOfAFile()
     const CancelFlag cancelled = true;
     QCOMPARE(readCountedText(path, cancelled, oneAfterAnother).status(),
         PreparedText::Status::Cancelled);
+}
+
+void tst_PreparedText::cancelledAnywhereIsNeverLoaded_data()
+{
+    QTest::addColumn<bool>("capitals");
+    QTest::newRow("counted text") << false;
+    QTest::newRow("capitals, in blocks") << true;
+}
+
+void tst_PreparedText::cancelledAnywhereIsNeverLoaded()
+{
+    // The cancel comes in each walk through pieces in turn: the decoding of every block, the
+    // capitals made of it and put in place, the last block's, and the indexing after them.
+    QFETCH(bool, capitals);
+    TempFiles files;
+    const QString path
+        = files.write(QStringLiteral("text.txt"), QByteArray("stra\u00C3\u009Fe\n").repeated(40));
+    const auto prepare = [&](const CancelFlag &cancel, const ForEach &forEach) {
+        return capitals ? readCapitals(path, QLocale(QStringLiteral("de_DE")), cancel, forEach, 64)
+                        : readCountedText(path, cancel, forEach);
+    };
+    int walks = 0;
+    const ForEach counting = [&](qsizetype count, const std::function<void(qsizetype)> &job) {
+        ++walks;
+        oneAfterAnother(count, job);
+    };
+    const CancelFlag wanted = false;
+    QVERIFY(prepare(wanted, counting).isLoaded());
+    QVERIFY(walks >= (capitals ? 6 : 2));
+    for (int at = 1; at <= walks; ++at) {
+        CancelFlag cancel = false;
+        int walk = 0;
+        const ForEach cancelling = [&](qsizetype count, const std::function<void(qsizetype)> &job) {
+            if (++walk == at)
+                cancel = true;
+            oneAfterAnother(count, job);
+        };
+        const PreparedText outcome = prepare(cancel, cancelling);
+        QVERIFY2(outcome.status() == PreparedText::Status::Cancelled,
+            qPrintable(QStringLiteral("cancelled in walk %1 of %2").arg(at).arg(walks)));
+    }
 }
 
 QTEST_APPLESS_MAIN(tst_PreparedText)

@@ -1,9 +1,12 @@
 #include "store/qtsettingscopy.h"
+#include "store/regularfile.h"
+#include "testing/faultywrites.h"
 #include "testing/hostilefiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +31,11 @@ private Q_SLOTS:
     void sharedWhileMoreThanOneLives();
     void notAFile_data();
     void notAFile();
+    void onlyWhatQtChangedGoesBack();
+    void writtenBackUnderQtsLock();
+    void aFailedWriteBackChangesNothing_data();
+    void aFailedWriteBackChangesNothing();
+    void aFullDisk();
 
 private:
     QString userFile() const { return m_config.filePath(QStringLiteral("QtProject.conf")); }
@@ -194,6 +202,95 @@ void tst_QtSettingsCopy::notAFile()
     QCOMPARE(::lstat(native.constData(), &after), 0);
     QCOMPARE(after.st_ino, before.st_ino);
     QCOMPARE(after.st_mode, before.st_mode);
+}
+
+void tst_QtSettingsCopy::onlyWhatQtChangedGoesBack()
+{
+    writeUserFile("[FileDialog]\nlastVisited=file:///home/reader\nviewMode=Detail\n");
+    {
+        const QtSettingsCopy copy;
+        setLastVisited(QStringLiteral("file:///home/reader/letters"));
+        // Meanwhile another Qt program changes the file: its values stay, Qt's come back.
+        writeUserFile("[FileDialog]\nlastVisited=file:///home/reader\nviewMode=List\n\n"
+                      "[Other]\nkept=yes\n");
+    }
+    const QSettings user(userFile(), QSettings::IniFormat);
+    QCOMPARE(user.value(QStringLiteral("FileDialog/lastVisited")).toString(),
+        QStringLiteral("file:///home/reader/letters"));
+    QCOMPARE(user.value(QStringLiteral("FileDialog/viewMode")).toString(), QStringLiteral("List"));
+    QCOMPARE(user.value(QStringLiteral("Other/kept")).toString(), QStringLiteral("yes"));
+}
+
+void tst_QtSettingsCopy::writtenBackUnderQtsLock()
+{
+    writeUserFile("[FileDialog]\nlastVisited=file:///home/reader\n");
+    // Another Qt program writing the file as QSettings does: under the lock beside it, having
+    // read it, writing what it read with its own change.
+    std::binary_semaphore letGo { 0 };
+    std::atomic<bool> holding = false;
+    std::thread other([&] {
+        QLockFile lock(userFile() + QStringLiteral(".lock"));
+        QVERIFY(lock.lock());
+        const QByteArray read = userBytes();
+        holding = true;
+        letGo.acquire();
+        replaceRegularFile(userFile(), read + "\n[Other]\nkept=yes\n");
+    });
+    QTRY_VERIFY(holding);
+    FaultyWrites writes;
+    std::optional<QtSettingsCopy> copy(std::in_place, writes);
+    setLastVisited(QStringLiteral("file:///home/reader/letters"));
+    std::atomic<bool> wentBack = false;
+    std::thread closing([&] {
+        copy.reset();
+        wentBack = true;
+    });
+    // A write back that took no lock, or another, is done by now, and the other writes over it.
+    QTRY_VERIFY(writes.atLock || wentBack);
+    letGo.release();
+    other.join();
+    closing.join();
+    const QSettings user(userFile(), QSettings::IniFormat);
+    QCOMPARE(user.value(QStringLiteral("FileDialog/lastVisited")).toString(),
+        QStringLiteral("file:///home/reader/letters"));
+    QCOMPARE(user.value(QStringLiteral("Other/kept")).toString(), QStringLiteral("yes"));
+}
+
+void tst_QtSettingsCopy::aFailedWriteBackChangesNothing_data()
+{
+    faultywrites::addSteps();
+}
+
+void tst_QtSettingsCopy::aFailedWriteBackChangesNothing()
+{
+    QFETCH(QString, step);
+    const QByteArray before = "[FileDialog]\nlastVisited=file:///home/reader\n";
+    writeUserFile(before);
+    FaultyWrites writes;
+    writes.failing = step;
+    {
+        const QtSettingsCopy copy(writes);
+        setLastVisited(QStringLiteral("file:///home/reader/letters"));
+    }
+    QCOMPARE(userBytes(), before);
+    QCOMPARE(QDir(m_config.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        QStringList { "QtProject.conf" });
+}
+
+void tst_QtSettingsCopy::aFullDisk()
+{
+    const SmallDisk disk(m_config.path());
+    if (!disk.isMounted())
+        QSKIP("a file system of the test's own can be mounted only by root, where the machine "
+              "lets it");
+    const QByteArray before = "[FileDialog]\nlastVisited=file:///home/reader\n";
+    writeUserFile(before);
+    disk.fill();
+    {
+        const QtSettingsCopy copy;
+        setLastVisited(QStringLiteral("file:///home/reader/") + QString(2000, u'x'));
+    }
+    QCOMPARE(userBytes(), before);
 }
 
 QTEST_GUILESS_MAIN(tst_QtSettingsCopy)

@@ -1,12 +1,15 @@
 #include "files/filestamp.h"
 #include "store/readingplaces.h"
 #include "store/storefile.h"
+#include "testing/faultywrites.h"
 #include "testing/hostilefiles.h"
+#include "testing/statefiles.h"
 #include "testing/tempfiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,6 +42,13 @@ private Q_SLOTS:
     void notAFile();
     void readOnlyFolder_data();
     void readOnlyFolder();
+    void aFailedWriteChangesNothing_data();
+    void aFailedWriteChangesNothing();
+    void twoCopiesKeepEveryPlace_data();
+    void twoCopiesKeepEveryPlace();
+    void readableByOthersIsForgotten();
+    void severalProgramsClosingTogether_data();
+    void severalProgramsClosingTogether();
 
 private:
     QString stateFile() const
@@ -367,7 +377,7 @@ void tst_ReadingPlaces::notAFile_data()
     // Opened the usual way, a FIFO without a writer would keep the program from starting.
     QTest::newRow("a FIFO") << "FIFO";
     QTest::newRow("a link to a FIFO") << "link to FIFO";
-    QTest::newRow("a link to a device") << "device";
+    QTest::newRow("a link to a socket of its own") << "socket";
 }
 
 void tst_ReadingPlaces::notAFile()
@@ -384,7 +394,9 @@ void tst_ReadingPlaces::notAFile()
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         QVERIFY(QFile::link(fifo, stateFile()));
     } else {
-        QVERIFY(QFile::link(QStringLiteral("/dev/null"), stateFile()));
+        const QString socket = m_files->path(QStringLiteral("socket"));
+        statefiles::makeSocket(socket);
+        QVERIFY(QFile::link(socket, stateFile()));
     }
     struct stat before
     {
@@ -421,7 +433,9 @@ void tst_ReadingPlaces::readOnlyFolder()
     if (stateThere) {
         StoreFile state = StoreFile::state(QStringLiteral("Marquo"));
         ReadingPlaces(state).remember(a, 2100);
-        ::chmod(QFile::encodeName(stateFile()).constData(), 0644);
+        // The reader's own, as written; as root the reader is nobody (below).
+        if (::geteuid() == 0)
+            QCOMPARE(::chown(QFile::encodeName(stateFile()).constData(), 65534, 65534), 0);
     }
     // Read-only for the one who runs the program; root writes anywhere, so as root the test
     // looks as an ordinary user would.
@@ -447,6 +461,156 @@ void tst_ReadingPlaces::readOnlyFolder()
     QCOMPARE(QDir(m_state.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
         stateThere ? QStringList { QStringLiteral("readingaids") } : QStringList());
     verifyZoomKept();
+}
+
+void tst_ReadingPlaces::aFailedWriteChangesNothing_data()
+{
+    faultywrites::addSteps();
+}
+
+void tst_ReadingPlaces::aFailedWriteChangesNothing()
+{
+    QFETCH(QString, step);
+    const FileStamp a = read(QStringLiteral("a.txt")), b = read(QStringLiteral("b.txt"));
+    {
+        StoreFile state = StoreFile::state(QStringLiteral("Marquo"));
+        ReadingPlaces(state).remember(a, 2100);
+    }
+    const QByteArray before = stateBytes();
+    const ino_t inode = stateInode();
+    FaultyWrites writes;
+    writes.failing = step;
+    StoreFile state = StoreFile::state(QStringLiteral("Marquo"), writes);
+    ReadingPlaces places(state);
+    places.remember(a, 3000);
+    places.remember(b, 40);
+    QCOMPARE(stateBytes(), before);
+    QCOMPARE(stateInode(), inode);
+    QCOMPARE(QDir(QFileInfo(stateFile()).path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        QStringList { QStringLiteral("Marquo.state") });
+    QCOMPARE(places.placeOf(a), 2100);
+    QCOMPARE(places.placeOf(b), 0);
+    verifyZoomKept();
+}
+
+void tst_ReadingPlaces::twoCopiesKeepEveryPlace_data()
+{
+    QTest::addColumn<bool>("oneKept"); // a place kept before either copy started
+    QTest::newRow("from no place kept") << false;
+    QTest::newRow("from one place kept") << true;
+}
+
+void tst_ReadingPlaces::twoCopiesKeepEveryPlace()
+{
+    QFETCH(bool, oneKept);
+    const FileStamp a = read(QStringLiteral("a.txt")), b = read(QStringLiteral("b.txt")),
+                    c = read(QStringLiteral("c.txt"));
+    if (oneKept) {
+        StoreFile state = StoreFile::state(QStringLiteral("Marquo"));
+        ReadingPlaces(state).remember(c, 9);
+    }
+    // Two windows on two books, closing together: each read the state when its book came.
+    FaultyWrites firstWrites, secondWrites;
+    StoreFile firstState = StoreFile::state(QStringLiteral("Marquo"), firstWrites);
+    StoreFile secondState = StoreFile::state(QStringLiteral("Marquo"), secondWrites);
+    ReadingPlaces first(firstState), second(secondState);
+    QCOMPARE(first.placeOf(a), 0);
+    QCOMPARE(second.placeOf(b), 0);
+    faultywrites::interleave(
+        firstWrites, [&] { first.remember(a, 2100); }, secondWrites,
+        [&] { second.remember(b, 70); });
+    StoreFile state = StoreFile::state(QStringLiteral("Marquo"));
+    const ReadingPlaces nextRun(state);
+    QCOMPARE(nextRun.placeOf(a), 2100);
+    QCOMPARE(nextRun.placeOf(b), 70);
+    QCOMPARE(nextRun.placeOf(c), oneKept ? 9 : 0);
+}
+
+void tst_ReadingPlaces::readableByOthersIsForgotten()
+{
+    const FileStamp a = read(QStringLiteral("a.txt")), b = read(QStringLiteral("b.txt"));
+    {
+        StoreFile state = StoreFile::state(QStringLiteral("Marquo"));
+        ReadingPlaces(state).remember(a, 2100);
+    }
+    const QByteArray native = QFile::encodeName(stateFile());
+    struct stat written
+    {
+    };
+    QCOMPARE(::stat(native.constData(), &written), 0);
+    QCOMPARE(written.st_mode & 07777, mode_t(0600));
+    const QString oldSalt = StoreFile(stateFile()).value(QStringLiteral("salt"));
+    // Whoever could read it could try a file's digest, and so knows the key to it.
+    QCOMPARE(::chmod(native.constData(), 0644), 0);
+    StoreFile state = StoreFile::state(QStringLiteral("Marquo"));
+    ReadingPlaces places(state);
+    QCOMPARE(places.placeOf(a), 0);
+    places.remember(b, 40);
+    QCOMPARE(::stat(native.constData(), &written), 0);
+    QCOMPARE(written.st_mode & 07777, mode_t(0600));
+    const QString newSalt = StoreFile(stateFile()).value(QStringLiteral("salt"));
+    QVERIFY(!newSalt.isEmpty() && newSalt != oldSalt);
+    QCOMPARE(places.placeOf(a), 0);
+    QCOMPARE(places.placeOf(b), 40);
+    verifyZoomKept();
+}
+
+void tst_ReadingPlaces::severalProgramsClosingTogether_data()
+{
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("oneKept"); // a place kept before they started
+    QTest::newRow("two, from no place kept") << 2 << false;
+    QTest::newRow("two, from one place kept") << 2 << true;
+    QTest::newRow("four, from one place kept") << 4 << true;
+}
+
+void tst_ReadingPlaces::severalProgramsClosingTogether()
+{
+    QFETCH(int, copies);
+    QFETCH(bool, oneKept);
+    QList<FileStamp> books;
+    for (int i = 0; i < copies; ++i)
+        books.append(read(QStringLiteral("book %1.txt").arg(i), QByteArray::number(i)));
+    const FileStamp kept = read(QStringLiteral("kept.txt"));
+    const auto keyOf = [](int i) {
+        return QStringLiteral("key%1").arg(i);
+    };
+    // Real processes, each on a book of its own, told to close at once, a few rounds over.
+    for (int round = 0; round < 4; ++round) {
+        QFile::remove(stateFile());
+        if (oneKept) {
+            StoreFile state = StoreFile::state(QStringLiteral("Marquo"));
+            ReadingPlaces(state).remember(kept, 9);
+        }
+        std::vector<std::unique_ptr<QProcess>> writers;
+        for (int i = 0; i < copies; ++i) {
+            auto &writer = writers.emplace_back(std::make_unique<QProcess>());
+            writer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            writer->start(QStringLiteral(STORE_WRITER),
+                { QStringLiteral("Marquo"), books[i].canonicalPath,
+                    QString::number(100 + 10 * round + i), keyOf(i), QString::number(round) });
+        }
+        for (auto &writer : writers) {
+            while (!writer->canReadLine())
+                QVERIFY2(writer->waitForReadyRead(30'000), "the writer never said it was ready");
+            QCOMPARE(writer->readLine(), QByteArray("ready\n"));
+        }
+        for (auto &writer : writers)
+            writer->write("go\n");
+        for (auto &writer : writers) {
+            QVERIFY(writer->waitForFinished(30'000));
+            QCOMPARE(writer->exitCode(), 0);
+        }
+        StoreFile state = StoreFile::state(QStringLiteral("Marquo"));
+        const ReadingPlaces nextRun(state);
+        const StoreFile settings = StoreFile::settings(QStringLiteral("Marquo"));
+        for (int i = 0; i < copies; ++i) {
+            QCOMPARE(nextRun.placeOf(books[i]), 100 + 10 * round + i);
+            QCOMPARE(settings.value(keyOf(i)), QString::number(round));
+        }
+        QCOMPARE(nextRun.placeOf(kept), oneKept ? 9 : 0);
+        verifyZoomKept();
+    }
 }
 
 QTEST_APPLESS_MAIN(tst_ReadingPlaces)

@@ -1,4 +1,7 @@
+#include "store/readingplaces.h"
 #include "store/storefile.h"
+#include "testing/faultywrites.h"
+#include "testing/statefiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,6 +34,13 @@ private Q_SLOTS:
     void brokenFiles();
     void notAFile_data();
     void notAFile();
+    void aFailedWriteChangesNothing_data();
+    void aFailedWriteChangesNothing();
+    void aFullDisk();
+    void twoWriters_data();
+    void twoWriters();
+    void theUsersAlone_data();
+    void theUsersAlone();
 
 private:
     QString file(const QString &application) const
@@ -41,6 +51,24 @@ private:
     {
         QFile f(file(application));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static ino_t inodeOf(const QString &path)
+    {
+        struct stat there
+        {
+        };
+        return ::stat(QFile::encodeName(path).constData(), &there) == 0 ? there.st_ino : 0;
+    }
+    static mode_t modeOf(const QString &path)
+    {
+        struct stat there
+        {
+        };
+        return ::stat(QFile::encodeName(path).constData(), &there) == 0 ? there.st_mode & 07777 : 0;
+    }
+    static QStringList entriesOf(const QString &folder)
+    {
+        return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
     }
 
     QTemporaryDir m_config;
@@ -195,8 +223,9 @@ void tst_StoreFile::notAFile_data()
     // Opened the usual way, a FIFO without a writer would keep the program from starting.
     QTest::newRow("a FIFO") << "fifo";
     QTest::newRow("a link to a FIFO") << "link";
-    // Opening a device can do something of its own, such as rewinding a tape.
-    QTest::newRow("a link to a device") << "device";
+    // Neither a file nor a folder, as a device is; opening a device can do something of its own,
+    // such as rewinding a tape. Of the test's own: a slip must never reach the machine's.
+    QTest::newRow("a link to a socket") << "socket";
 }
 
 void tst_StoreFile::notAFile()
@@ -208,8 +237,10 @@ void tst_StoreFile::notAFile()
         QVERIFY(QDir().mkpath(path));
     } else if (kind == QLatin1String("fifo")) {
         QCOMPARE(::mkfifo(native.constData(), 0600), 0);
-    } else if (kind == QLatin1String("device")) {
-        QVERIFY(QFile::link(QStringLiteral("/dev/null"), path));
+    } else if (kind == QLatin1String("socket")) {
+        const QString socket = m_config.filePath(QStringLiteral("socket"));
+        statefiles::makeSocket(socket);
+        QVERIFY(QFile::link(socket, path));
     } else {
         const QString fifo = m_config.filePath(QStringLiteral("fifo"));
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
@@ -236,6 +267,167 @@ void tst_StoreFile::notAFile()
     QCOMPARE(after.isDir(), before.isDir());
     QCOMPARE(after.isSymLink(), before.isSymLink());
     QVERIFY(!after.isFile());
+}
+
+void tst_StoreFile::aFailedWriteChangesNothing_data()
+{
+    faultywrites::addSteps();
+}
+
+void tst_StoreFile::aFailedWriteChangesNothing()
+{
+    QFETCH(QString, step);
+    StoreFile::settings(QStringLiteral("Marquo"))
+        .setValue(QStringLiteral("zoom"), QStringLiteral("150"));
+    const QString path = file(QStringLiteral("Marquo"));
+    const QByteArray before = contents(QStringLiteral("Marquo"));
+    const ino_t inode = inodeOf(path);
+
+    FaultyWrites writes;
+    writes.failing = step;
+    StoreFile store = StoreFile::settings(QStringLiteral("Marquo"), writes);
+    QStringList told;
+    store.whenNotKept([&told](const QString &words) { told.append(words); });
+    store.setValue(QStringLiteral("zoom"), QStringLiteral("200"));
+    store.setValue(QStringLiteral("colours"), QStringLiteral("light-on-dark"));
+    // The old file, byte for byte, and nothing beside it: no new file, no lock.
+    QCOMPARE(contents(QStringLiteral("Marquo")), before);
+    QCOMPARE(inodeOf(path), inode);
+    QCOMPARE(entriesOf(QFileInfo(path).path()), QStringList { "Marquo.conf" });
+    QCOMPARE(store.value(QStringLiteral("zoom")), QStringLiteral("150"));
+    QCOMPARE(StoreFile::settings(QStringLiteral("Marquo")).value(QStringLiteral("zoom")),
+        QStringLiteral("150"));
+    // Told once, with the system's reason, however many values could not be kept.
+    QCOMPARE(told.size(), 1);
+    if (step != QLatin1String("lock"))
+        QVERIFY2(told.first().contains(QString::fromLocal8Bit(std::strerror(ENOSPC))),
+            qPrintable(told.first()));
+
+    // Room again: the next write keeps what the failed ones could not.
+    writes.failing.clear();
+    store.setValue(QStringLiteral("voice"), QStringLiteral("3"));
+    QCOMPARE(contents(QStringLiteral("Marquo")),
+        QByteArray("[General]\ncolours=light-on-dark\nvoice=3\nzoom=200\n"));
+    QCOMPARE(told.size(), 1);
+}
+
+void tst_StoreFile::aFullDisk()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const SmallDisk disk(folder.filePath(QStringLiteral("disk")));
+    if (!disk.isMounted())
+        QSKIP("a file system of the test's own can be mounted only by root, where the machine "
+              "lets it");
+    const QString home = folder.filePath(QStringLiteral("disk"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home));
+    qputenv("XDG_STATE_HOME", QFile::encodeName(home));
+    const auto restore = qScopeGuard([this] {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+        qputenv("XDG_STATE_HOME", QFile::encodeName(m_state.path()));
+    });
+    const FileStamp a { QStringLiteral("/books/a.txt"), 1000, 1'700'000'000 };
+    const FileStamp b { QStringLiteral("/books/b.txt"), 2000, 1'700'000'000 };
+    StoreFile settings = StoreFile::settings(QStringLiteral("Pagrando"));
+    StoreFile state = StoreFile::state(QStringLiteral("Pagrando"));
+    QStringList told;
+    settings.whenNotKept([&told](const QString &words) { told.append(words); });
+    ReadingPlaces places(state);
+    settings.setValue(QStringLiteral("zoom"), QStringLiteral("150"));
+    places.remember(a, 2100);
+    QFile settingsFile(settings.fileName()), stateFile(state.fileName());
+    QVERIFY(settingsFile.open(QIODevice::ReadOnly) && stateFile.open(QIODevice::ReadOnly));
+    const QByteArray settingsBefore = settingsFile.readAll(), stateBefore = stateFile.readAll();
+    settingsFile.close();
+    stateFile.close();
+
+    disk.fill();
+    settings.setValue(QStringLiteral("zoom"), QStringLiteral("200"));
+    places.remember(a, 3000);
+    places.remember(b, 40);
+    QVERIFY(settingsFile.open(QIODevice::ReadOnly) && stateFile.open(QIODevice::ReadOnly));
+    QCOMPARE(settingsFile.readAll(), settingsBefore);
+    QCOMPARE(stateFile.readAll(), stateBefore);
+    QCOMPARE(told.size(), 1);
+    StoreFile nextRun = StoreFile::state(QStringLiteral("Pagrando"));
+    QCOMPARE(ReadingPlaces(nextRun).placeOf(a), 2100);
+}
+
+void tst_StoreFile::twoWriters_data()
+{
+    QTest::addColumn<QString>("secondKey");
+    QTest::addColumn<QByteArray>("kept");
+    QTest::newRow("other keys: both kept")
+        << "colours" << QByteArray("[General]\ncolours=200\nother=1\nzoom=150\n");
+    QTest::newRow("the same key: the later writer's")
+        << "zoom" << QByteArray("[General]\nother=1\nzoom=200\n");
+}
+
+void tst_StoreFile::twoWriters()
+{
+    QFETCH(QString, secondKey);
+    QFETCH(QByteArray, kept);
+    StoreFile::settings(QStringLiteral("Marquo"))
+        .setValue(QStringLiteral("other"), QStringLiteral("1"));
+    // Two windows, each of which read the file when it opened.
+    FaultyWrites firstWrites, secondWrites;
+    StoreFile first = StoreFile::settings(QStringLiteral("Marquo"), firstWrites);
+    StoreFile second = StoreFile::settings(QStringLiteral("Marquo"), secondWrites);
+    QCOMPARE(first.value(QStringLiteral("other")), QStringLiteral("1"));
+    QCOMPARE(second.value(QStringLiteral("other")), QStringLiteral("1"));
+    faultywrites::interleave(
+        firstWrites, [&] { first.setValue(QStringLiteral("zoom"), QStringLiteral("150")); },
+        secondWrites, [&] { second.setValue(secondKey, QStringLiteral("200")); });
+    QCOMPARE(contents(QStringLiteral("Marquo")), kept);
+    QCOMPARE(second.values(), StoreFile::settings(QStringLiteral("Marquo")).values());
+}
+
+void tst_StoreFile::theUsersAlone_data()
+{
+    QTest::addColumn<QString>("store");
+    QTest::addColumn<int>("umask");
+    QTest::addColumn<bool>("fileThere"); // a file others may read is there beforehand
+    for (const char *store : { "settings", "state" }) {
+        for (const int mask : { 022, 0, 077, 0277 }) {
+            for (const bool there : { false, true }) {
+                QTest::addRow("%s, umask %04o, %s", store, mask,
+                    there ? "a file made 0644 beforehand" : "a folder made 0755 beforehand")
+                    << QString::fromLatin1(store) << mask << there;
+            }
+        }
+    }
+}
+
+void tst_StoreFile::theUsersAlone()
+{
+    QFETCH(QString, store);
+    QFETCH(int, umask);
+    QFETCH(bool, fileThere);
+    QDir(m_state.path()).removeRecursively();
+    const bool settings = store == QLatin1String("settings");
+    const auto open = [settings] {
+        return settings ? StoreFile::settings(QStringLiteral("Marquo"))
+                        : StoreFile::state(QStringLiteral("Marquo"));
+    };
+    const QString path = open().fileName();
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QCOMPARE(::chmod(QFile::encodeName(QFileInfo(path).path()).constData(), 0755), 0);
+    if (fileThere) {
+        QFile there(path);
+        QVERIFY(there.open(QIODevice::WriteOnly));
+        there.write("[General]\nkept=1\n");
+        there.close();
+        QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    }
+    const mode_t was = ::umask(mode_t(umask));
+    const auto restore = qScopeGuard([was] { ::umask(was); });
+    StoreFile store2 = open();
+    // A state others could read holds nothing; settings are no secret, and are kept.
+    QCOMPARE(store2.value(QStringLiteral("kept")), QString(fileThere && settings ? "1" : ""));
+    store2.setValue(QStringLiteral("zoom"), QStringLiteral("150"));
+    QCOMPARE(modeOf(path), mode_t(0600));
+    QCOMPARE(StoreFile(path).values().contains(QStringLiteral("kept")), fileThere && settings);
+    QCOMPARE(StoreFile(path).value(QStringLiteral("zoom")), QStringLiteral("150"));
 }
 
 QTEST_APPLESS_MAIN(tst_StoreFile)

@@ -15,7 +15,10 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <ctime>
 #include <fcntl.h>
+#include <limits>
 #include <optional>
 #include <poll.h>
 #include <sys/inotify.h>
@@ -38,9 +41,13 @@ private Q_SLOTS:
     void refusesUnreadableFile();
     void fifoWithoutWriterDoesNotBlock();
     void growingFileIsReadAsItWasOpened();
+    void changedWhileRead_data();
+    void changedWhileRead();
     void fileWithoutItsSizeLoadsItsContent_data();
     void fileWithoutItsSizeLoadsItsContent();
     void endlessFileWithoutSizeIsRefusedForMemory();
+    void fileWithoutSizeIsReadUpToTheLimit_data();
+    void fileWithoutSizeIsReadUpToTheLimit();
     void changedBetweenChoosingAndOpening_data();
     void changedBetweenChoosingAndOpening();
     void swappedBetweenLookAndOpen_data();
@@ -245,7 +252,8 @@ void tst_TextFileLoader::fifoWithoutWriterDoesNotBlock()
 void tst_TextFileLoader::growingFileIsReadAsItWasOpened()
 {
     // Once the loader has the file open, a writer appends to it as fast as it can, up to sixteen
-    // times what it held; the loader reads what the file held when it was opened.
+    // times what it held; the loader reads what the file held when it was opened, or, when it
+    // sees the file grow, tells that it changed: never a text of neither.
     TempFiles files;
     constexpr qsizetype kHeld = qsizetype(16) << 20;
     constexpr qsizetype kChunk = qsizetype(1) << 20;
@@ -274,15 +282,111 @@ void tst_TextFileLoader::growingFileIsReadAsItWasOpened()
     writer.join();
     ::close(watch);
     ::close(fd);
-    QVERIFY2(result.isLoaded(), qPrintable(result.message()));
-    const QString &text = result.text();
-    qInfo("%lld MiB appended while the file was open, %lld MiB read", qint64(appended >> 20),
-        qint64(text.size() >> 20));
-    QVERIFY(text.size() >= kHeld);
-    QVERIFY(QStringView(text).first(kHeld) == QString(kHeld, u'a'));
-    // What landed between the opening and the look at the file's size, and nothing after: how
-    // much that is depends on how the threads were scheduled, but never all that was appended.
-    QVERIFY(text.size() == kHeld || text.size() < kHeld + appended);
+    qInfo("%lld MiB appended while the file was open", qint64(appended >> 20));
+    if (!result.isLoaded()) {
+        QCOMPARE(
+            result.message(), QStringLiteral("\u201cgrowing.txt\u201d changed while it was read."));
+        return;
+    }
+    QCOMPARE(result.text(), QString(kHeld, u'a'));
+}
+
+namespace {
+
+// A text handed over a block at a time, kept whole.
+class KeptText final : public TextSink
+{
+public:
+    QString text;
+    qsizetype blocks = 0;
+    void expect(qsizetype) override { }
+    QChar *room(qsizetype units) override
+    {
+        text.resize(m_used + units);
+        return text.data() + m_used;
+    }
+    void took(qsizetype units, bool) override
+    {
+        m_used += units;
+        text.truncate(m_used);
+        ++blocks;
+    }
+
+private:
+    qsizetype m_used = 0;
+};
+
+void setModified(const QByteArray &native, std::time_t seconds)
+{
+    const timespec times[2] = { { seconds, 0 }, { seconds, 0 } };
+    QCOMPARE(::utimensat(AT_FDCWD, native.constData(), times, 0), 0);
+}
+
+} // namespace
+
+void tst_TextFileLoader::changedWhileRead_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("atBlock");
+    // The file is changed while a block is decoded, in each of its four blocks in turn.
+    for (const char *change : { "shrunk", "grown", "replaced", "touched" }) {
+        for (int block = 1; block <= 4; ++block)
+            QTest::addRow("%s in block %d", change, block) << QString::fromLatin1(change) << block;
+    }
+}
+
+void tst_TextFileLoader::changedWhileRead()
+{
+    QFETCH(QString, change);
+    QFETCH(int, atBlock);
+    constexpr qsizetype kBlock = 64;
+    TempFiles files;
+    const QByteArray content = QByteArray(4 * kBlock - 1, 'a') + '\n';
+    const QString path = files.write(QStringLiteral("story.txt"), content);
+    const QByteArray native = QFile::encodeName(path);
+    // A time of its own, so that only the change made tells the file apart.
+    setModified(native, 1'000'000'000);
+    const auto changeFile = [&] {
+        if (change == QLatin1String("shrunk")) {
+            QCOMPARE(::truncate(native.constData(), 10), 0);
+        } else if (change == QLatin1String("grown")) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::Append));
+            file.write("more");
+        } else if (change == QLatin1String("replaced")) {
+            // The same size and time, in another file put in its place.
+            const QString other
+                = files.write(QStringLiteral("other.txt"), QByteArray(content.size(), 'b'));
+            setModified(QFile::encodeName(other), 1'000'000'000);
+            QCOMPARE(::rename(QFile::encodeName(other).constData(), native.constData()), 0);
+            return;
+        } else {
+            setModified(native, 1'000'000'001);
+            return;
+        }
+        // The same time as before: the size alone tells.
+        setModified(native, 1'000'000'000);
+    };
+    int blocks = 0;
+    const ForEach changingOnce = [&](qsizetype count, const std::function<void(qsizetype)> &job) {
+        if (++blocks == atBlock)
+            changeFile();
+        oneAfterAnother(count, job);
+    };
+    KeptText kept;
+    const CancelFlag wanted = false;
+    const LoadResult result = readTextFileInto(path, kept, wanted, changingOnce, kBlock);
+    QCOMPARE(result.status(), LoadResult::Status::Failed);
+    QCOMPARE(result.message(), QStringLiteral("\u201cstory.txt\u201d changed while it was read."));
+    QCOMPARE(kept.blocks, atBlock);
+
+    // Unchanged, the same file in the same blocks loads.
+    QCOMPARE(::unlink(native.constData()), 0);
+    files.write(QStringLiteral("story.txt"), content);
+    KeptText whole;
+    QVERIFY(readTextFileInto(path, whole, wanted, oneAfterAnother, kBlock).isLoaded());
+    QCOMPARE(whole.blocks, 4);
+    QCOMPARE(whole.text, QString::fromLatin1(content));
 }
 
 void tst_TextFileLoader::fileWithoutItsSizeLoadsItsContent_data()
@@ -333,6 +437,94 @@ void tst_TextFileLoader::endlessFileWithoutSizeIsRefusedForMemory()
     QCOMPARE(QString::fromUtf8(child.report),
         QStringLiteral("Cannot load \u201cpagemap\u201d: there is not enough memory for a file "
                        "this large."));
+}
+
+namespace {
+
+// A regular file that, as those of /proc, gives no size, and holds `bytes` of text: as many as
+// the test wants, or without end.
+class SizelessFile final : public FileCalls
+{
+public:
+    explicit SizelessFile(qint64 bytes) : m_left(bytes) { }
+    mutable std::atomic<qint64> given = 0;
+
+    int lookAt(const char *name, struct stat *details) const override
+    {
+        return sizeless(FileCalls::lookAt(name, details), details);
+    }
+    int detailsOf(int fd, struct stat *details) const override
+    {
+        return sizeless(FileCalls::detailsOf(fd, details), details);
+    }
+    ssize_t read(int, char *to, std::size_t bytes) const override
+    {
+        const auto now = ssize_t(std::min<qint64>(qint64(bytes), m_left - given));
+        std::memset(to, 'a', std::size_t(now));
+        given += now;
+        return now;
+    }
+
+private:
+    static int sizeless(int outcome, struct stat *details)
+    {
+        details->st_size = 0;
+        return outcome;
+    }
+    qint64 m_left;
+};
+
+// Counts the units it is handed, and keeps none.
+class CountedText final : public TextSink
+{
+public:
+    qsizetype units = 0;
+    void expect(qsizetype) override { }
+    QChar *room(qsizetype wanted) override
+    {
+        if (m_room.size() < wanted)
+            m_room.resize(wanted);
+        return m_room.data();
+    }
+    void took(qsizetype taken, bool) override { units += taken; }
+
+private:
+    QString m_room;
+};
+
+} // namespace
+
+void tst_TextFileLoader::fileWithoutSizeIsReadUpToTheLimit_data()
+{
+    QTest::addColumn<qint64>("bytes");
+    QTest::addColumn<bool>("loads");
+    QTest::newRow("ending at the limit: loaded") << qint64(UNSIZED_TEXT_LIMIT_BYTES) << true;
+    QTest::newRow("a byte past it: refused") << qint64(UNSIZED_TEXT_LIMIT_BYTES) + 1 << false;
+    QTest::newRow("without end: refused") << std::numeric_limits<qint64>::max() << false;
+}
+
+void tst_TextFileLoader::fileWithoutSizeIsReadUpToTheLimit()
+{
+    QFETCH(qint64, bytes);
+    QFETCH(bool, loads);
+    TempFiles files;
+    const QString path = files.write(QStringLiteral("endless"), "stands in for what is read");
+    const SizelessFile endless(bytes);
+    CountedText counted;
+    const CancelFlag wanted = false;
+    const LoadResult result
+        = readTextFileInto(path, counted, wanted, oneAfterAnother, READ_BLOCK_BYTES, endless);
+    // Never a byte more than the one that tells the limit is passed.
+    QVERIFY(endless.given <= UNSIZED_TEXT_LIMIT_BYTES + 1);
+    if (loads) {
+        QVERIFY2(result.isLoaded(), qPrintable(result.message()));
+        QCOMPARE(counted.units, UNSIZED_TEXT_LIMIT_BYTES);
+        return;
+    }
+    QCOMPARE(result.status(), LoadResult::Status::Failed);
+    QCOMPARE(result.message(),
+        QStringLiteral("Cannot load \u201cendless\u201d: it tells no size and goes on past 256 MB, "
+                       "the most read of such a file."));
 }
 
 void tst_TextFileLoader::changedBetweenChoosingAndOpening_data()
@@ -404,8 +596,17 @@ void tst_TextFileLoader::swappedBetweenLookAndOpen()
     TempFiles files;
     const QString path = files.write(QStringLiteral("story.txt"), "Once upon a time");
     const QByteArray native = QFile::encodeName(path);
+    struct SwapBeforeOpen final : FileCalls
+    {
+        std::function<void()> swap;
+        int open(const char *name, int flags) const override
+        {
+            swap();
+            return FileCalls::open(name, flags);
+        }
+    } calls;
     int swaps = 0;
-    setBetweenLookAndOpen([&] {
+    calls.swap = [&] {
         ++swaps;
         QCOMPARE(::unlink(native.constData()), 0);
         if (swap == QLatin1String("FIFO"))
@@ -414,9 +615,9 @@ void tst_TextFileLoader::swappedBetweenLookAndOpen()
             QCOMPARE(::symlink("/dev/null", native.constData()), 0);
         else
             QCOMPARE(::mkdir(native.constData(), 0700), 0);
-    });
-    const LoadResult result = readTextFile(path);
-    setBetweenLookAndOpen({});
+    };
+    const CancelFlag wanted = false;
+    const LoadResult result = readTextFile(path, wanted, oneAfterAnother, calls);
     QCOMPARE(swaps, 1);
     QCOMPARE(result.status(), LoadResult::Status::Failed);
     QCOMPARE(result.message(), message);

@@ -227,8 +227,11 @@ PreparedText readCountedText(const QString &path, const CancelFlag &cancel, cons
     if (!read.isLoaded())
         return PreparedText::failedAs(read);
     try {
-        return PreparedText::loaded(
-            GraphemeText(read.takeText(), GraphemeText::Words::Counted, forEach));
+        GraphemeText text(
+            read.takeText(), GraphemeText::Words::Counted, cancellable(forEach, cancel));
+        if (cancel.load(std::memory_order_relaxed))
+            return PreparedText::cancelled();
+        return PreparedText::loaded(std::move(text));
     } catch (const std::bad_alloc &) {
         return PreparedText::failedAs(notEnoughMemoryFor(path));
     }
@@ -238,12 +241,17 @@ PreparedText readCapitals(const QString &path, const QLocale &locale, const Canc
     const ForEach &forEach, qsizetype blockBytes)
 {
     try {
-        Capitals capitals(locale, cancel, forEach);
+        const ForEach walk = cancellable(forEach, cancel);
+        Capitals capitals(locale, cancel, walk);
         const LoadResult read = readTextFileInto(path, capitals, cancel, forEach, blockBytes);
         if (!read.isLoaded())
             return PreparedText::failedAs(read);
-        return PreparedText::loaded(
-            GraphemeText(capitals.take(), GraphemeText::Words::Uncounted, forEach));
+        GraphemeText text(capitals.take(), GraphemeText::Words::Uncounted, walk);
+        // A cancel during the last block leaves the capitals cut short, as one during the
+        // indexing leaves the index.
+        if (cancel.load(std::memory_order_relaxed))
+            return PreparedText::cancelled();
+        return PreparedText::loaded(std::move(text));
     } catch (const std::bad_alloc &) {
         return PreparedText::failedAs(notEnoughMemoryFor(path));
     }

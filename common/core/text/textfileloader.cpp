@@ -57,7 +57,8 @@ private:
 // Reads into `to`, up to `room` bytes or the file's end, whichever comes first; returns the bytes
 // read, or -1 with errno set. Looks at `cancel` before every read, so that a file that comes slowly
 // is let go within a read of being no longer wanted (ECANCELED).
-qsizetype readInto(int fd, char *to, qsizetype room, const CancelFlag &cancel)
+qsizetype readInto(
+    const FileCalls &calls, int fd, char *to, qsizetype room, const CancelFlag &cancel)
 {
     qsizetype used = 0;
     while (used < room) {
@@ -65,7 +66,7 @@ qsizetype readInto(int fd, char *to, qsizetype room, const CancelFlag &cancel)
             errno = ECANCELED;
             return -1;
         }
-        const ssize_t got = ::read(fd, to + used, std::size_t(room - used));
+        const ssize_t got = calls.read(fd, to + used, std::size_t(room - used));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
@@ -102,15 +103,42 @@ private:
     qsizetype m_used = 0;
 };
 
-// Reads what the file held when it was opened, a block at a time, and decodes each into `sink`:
-// its `size` bytes as fstat told (fewer if it has shrunk; a file that grows meanwhile is not
-// followed, however fast it grows), or, with no size, as the files of /proc have, to its end.
-// Returns 0 or an errno.
-int readAndDecodeBlocks(int fd, qsizetype size, TextSink &sink, const CancelFlag &cancel,
-    const ForEach &forEach, qsizetype blockBytes)
+// What reading the blocks came to, beside 0 or an errno.
+constexpr int kChanged = -1;
+constexpr int kTooLong = -2;
+
+bool sameFile(const struct stat &a, const struct stat &b)
 {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
+        && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// The file opened (`opened`, as fstat told when it was) and the one `native` names are still the
+// same, as they were: no other size, time of change or file.
+bool unchanged(const FileCalls &calls, int fd, const QByteArray &native, const struct stat &opened)
+{
+    struct stat now
+    {
+    };
+    if (calls.detailsOf(fd, &now) != 0 || !sameFile(now, opened))
+        return false;
+    return calls.lookAt(native.constData(), &now) == 0 && sameFile(now, opened);
+}
+
+// Reads what the file held when it was opened, a block at a time, and decodes each into `sink`:
+// its size as fstat told (fewer bytes where a file of /sys gives a page for a few, and fewer or
+// more where it changed, which the look after the block tells), or, with no size, as the files of
+// /proc have, to its end but no further than UNSIZED_TEXT_LIMIT_BYTES. After every block the file
+// is looked at again, and one that changed meanwhile is let go (kChanged). Returns 0, an errno,
+// kChanged or kTooLong.
+int readAndDecodeBlocks(const FileCalls &calls, int fd, const QByteArray &native,
+    const struct stat &opened, TextSink &sink, const CancelFlag &cancel, const ForEach &forEach,
+    qsizetype blockBytes)
+{
+    const qsizetype size = qsizetype(opened.st_size);
     TextDecoder decoder;
-    qsizetype left = size > 0 ? size : std::numeric_limits<qsizetype>::max();
+    // One byte past the limit tells a file that goes on past it from one that ends there.
+    qsizetype left = size > 0 ? size : UNSIZED_TEXT_LIMIT_BYTES + 1;
     QByteArray block(std::min(left, blockBytes) + 4, Qt::Uninitialized);
     for (;;) {
         // The bytes the last block could not decode yet come first.
@@ -119,77 +147,83 @@ int readAndDecodeBlocks(int fd, qsizetype size, TextSink &sink, const CancelFlag
             std::memcpy(block.data(), carried.data(), std::size_t(carried.size()));
         // Whole pages at a time: some files of /proc are read only in pieces of eight bytes.
         const qsizetype wanted = std::min(left, blockBytes);
-        const qsizetype got = readInto(fd, block.data() + carried.size(), wanted, cancel);
+        const qsizetype got = readInto(calls, fd, block.data() + carried.size(), wanted, cancel);
         if (got < 0)
             return errno;
         left -= got;
+        if (size == 0 && left == 0)
+            return kTooLong;
         const bool last = got < wanted || left == 0;
         const qsizetype bytes = carried.size() + got;
         const qsizetype units = decoder.decode(
             QByteArrayView(block.constData(), bytes), last, sink.room(bytes), forEach);
         sink.took(units, last);
+        if (!unchanged(calls, fd, native, opened))
+            return kChanged;
         if (last)
             return 0;
     }
 }
 
-std::function<void()> g_betweenLookAndOpen;
-
 // Opens the regular file at `path`, one that names a file (see readTextFile), without blocking,
 // or says why not.
-LoadResult openRegularFile(const QString &path, int *fd, qsizetype *size)
+LoadResult openRegularFile(const FileCalls &calls, const QString &path, const QByteArray &native,
+    int *fd, struct stat *opened)
 {
-    const QByteArray native = fileNameBytes(path).value_or(QByteArray());
-
     // Look before opening: opening a device can have effects of its own (a tape rewinds, a
     // terminal becomes ours), and a FIFO without a writer would block.
     struct stat before
     {
     };
-    if (::stat(native.constData(), &before) != 0)
+    if (calls.lookAt(native.constData(), &before) != 0)
         return LoadResult::failed(cannotOpenMessage(path, errno));
     if (!S_ISREG(before.st_mode))
         return refuseKind(path, before.st_mode);
 
-    if (g_betweenLookAndOpen)
-        g_betweenLookAndOpen();
-    *fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    *fd = calls.open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (*fd < 0)
         return LoadResult::failed(cannotOpenMessage(path, errno));
     // The name may have been pointed elsewhere between the look and the open.
-    struct stat opened
-    {
-    };
-    if (::fstat(*fd, &opened) != 0)
+    if (calls.detailsOf(*fd, opened) != 0)
         return failure("Cannot read \u201c%1\u201d: %2.", path, reason(errno));
-    if (!S_ISREG(opened.st_mode))
-        return refuseKind(path, opened.st_mode);
-    *size = qsizetype(opened.st_size);
+    if (!S_ISREG(opened->st_mode))
+        return refuseKind(path, opened->st_mode);
     return LoadResult::loaded({});
 }
 
 } // namespace
 
 LoadResult readTextFileInto(const QString &path, TextSink &sink, const CancelFlag &cancel,
-    const ForEach &forEach, qsizetype blockBytes)
+    const ForEach &forEach, qsizetype blockBytes, const FileCalls &calls)
 {
     if (path.isEmpty())
         return LoadResult::failed(QStringLiteral("No file was chosen."));
     // A NUL would end the name the system reads early, and name another file.
     if (const QString why = whyNoFileIsNamed(path); !why.isEmpty())
         return failure("Cannot open \u201c%1\u201d: %2.", path, why);
+    const QByteArray native = fileNameBytes(path).value_or(QByteArray());
     int fd = -1;
-    qsizetype size = 0;
-    LoadResult opened = openRegularFile(path, &fd, &size);
+    struct stat details
+    {
+    };
+    LoadResult opened = openRegularFile(calls, path, native, &fd, &details);
     const FileDescriptor file(fd);
     if (!opened.isLoaded())
         return opened;
     try {
-        sink.expect(size);
-        const int error = readAndDecodeBlocks(
-            file.get(), size, sink, cancel, forEach, std::max<qsizetype>(blockBytes, 8));
-        if (error == ECANCELED)
+        sink.expect(qsizetype(details.st_size));
+        const int error = readAndDecodeBlocks(calls, file.get(), native, details, sink, cancel,
+            forEach, std::max<qsizetype>(blockBytes, 8));
+        // A cancel seen by the sink alone, in the last block, is a cancel too.
+        if (error == ECANCELED || cancel.load(std::memory_order_relaxed))
             return LoadResult::cancelled();
+        if (error == kChanged)
+            return LoadResult::failed(changedWhileReadMessage(path));
+        if (error == kTooLong)
+            return failure("Cannot load \u201c%1\u201d: %2.", path,
+                QStringLiteral("it tells no size and goes on past %1 MB, the most read of such a "
+                               "file")
+                    .arg(UNSIZED_TEXT_LIMIT_BYTES >> 20));
         if (error)
             return failure("Cannot read \u201c%1\u201d: %2.", path, reason(error));
         return LoadResult::loaded({});
@@ -206,18 +240,56 @@ LoadResult readTextFile(const QString &path)
 
 LoadResult readTextFile(const QString &path, const CancelFlag &cancel, const ForEach &forEach)
 {
+    return readTextFile(path, cancel, forEach, systemFileCalls());
+}
+
+LoadResult readTextFile(
+    const QString &path, const CancelFlag &cancel, const ForEach &forEach, const FileCalls &calls)
+{
     try {
         WholeText whole;
-        LoadResult result = readTextFileInto(path, whole, cancel, forEach);
+        LoadResult result = readTextFileInto(path, whole, cancel, forEach, READ_BLOCK_BYTES, calls);
         return result.isLoaded() ? LoadResult::loaded(whole.take()) : result;
     } catch (const std::bad_alloc &) {
         return notEnoughMemoryFor(path);
     }
 }
 
-void setBetweenLookAndOpen(std::function<void()> hook)
+int FileCalls::lookAt(const char *name, struct stat *details) const
 {
-    g_betweenLookAndOpen = std::move(hook);
+    return ::stat(name, details);
+}
+
+int FileCalls::open(const char *name, int flags) const
+{
+    return ::open(name, flags);
+}
+
+int FileCalls::detailsOf(int fd, struct stat *details) const
+{
+    return ::fstat(fd, details);
+}
+
+ssize_t FileCalls::read(int fd, char *to, std::size_t bytes) const
+{
+    return ::read(fd, to, bytes);
+}
+
+const FileCalls &systemFileCalls()
+{
+    static const FileCalls system;
+    return system;
+}
+
+QString changedWhileReadMessage(const QString &path)
+{
+    return QStringLiteral("\u201c%1\u201d changed while it was read.").arg(shownFileName(path));
+}
+
+LoadResult brokenLoadOf(const QString &path)
+{
+    return failure("Cannot load \u201c%1\u201d: %2.", path,
+        QStringLiteral("the reading of it failed on an error of this program's"));
 }
 
 QString cannotOpenMessage(const QString &path, int error)

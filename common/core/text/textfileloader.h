@@ -6,6 +6,8 @@
 
 #include <functional>
 #include <optional>
+#include <sys/stat.h>
+#include <sys/types.h>
 
 class FileChooser;
 
@@ -64,22 +66,38 @@ std::optional<QString> chooseTextFile(FileChooser &chooser);
 // chooseTextFile, then readTextFile of the file chosen. Shows no message itself.
 LoadResult loadTextFile(FileChooser &chooser);
 
+// The most read of a regular file that gives no size (those of /proc and /sys): one that goes on
+// past it is refused, as one too large for memory is, before it can take all the memory there is.
+constexpr qsizetype UNSIZED_TEXT_LIMIT_BYTES = qsizetype(256) << 20;
+
+// The calls a load makes of the system for one file: the system's own, or a test's that stands in
+// for a file no folder of its own can hold (one without a size and without an end).
+class FileCalls
+{
+public:
+    virtual ~FileCalls() = default;
+    virtual int lookAt(const char *name, struct stat *details) const;
+    virtual int open(const char *name, int flags) const;
+    virtual int detailsOf(int fd, struct stat *details) const;
+    virtual ssize_t read(int fd, char *to, std::size_t bytes) const;
+};
+const FileCalls &systemFileCalls();
+
 // Reads the regular file at `path` and decodes it (see decodeText): what it held when it was
-// opened, up to the size the system then gave, however it grows meanwhile; a file that gives no
-// size (those of /proc) to its end. Anything else (a folder, a FIFO, a device, a socket, a
-// missing file) is refused without blocking and without creating anything, and so is a name that
-// no file can have (see fileNameBytes); `path` names the file as fileNameFromBytes does. It
-// touches nothing but the file and memory of its own, so it may run on any thread; the pieces of
-// each block are decoded through `forEach`, and a set `cancel` ends it with a cancelled outcome
-// within a read.
+// opened, up to the size the system then gave; a file that gives no size (those of /proc) to its
+// end, up to UNSIZED_TEXT_LIMIT_BYTES. A file whose size, time of change or identity (the file
+// its name leads to) changes while it is read fails with changedWhileReadMessage: its text would
+// match neither what it was nor what it became. Anything else (a folder, a FIFO, a device, a
+// socket, a missing file) is refused without blocking and without creating anything, and so is a
+// name that no file can have (see fileNameBytes); `path` names the file as fileNameFromBytes
+// does. It touches nothing but the file and memory of its own, so it may run on any thread; the
+// pieces of each block are decoded through `forEach`, and a set `cancel` ends it with a cancelled
+// outcome within a read.
 LoadResult readTextFile(const QString &path, const CancelFlag &cancel, const ForEach &forEach);
+LoadResult readTextFile(
+    const QString &path, const CancelFlag &cancel, const ForEach &forEach, const FileCalls &calls);
 // The same on the calling thread alone, never cancelled.
 LoadResult readTextFile(const QString &path);
-
-// For tests: `hook` runs inside the loader between its look at the path and its opening of it, on
-// the thread that reads, which is where another program may swap the file for something else. An
-// empty one takes it away.
-void setBetweenLookAndOpen(std::function<void()> hook);
 
 // Where readTextFileInto puts the text as it is decoded, a block at a time.
 class TextSink
@@ -100,11 +118,18 @@ constexpr qsizetype READ_BLOCK_BYTES = qsizetype(32) << 20;
 // readTextFile, with the text handed to `sink` a block of `blockBytes` at a time instead of kept
 // whole: what is made of it may be made as it comes. The outcome holds no text.
 LoadResult readTextFileInto(const QString &path, TextSink &sink, const CancelFlag &cancel,
-    const ForEach &forEach, qsizetype blockBytes = READ_BLOCK_BYTES);
+    const ForEach &forEach, qsizetype blockBytes = READ_BLOCK_BYTES,
+    const FileCalls &calls = systemFileCalls());
 
 // The sentence of a path that could not be opened, with the system's reason for `error`:
 // "Cannot open “name”: reason."
 QString cannotOpenMessage(const QString &path, int error);
+
+// The sentence of a file that changed while it was read: "“name” changed while it was read."
+QString changedWhileReadMessage(const QString &path);
+
+// The failure of a load whose work stopped on an error of its own (an exception), not the file's.
+LoadResult brokenLoadOf(const QString &path);
 
 // The failure readTextFile gives for a file whose text does not fit in memory, for use by what
 // makes more of the text once it is read.

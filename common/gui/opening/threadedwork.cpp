@@ -27,9 +27,20 @@ void ThreadedWork::start(std::function<void(const ForEach &)> work, std::functio
         }
         std::vector<qsizetype> pieces(std::size_t(count), 0);
         std::iota(pieces.begin(), pieces.end(), qsizetype(0));
-        QtConcurrent::blockingMap(&m_pieces, pieces, [&job](qsizetype i) { job(i); });
+        try {
+            QtConcurrent::blockingMap(&m_pieces, pieces, [&job](qsizetype i) { job(i); });
+        } catch (const QUnhandledException &wrapped) {
+            // What a piece threw, as it threw it: a bad_alloc stays one.
+            if (wrapped.exception())
+                std::rethrow_exception(wrapped.exception());
+            throw;
+        }
     };
     QtConcurrent::run(&m_works, [work = std::move(work), spread] {
-        work(spread);
+        // The end comes whatever the work throws: an exception would skip the .then().
+        try {
+            work(spread);
+        } catch (...) {
+        }
     }).then(this, [done = std::move(done)] { done(); });
 }

@@ -24,7 +24,6 @@
 
 ReaderWindow::ReaderWindow(const WindowNames &names, QWidget *parent, WorkRunner *work)
     : QMainWindow(parent),
-      m_program(names.program),
       m_ownWork(work ? nullptr : std::make_unique<ThreadedWork>()),
       m_work(work ? work : m_ownWork.get()),
       m_settings(StoreFile::settings(names.program)),
@@ -51,6 +50,7 @@ ReaderWindow::ReaderWindow(const WindowNames &names, QWidget *parent, WorkRunner
         = new QShortcut(QKeySequence(keyOf(Program::Both, "quit")), this, this, &QWidget::close);
     quit->setObjectName(QStringLiteral("keyQuit"));
 
+    m_settings.whenNotKept([this](const QString &words) { tell(words); });
     m_scheme = std::make_unique<SchemeController>(*this, m_settings);
     auto *colours = new QShortcut(QKeySequence(keyOf(Program::Both, "colours")), this, this,
         [this] { m_scheme->onSwitch(); });
@@ -213,7 +213,7 @@ void ReaderWindow::finishDesign(std::initializer_list<QWidget *> tabOrder, QList
     const QWidget *menu = menuWidget();
     resize(fromTwips(4680), fromTwips(3135) + (menu ? menu->sizeHint().height() : 0));
     // Last, so that it finds every control in its place.
-    m_zoom = new WindowZoom(this, m_program, std::move(reflow));
+    m_zoom = new WindowZoom(this, m_settings, std::move(reflow));
     connect(m_zoom, &WindowZoom::applied, this, [this] { zoomApplied(); });
     m_scheme->onOpen();
 }

@@ -127,7 +127,6 @@ protected:
 private:
     void showPointer();
 
-    QString m_program;
     std::unique_ptr<WorkRunner> m_ownWork;
     WorkRunner *m_work;
     FocusCanvas *m_canvas;

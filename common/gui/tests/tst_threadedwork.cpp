@@ -7,6 +7,8 @@
 
 #include <atomic>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <thread>
 
 // The runner the windows load with: work off the calling thread, its end back on it, one work
@@ -20,6 +22,8 @@ private Q_SLOTS:
     void worksRunOneAtATimeInOrder();
     void piecesSpreadOverThreads();
     void goingWaitsAndDeliversNothing();
+    void thrownWorkStillEnds_data();
+    void thrownWorkStillEnds();
 };
 
 void tst_ThreadedWork::worksOffTheThreadWhileItsLoopRuns()
@@ -121,6 +125,40 @@ void tst_ThreadedWork::goingWaitsAndDeliversNothing()
     QVERIFY(ended);
     QCoreApplication::processEvents();
     QVERIFY(!done);
+}
+
+void tst_ThreadedWork::thrownWorkStillEnds_data()
+{
+    QTest::addColumn<bool>("inAPiece");
+    QTest::newRow("thrown by the work") << false;
+    QTest::newRow("thrown by one of its pieces, as it was thrown") << true;
+}
+
+void tst_ThreadedWork::thrownWorkStillEnds()
+{
+    // An exception would skip what a future does next: the end comes all the same, and what a
+    // piece threw reaches the work as it was thrown, a bad_alloc as a bad_alloc.
+    QFETCH(bool, inAPiece);
+    ThreadedWork work;
+    std::atomic<bool> caught = false;
+    bool done = false;
+    work.start(
+        [&](const ForEach &forEach) {
+            if (!inAPiece)
+                throw std::runtime_error("broken");
+            try {
+                forEach(4, [](qsizetype i) {
+                    if (i == 2)
+                        throw std::bad_alloc();
+                });
+            } catch (const std::bad_alloc &) {
+                caught = true;
+                throw;
+            }
+        },
+        [&] { done = true; });
+    QTRY_VERIFY(done);
+    QCOMPARE(caught.load(), inAPiece);
 }
 
 QTEST_GUILESS_MAIN(tst_ThreadedWork)

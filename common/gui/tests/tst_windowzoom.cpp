@@ -1,5 +1,6 @@
 #include "controls/fonts.h"
 #include "controls/graphicalbutton.h"
+#include "store/storefile.h"
 #include "zoom/windowzoom.h"
 
 #include <QLabel>
@@ -133,7 +134,8 @@ void tst_WindowZoom::designAtAFactor()
     const int menu = w.window.menuBar()->sizeHint().height();
     const QFont menuFont = w.window.menuBar()->font();
     const int bar = w.page->verticalScrollBar()->sizeHint().width();
-    WindowZoom zoom(&w.window, QStringLiteral("tst_windowzoom"));
+    StoreFile settings = StoreFile::settings(QStringLiteral("tst_windowzoom"));
+    WindowZoom zoom(&w.window, settings);
     QCOMPARE(zoom.design().extent(), QSize(921, 497));
 
     zoom.applyZoom(percent, ZoomView::Layout::Design);
@@ -168,7 +170,8 @@ void tst_WindowZoom::backTo100IsExactlyAsBuilt()
 {
     Window w;
     Window built;
-    WindowZoom zoom(&w.window, QStringLiteral("tst_windowzoom"));
+    StoreFile settings = StoreFile::settings(QStringLiteral("tst_windowzoom"));
+    WindowZoom zoom(&w.window, settings);
     const QStyle *style = w.page->verticalScrollBar()->style();
     zoom.applyZoom(175, ZoomView::Layout::Design);
     zoom.applyZoom(100, ZoomView::Layout::Design);

@@ -165,15 +165,12 @@ QSize ZoomDesign::restoredSize(qreal factor) const
         qRound(m_restoredClient.height() * factor) + menuHeight());
 }
 
-WindowZoom::WindowZoom(QMainWindow *window, const QString &application, ReflowPlan reflow)
-    : QObject(window),
-      m_window(window),
-      m_design(window),
-      m_settings(StoreFile::settings(application))
+WindowZoom::WindowZoom(QMainWindow *window, KeyValueStore &settings, ReflowPlan reflow)
+    : QObject(window), m_window(window), m_design(window)
 {
     setObjectName(QStringLiteral("zoom"));
     m_design.setReflow(std::move(reflow));
-    m_controller = std::make_unique<ZoomController>(*this, m_settings, m_design.extent());
+    m_controller = std::make_unique<ZoomController>(*this, settings, m_design.extent());
     ZoomController &c = *m_controller;
 
     const struct

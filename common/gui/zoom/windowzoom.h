@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/storefile.h"
+#include "store/keyvaluestore.h"
 #include "zoom/reflow.h"
 #include "zoom/zoomcontroller.h"
 #include "zoom/zoomview.h"
@@ -107,8 +107,8 @@ class WindowZoom final : public QObject, public ZoomView
 
 public:
     // Created once the window's controls are all in place, `reflow` saying how they go past the
-    // step that fits. Reads `application`'s setting and shows the window at it.
-    WindowZoom(QMainWindow *window, const QString &application, ReflowPlan reflow = {});
+    // step that fits. Reads the zoom in `settings`, the program's, and shows the window at it.
+    WindowZoom(QMainWindow *window, KeyValueStore &settings, ReflowPlan reflow = {});
     ~WindowZoom() override;
 
     ZoomController &controller() { return *m_controller; }
@@ -136,7 +136,6 @@ private:
 
     QMainWindow *m_window;
     ZoomDesign m_design;
-    StoreFile m_settings;
     std::unique_ptr<ZoomController> m_controller;
     int m_shown = 100; // the step on the window
     QSize m_restored; // the restored size to take when the window is next restored, if valid

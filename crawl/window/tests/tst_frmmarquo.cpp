@@ -457,9 +457,13 @@ void tst_frmmarquo::closingEndsALoad()
     m_window->openFile(path);
     QTRY_VERIFY(gate.holds());
     m_work.around = nullptr;
+    const int walks = m_work.walks, ended = m_work.ended;
     QVERIFY(m_window->close());
-    gate.open();
     m_window.reset();
+    gate.open();
+    // The work, let go once the window is gone, stops at its first look: not a block decoded.
+    QTRY_COMPARE(m_work.ended.load(), ended + 1);
+    QCOMPARE(m_work.walks.load(), walks);
     QVERIFY(staysResponsive());
 }
 
@@ -1429,8 +1433,9 @@ void tst_frmmarquo::whereAmIIsShownAndTold()
     QVERIFY(line->isVisible());
     QCOMPARE(line->text(), told);
     QCOMPARE(m_window->lastAnnouncement(), told);
-    // With whatever else was told in the same turn, in one piece.
+    // With whatever else was told in the same turn, in one piece, and told once.
     QTRY_VERIFY(widgetchecks::lastNewsTold(m_window.get()).endsWith(told));
+    QCOMPARE(widgetchecks::lastNewsTold(m_window.get()).count(told), 1);
     QCOMPARE(QApplication::focusWidget(), box());
     QCOMPARE(box()->text(), slice);
     QVERIFY2(timer()->isActive(), "telling stops nothing");

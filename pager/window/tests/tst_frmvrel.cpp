@@ -145,6 +145,7 @@ private Q_SLOTS:
     void noticeLineHoldsLongSentences();
     void placeTakenUpAfterTheWindowCloses_data();
     void placeTakenUpAfterTheWindowCloses();
+    void aSettingThatCannotBeKeptIsToldOnce();
     void readAloudKeys();
     void voiceNotStartedUntilAsked();
     void menuKeyOpensTheSpeeds();
@@ -1497,8 +1498,9 @@ void tst_frmVrel::whereAmIIsShownAndTold()
     QVERIFY(line->isVisible());
     QCOMPARE(line->text(), told);
     QCOMPARE(m_window->lastAnnouncement(), told);
-    // With whatever else was told in the same turn, in one piece.
+    // With whatever else was told in the same turn, in one piece, and told once.
     QTRY_VERIFY(widgetchecks::lastNewsTold(m_window.get()).endsWith(told));
+    QCOMPARE(widgetchecks::lastNewsTold(m_window.get()).count(told), 1);
     QCOMPARE(QApplication::focusWidget(), box());
     QCOMPARE(box()->toPlainText(), page);
     QVERIFY(!timer()->isActive());
@@ -1603,6 +1605,22 @@ void tst_frmVrel::placeTakenUpAfterTheWindowCloses()
         QVERIFY(!timer()->isActive());
     }
     QCOMPARE(settingsBytes(), settings);
+}
+
+void tst_frmVrel::aSettingThatCannotBeKeptIsToldOnce()
+{
+    // A folder where the settings file should be: nothing chosen can be kept.
+    QVERIFY(QDir().mkpath(settingsFile()));
+    QTest::keyClick(box(), Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(m_window->zoom().percent(), 125);
+    QVERIFY(notice()->isVisible());
+    QVERIFY2(notice()->text().startsWith(QStringLiteral("Settings could not be saved")),
+        qPrintable(notice()->text()));
+    // Told once: the next setting lost is not told again.
+    QTest::keyClick(box(), Qt::Key_F9);
+    QCOMPARE(m_window->colours().scheme(), ColourScheme::LightOnDark);
+    QCOMPARE(m_window->lastAnnouncement(), QStringLiteral("Light on dark colours"));
+    QVERIFY(QFileInfo(settingsFile()).isDir());
 }
 
 void tst_frmVrel::readAloudKeys()
