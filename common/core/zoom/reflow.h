@@ -21,7 +21,8 @@ struct ReflowBand
         // One control across the room's width at its own height (the window makes it one line
         // of its letters): words shown for a moment, whose room stays while they do not show,
         // so that they cover nothing and showing them moves nothing. Where the room is too
-        // short for every band, it is as high as the others leave it.
+        // short for every band, it is as high as the others leave it, or beside a row of
+        // controls above it, in the room that row leaves at its right, where that is larger.
         Line,
     };
 
