@@ -1089,6 +1089,11 @@ void tst_frmmarquo::everyControlOnTheScreen()
                 other == w || other->isHidden() || !other->geometry().intersects(w->geometry()),
                 qPrintable(what + QStringLiteral(" meets ") + other->objectName()));
     }
+    // The line kept for where am I, hidden until asked, meets no control either.
+    const QWidget *line = window.findChild<QWidget *>(QStringLiteral("lblNotice"));
+    for (const QWidget *other : controls)
+        QVERIFY2(other == line || !other->geometry().intersects(line->geometry()),
+            qPrintable(QStringLiteral("the line of where am I meets ") + other->objectName()));
     // The box is given what fills it at its size.
     QCOMPARE(window.crawlBoxCapacity(),
         oneLineCapacity(window.findChild<QLineEdit *>(QStringLiteral("txttext"))->font(),

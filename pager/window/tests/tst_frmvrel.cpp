@@ -1019,6 +1019,11 @@ void tst_frmVrel::everyControlOnTheScreen()
                 other == w || other->isHidden() || !other->geometry().intersects(w->geometry()),
                 qPrintable(what + QStringLiteral(" meets ") + other->objectName()));
     }
+    // The line kept for where am I, hidden until asked, meets no control either.
+    const QWidget *line = window.findChild<QWidget *>(QStringLiteral("lblNotice"));
+    for (const QWidget *other : controls)
+        QVERIFY2(other == line || !other->geometry().intersects(line->geometry()),
+            qPrintable(QStringLiteral("the line of where am I meets ") + other->objectName()));
     // Every control that takes the focus is in view when it has it.
     for (QWidget *w : controls) {
         if (w->focusPolicy() == Qt::NoFocus)
