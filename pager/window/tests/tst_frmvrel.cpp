@@ -1210,7 +1210,7 @@ void tst_frmVrel::everyPageInViewPastFit_data()
     QTest::addColumn<QSize>("screen");
     QTest::addColumn<int>("percent");
     QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<bool>("wordEnds");
+    QTest::addColumn<QByteArray>("settings"); // more lines of the settings file
 
     const struct
     {
@@ -1223,11 +1223,15 @@ void tst_frmVrel::everyPageInViewPastFit_data()
             for (const auto &text : texts)
                 QTest::addRow(
                     "%s at %d %% on %d x %d", text.name, percent, screen.width(), screen.height())
-                    << screen << percent << text.text << false;
+                    << screen << percent << text.text << QByteArray();
     QTest::newRow("dialogue ending at words at 400 % on 1280 x 800")
-        << kLaptop << 400 << dialogue() << true;
+        << kLaptop << 400 << dialogue() << QByteArray("wordEnds=on\n");
     QTest::newRow("paragraphs ending at words at 300 % on 1920 x 1080")
-        << kFullHd << 300 << paragraphs() << true;
+        << kFullHd << 300 << paragraphs() << QByteArray("wordEnds=on\n");
+    QTest::newRow("dialogue, light on dark, at 300 % on 1920 x 1080")
+        << kFullHd << 300 << dialogue() << QByteArray("colours=light-on-dark\n");
+    QTest::newRow("short lines, light on dark, at 400 % on 2560 x 1440")
+        << kQuadHd << 400 << shortLines() << QByteArray("colours=light-on-dark\n");
 }
 
 void tst_frmVrel::everyPageInViewPastFit()
@@ -1235,11 +1239,11 @@ void tst_frmVrel::everyPageInViewPastFit()
     QFETCH(QSize, screen);
     QFETCH(int, percent);
     QFETCH(QByteArray, text);
-    QFETCH(bool, wordEnds);
+    QFETCH(QByteArray, settings);
+    const bool wordEnds = settings.contains("wordEnds=on");
 
     m_window.reset();
-    store(QByteArray("[General]\nzoom=") + QByteArray::number(percent)
-        + (wordEnds ? "\nwordEnds=on\n" : "\n"));
+    store(QByteArray("[General]\nzoom=") + QByteArray::number(percent) + '\n' + settings);
     frmVrel window(nullptr, &m_work);
     lookchecks::showMaximizedOn(window, screen);
     if (QTest::currentTestFailed())
@@ -1248,6 +1252,8 @@ void tst_frmVrel::everyPageInViewPastFit()
     QWidget *canvas = window.centralWidget();
     QTRY_VERIFY(canvas->rect().contains(box->geometry()));
     const bool pastFit = window.zoom().layout() == ZoomView::Layout::Reflowed;
+    QCOMPARE(
+        window.colours().scheme() == ColourScheme::LightOnDark, settings.contains("light-on-dark"));
     window.openFile(m_files->write(QStringLiteral("story.txt"), text));
     QTRY_VERIFY(!window.controller().isLoading());
     PagerController &c = window.controller();
