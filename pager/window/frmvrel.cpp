@@ -25,6 +25,33 @@
 #include <QTextLayout>
 #include <QTimer>
 
+namespace {
+
+// What ends a line in the page box (the box makes CR, and CR LF, a line feed).
+bool endsALine(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\n':
+    case u'\v':
+    case u'\f':
+    case 0x0085: // next line
+    case 0x2028: // line separator
+    case 0x2029: // paragraph separator
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What the box's document takes for the end of a paragraph, as QTextCursor::insertText does.
+bool endsABlock(QChar c)
+{
+    return c == QLatin1Char('\n') || c == QChar::ParagraphSeparator || c.unicode() == 0xfdd0
+        || c.unicode() == 0xfdd1;
+}
+
+} // namespace
+
 frmVrel::frmVrel(QWidget *parent, WorkRunner *work, Speaker *voice)
     : ReaderWindowFor({ "frmVrel", QStringLiteral("Lowsight Tool"), "tmrTimer", 6000, "cdbDialog",
                           QStringLiteral("Pagrando") },
@@ -150,7 +177,7 @@ void frmVrel::showText(QStringView text)
 {
     // Line breaks at the page's end would only make lines of nothing for the box to scroll to.
     QString shown = multiLineText(text);
-    while (shown.endsWith(QLatin1Char('\n')))
+    while (!shown.isEmpty() && endsALine(shown.back()))
         shown.chop(1);
     txtText->setPlainText(shown);
     txtText->moveCursor(QTextCursor::Start);
@@ -189,9 +216,9 @@ qsizetype charactersShownWhole(
     qreal top = margin;
     qsizetype whole = 0; // UTF-16 units of `shown` on lines in view
     for (qsizetype start = 0; start <= shown.size();) {
-        qsizetype end = shown.indexOf(QLatin1Char('\n'), start);
-        if (end < 0)
-            end = shown.size();
+        qsizetype end = start;
+        while (end < shown.size() && !endsABlock(shown.at(end)))
+            ++end;
         QTextLayout layout(shown.sliced(start, end - start), box->font());
         layout.setTextOption(option);
         layout.beginLayout();
@@ -214,7 +241,7 @@ qsizetype charactersShownWhole(
     }
     // Line breaks after the last line show nothing (see showText): the page takes them, and the
     // next begins with a line of text.
-    while (whole < shown.size() && shown.at(whole) == QLatin1Char('\n'))
+    while (whole < shown.size() && endsALine(shown.at(whole)))
         ++whole;
     return std::upper_bound(characterEnds.cbegin(), characterEnds.cend(), whole)
         - characterEnds.cbegin();

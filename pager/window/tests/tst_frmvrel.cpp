@@ -1228,6 +1228,13 @@ void tst_frmVrel::everyPageInViewPastFit_data()
         << kLaptop << 400 << dialogue() << QByteArray("wordEnds=on\n");
     QTest::newRow("paragraphs ending at words at 300 % on 1920 x 1080")
         << kFullHd << 300 << paragraphs() << QByteArray("wordEnds=on\n");
+    const QByteArray separated = QByteArray("First line\xe2\x80\xa8second line\xe2\x80\xa9"
+                                            "a new paragraph\x0c")
+                                     .repeated(20);
+    QTest::newRow("lines parted by Unicode's separators at 300 % on 1280 x 800")
+        << kLaptop << 300 << separated << QByteArray();
+    QTest::newRow("lines parted by Unicode's separators at 400 % on 2560 x 1440")
+        << kQuadHd << 400 << separated << QByteArray();
     QTest::newRow("dialogue, light on dark, at 300 % on 1920 x 1080")
         << kFullHd << 300 << dialogue() << QByteArray("colours=light-on-dark\n");
     QTest::newRow("short lines, light on dark, at 400 % on 2560 x 1440")
