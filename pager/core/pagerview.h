@@ -60,4 +60,10 @@ public:
     // While the sentence of tellPosition still shows, it becomes what `sentence` gives (asked
     // only then), told to no one again and shown no longer.
     virtual void followPosition(const std::function<QString()> &sentence) { Q_UNUSED(sentence); }
+    // Marks `count` characters of the page on screen from character `first` (0-based), the word
+    // the voice is saying, in place of any word marked: painted over the page box, never
+    // changing its text, cursor or scroll. Gone when another page is shown.
+    virtual void markSpokenWord(qsizetype first, qsizetype count) = 0;
+    // No word is marked.
+    virtual void clearSpokenWord() = 0;
 };

@@ -7,8 +7,9 @@
 #include "controls/keys.h"
 #include "controls/stillonfocus.h"
 #include "controls/twips.h"
+#include "controls/wordmark.h"
 #include "opening/qtfilechooser.h"
-#include "qtspeaker.h"
+#include "speechdspeaker.h"
 #include "text/displaytext.h"
 #include "text/graphemetext.h"
 
@@ -98,6 +99,7 @@ frmVrel::frmVrel(QWidget *parent, WorkRunner *work, Speaker *voice)
     keepStillOnFocus(txtText);
     txtText->setAccessibleName(QStringLiteral("Page"));
     paintControl(txtText, kLightYellow, QPalette::Text);
+    m_spokenWord = new WordMark(txtText);
     // Where the reading stands, when asked: between the buttons and the page box.
     addNoticeLine(twipsRect(1200, 2580, 12615, 615), sansSerifFont(24, true));
 
@@ -112,7 +114,7 @@ frmVrel::frmVrel(QWidget *parent, WorkRunner *work, Speaker *voice)
 
     tmrTimer = tickTimer();
     if (!voice)
-        voice = new QtSpeaker(this);
+        voice = new SpeechdSpeaker(this);
     m_controller = std::make_unique<PagerController>(
         *this, *fileChooser(), this->work(), m_clock, stateStore(), *voice, settingsStore());
     PagerController &c = *m_controller;
@@ -180,6 +182,7 @@ void frmVrel::showText(QStringView text)
     while (!shown.isEmpty() && endsALine(shown.back()))
         shown.chop(1);
     txtText->setPlainText(shown);
+    m_spokenWord->setText(text);
     txtText->moveCursor(QTextCursor::Start);
     txtText->verticalScrollBar()->setValue(0);
 }
@@ -252,6 +255,16 @@ void frmVrel::zoomApplied()
     m_controller->onPageRoomChanged();
 }
 
+void frmVrel::markSpokenWord(qsizetype first, qsizetype count)
+{
+    m_spokenWord->mark(first, count);
+}
+
+void frmVrel::clearSpokenWord()
+{
+    m_spokenWord->clear();
+}
+
 void frmVrel::setTimerInterval(int ms)
 {
     tmrTimer->setInterval(ms);
@@ -297,5 +310,5 @@ void frmVrel::bindKeys(PagerController &c)
     bind("keyVoiceSlower", "voiceSlower", [&c] { c.onVoiceSlower(); });
     bind("keyMenu", "menu", [this] { m_menuBar->openFromKeyboard(); });
     // Read out when the page box takes the focus, as it does when the window opens.
-    txtText->setAccessibleDescription(keysDescription(Program::Pagrando));
+    describeKeys(txtText, Program::Pagrando);
 }

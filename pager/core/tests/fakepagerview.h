@@ -23,10 +23,24 @@ public:
     // a whole page.
     std::optional<qsizetype> room;
     QStringList followed; // the sentence of every followPosition, in order
+    qsizetype markFirst = 0;
+    qsizetype markCount = 0; // 0: no word marked
+    int marks = 0; // markSpokenWord calls
 
     QString text() const { return texts.isEmpty() ? QString() : texts.last(); }
 
-    void showText(QStringView text) override { texts.append(text.toString()); }
+    // The characters of the page on screen the mark is on; empty for none.
+    QString marked() const
+    {
+        return markCount > 0 ? GraphemeText(text()).slice(markFirst, markCount).toString()
+                             : QString();
+    }
+
+    void showText(QStringView text) override
+    {
+        texts.append(text.toString());
+        markCount = 0;
+    }
     void setTimerEnabled(bool on) override
     {
         timerOn = on;
@@ -51,4 +65,11 @@ public:
     {
         followed.append(sentence());
     }
+    void markSpokenWord(qsizetype first, qsizetype count) override
+    {
+        markFirst = first;
+        markCount = count;
+        ++marks;
+    }
+    void clearSpokenWord() override { markCount = 0; }
 };
