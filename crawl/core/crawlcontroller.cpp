@@ -169,6 +169,7 @@ void CrawlController::onTick()
     const qint64 now = m_clock.nanoseconds();
     m_view.showElapsed(formatSeconds(now - m_startTime, m_locale));
     m_place.moveTo(m_tickCount, now);
+    m_view.followPosition([this] { return positionWords(); });
     if (m_tickCount == m_fileText.length() + 1) {
         m_view.setTimerEnabled(false);
         m_state = State::Finished;
@@ -240,6 +241,7 @@ void CrawlController::onFaster()
     if (interval > CRAWL_STEP_MS)
         m_view.setTimerInterval(std::max(interval - CRAWL_STEP_MS, CRAWL_STEP_MS));
     m_view.announce(paceNow());
+    m_view.followPosition([this] { return positionWords(); });
 }
 
 void CrawlController::onSlower()
@@ -249,6 +251,7 @@ void CrawlController::onSlower()
     if (interval <= std::numeric_limits<int>::max() - CRAWL_STEP_MS)
         m_view.setTimerInterval(interval + CRAWL_STEP_MS);
     m_view.announce(paceNow());
+    m_view.followPosition([this] { return positionWords(); });
 }
 
 void CrawlController::onPause()

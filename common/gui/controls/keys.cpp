@@ -45,6 +45,7 @@ const QList<KeyUse> &keyTable()
         { Pagrando, "stop", Qt::Key_F7, "Stop Reading" },
         { Pagrando, "load", ctrl(Qt::Key_O), "Load Text File" },
         { Pagrando, "readAloud", Qt::Key_F8, "read aloud, or stop reading aloud" },
+        { Pagrando, "wordEnds", Qt::Key_F4, "pages end at whole words, or anywhere" },
         { Pagrando, "voiceFaster", alt(Qt::Key_Up), "the voice faster" },
         { Pagrando, "voiceSlower", alt(Qt::Key_Down), "the voice slower" },
         // Qt's menu bar takes the keyboard on Alt alone; F10 is the key the desktop knows too.

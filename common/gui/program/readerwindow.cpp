@@ -88,6 +88,11 @@ qreal ReaderWindow::zoomFactor() const
     return m_zoom ? m_zoom->controller().percent() / 100.0 : 1;
 }
 
+bool ReaderWindow::laysOutItself() const
+{
+    return m_zoom && m_zoom->controller().layout() == ZoomView::Layout::Reflowed;
+}
+
 void ReaderWindow::announce(const QString &words)
 {
     announceIn(this, words);
@@ -136,6 +141,12 @@ void ReaderWindow::tell(const QString &words)
         m_noticeTimer->start();
     }
     announce(words);
+}
+
+void ReaderWindow::follow(const std::function<QString()> &words)
+{
+    if (m_notice && !m_notice->isHidden())
+        m_notice->setText(words());
 }
 
 void ReaderWindow::setTimerRunning(bool on)
@@ -231,5 +242,6 @@ void ReaderWindow::finishDesign(std::initializer_list<QWidget *> tabOrder, QList
     resize(fromTwips(4680), fromTwips(3135) + (menu ? menu->sizeHint().height() : 0));
     // Last, so that it finds every control in its place.
     m_zoom = new WindowZoom(this, m_settings, std::move(reflow));
+    connect(m_zoom, &WindowZoom::applied, this, [this] { zoomApplied(); });
     m_scheme->onOpen();
 }

@@ -77,6 +77,9 @@ public:
     // Shows `words` large on the window's notice line for NOTICE_MS, taking no focus, and tells
     // a listening screen reader them (announce).
     void tell(const QString &words);
+    // While the words of tell() still show, they become what `words` gives, neither told to a
+    // screen reader again nor shown longer.
+    void follow(const std::function<QString()> &words);
     // The line tell() shows its words on, or null before addNoticeLine().
     QWidget *noticeLine() const;
 
@@ -94,6 +97,11 @@ protected:
     QWidget *canvas() const;
     // The factor the zoom shows the design at: 1 until finishDesign() has set the zoom up.
     qreal zoomFactor() const;
+    // Whether the window lays its controls out itself, past the step that fits the screen
+    // (ZoomView::Layout::Reflowed), rather than at the design's places.
+    bool laysOutItself() const;
+    // The zoom has shown the design at a step, or laid it out again for another room.
+    virtual void zoomApplied() { }
     // A graphical button named `name` on the canvas, at `geometry` in `font`.
     GraphicalButton *addButton(const char *name, const QString &caption, const QColor &face,
         QRect geometry, const QFont &font);
@@ -172,6 +180,7 @@ public:
     void showLoadFailure(const QString &message) override { tellFailure(message); }
     void showLoading(bool on) override { setLoading(on); }
     void tellPosition(const QString &sentence) override { tell(sentence); }
+    void followPosition(const std::function<QString()> &sentence) override { follow(sentence); }
     void announce(const QString &words) override { ReaderWindow::announce(words); }
 
 protected:

@@ -824,6 +824,19 @@ void tst_CrawlController::position()
     QCOMPARE(c.controller.state(), state);
     QCOMPARE(c.controller.tickCount(), ticks);
     QCOMPARE(c.view.timerOn, timerOn);
+
+    // While it shows, the sentence follows the crawl: each step, and the pace; it is told once.
+    for (const QString &step : { QStringLiteral("T"), QStringLiteral("F"), QStringLiteral("W") }) {
+        // A tick moves a crawl only while it crawls.
+        const bool moves = step != QLatin1String("T")
+            || c.controller.state() == CrawlController::State::Crawling;
+        c.view.followed.clear();
+        c.press(step);
+        if (!moves)
+            continue;
+        QCOMPARE(c.view.followed, QStringList { c.controller.positionWords() });
+    }
+    QCOMPARE(c.view.told.size(), 1);
 }
 
 void tst_CrawlController::resume_data()

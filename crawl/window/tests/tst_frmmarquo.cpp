@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
@@ -101,6 +102,10 @@ private Q_SLOTS:
     void messageAndTooltipAtTheZoom_data();
     void messageAndTooltipAtTheZoom();
     void whereAmIIsShownAndTold();
+    void whereAmICoversNothing_data();
+    void whereAmICoversNothing();
+    void focusMovesNoText_data();
+    void focusMovesNoText();
     void noticeLineHoldsLongSentences_data();
     void noticeLineHoldsLongSentences();
     void longNameInAMessageKeepsItsEnd_data();
@@ -1147,8 +1152,22 @@ void tst_frmmarquo::everyControlOnTheScreen()
     const QRect onScreen = window.screen()->availableGeometry();
     const QList<QWidget *> controls = canvas->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     QCOMPARE(controls.size(), 11);
-    QTRY_VERIFY(std::all_of(controls.cbegin(), controls.cend(),
-        [canvas](QWidget *w) { return canvas->rect().contains(w->geometry()); }));
+    const auto places = [&controls, canvas] {
+        const auto place = [](QRect r) {
+            return QStringLiteral("%1,%2 %3x%4")
+                .arg(r.x())
+                .arg(r.y())
+                .arg(r.width())
+                .arg(r.height());
+        };
+        QStringList told { QStringLiteral("in ") + place(canvas->rect()) + QLatin1Char(':') };
+        for (const QWidget *w : controls)
+            told.append(w->objectName() + QLatin1Char(' ') + place(w->geometry()));
+        return told.join(QLatin1Char(' '));
+    };
+    QTRY_VERIFY2(std::all_of(controls.cbegin(), controls.cend(),
+                     [canvas](QWidget *w) { return canvas->rect().contains(w->geometry()); }),
+        qPrintable(places()));
     for (QWidget *w : controls) {
         const QString what
             = QStringLiteral("%1 at %2").arg(w->objectName(), QVariant(w->geometry()).toString());
@@ -1164,6 +1183,11 @@ void tst_frmmarquo::everyControlOnTheScreen()
                 other == w || other->isHidden() || !other->geometry().intersects(w->geometry()),
                 qPrintable(what + QStringLiteral(" meets ") + other->objectName()));
     }
+    // The line kept for where am I, hidden until asked, meets no control either.
+    const QWidget *line = window.findChild<QWidget *>(QStringLiteral("lblNotice"));
+    for (const QWidget *other : controls)
+        QVERIFY2(other == line || !other->geometry().intersects(line->geometry()),
+            qPrintable(QStringLiteral("the line of where am I meets ") + other->objectName()));
     // The box is given what fills it at its size.
     QCOMPARE(window.crawlBoxCapacity(),
         oneLineCapacity(window.findChild<QLineEdit *>(QStringLiteral("txttext"))->font(),
@@ -1364,6 +1388,126 @@ void tst_frmmarquo::messageAndTooltipAtTheZoom()
         lookchecks::verifyTextReads(tip, 2, QStringLiteral("tooltip"));
     QToolTip::hideText();
     QTRY_VERIFY(!QToolTip::isVisible());
+}
+
+void tst_frmmarquo::whereAmICoversNothing_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("percent");
+    for (const QSize screen : { kLaptop, kFullHd, kQuadHd })
+        for (const int percent : { 200, 300, 400 })
+            QTest::addRow("%d %% on %d x %d", percent, screen.width(), screen.height())
+                << screen << percent;
+}
+
+void tst_frmmarquo::whereAmICoversNothing()
+{
+    QFETCH(QSize, screen);
+    QFETCH(int, percent);
+
+    m_window.reset();
+    store(QByteArray("[General]\nzoom=") + QByteArray::number(percent) + '\n');
+    frmmarquo window(nullptr, &m_work);
+    lookchecks::showMaximizedOn(window, screen);
+    if (QTest::currentTestFailed())
+        return;
+    QWidget *canvas = window.centralWidget();
+    auto *crawl = window.findChild<QLineEdit *>(QStringLiteral("txttext"));
+    QTRY_VERIFY(canvas->rect().contains(crawl->geometry()));
+    window.openFile(m_files->write(
+        QStringLiteral("large.txt"), QByteArray("Large print, please. ").repeated(40)));
+    QTRY_VERIFY(!window.controller().isLoading());
+    CrawlController &c = window.controller();
+    QTimer *ticks = window.findChild<QTimer *>(QStringLiteral("tmrtimer"));
+    c.onStart();
+    for (int i = 0; i < 5; ++i)
+        QMetaObject::invokeMethod(ticks, "timeout");
+    c.onPause();
+    // The focus on a button, whose ring stays as it is; the crawl box's cursor blinks.
+    QWidget *start = window.findChild<QWidget *>(QStringLiteral("cmdStart"));
+    start->setFocus();
+    QTRY_VERIFY(start->hasFocus());
+
+    const QList<QWidget *> controls = canvas->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    QList<QRect> places;
+    for (const QWidget *w : controls)
+        places.append(w->geometry());
+    const QImage before = canvas->grab().toImage();
+
+    QTest::keyClick(start, Qt::Key_I, Qt::ControlModifier);
+    NoticeLine *line = window.findChild<NoticeLine *>(QStringLiteral("lblNotice"));
+    QVERIFY(line->isVisible());
+    QCOMPARE(line->text(), c.positionWords());
+    const QRect told = line->geometry();
+    QVERIFY(canvas->rect().contains(told));
+    // Every control where it was, none under the sentence, and everything outside it painted
+    // as before: the crawl, the counts and their labels, the buttons.
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        QCOMPARE(controls[i]->geometry(), places[i]);
+        if (controls[i] != line)
+            QVERIFY2(!told.intersects(places[i]), qPrintable(controls[i]->objectName()));
+    }
+    const QImage after = canvas->grab().toImage();
+    QCOMPARE(after.size(), before.size());
+    int changed = 0, differ = 0;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x) {
+            if (after.pixel(x, y) == before.pixel(x, y))
+                continue;
+            if (told.contains(x, y))
+                ++changed;
+            else
+                ++differ;
+        }
+    QVERIFY2(differ == 0,
+        qPrintable(QStringLiteral("%1 pixels changed outside the sentence").arg(differ)));
+    QVERIFY2(changed > 100, "the sentence is painted");
+    const QRect needed = QFontMetrics(line->shownFont())
+                             .boundingRect(line->contentsRect(),
+                                 Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, line->text());
+    QVERIFY2(line->contentsRect().contains(needed), qPrintable(line->text()));
+
+    // While it shows, it follows the crawl's steps.
+    const QString first = line->text();
+    c.onPause();
+    QMetaObject::invokeMethod(ticks, "timeout");
+    QVERIFY(line->isVisible());
+    QVERIFY(line->text() != first);
+    QCOMPARE(line->text(), c.positionWords());
+    c.onPause();
+}
+
+void tst_frmmarquo::focusMovesNoText_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Tab") << int(Qt::Key_Tab);
+    QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab);
+}
+
+void tst_frmmarquo::focusMovesNoText()
+{
+    QFETCH(int, key);
+
+    // Paused in the middle of a text: the box into which the focus comes neither selects its
+    // text nor scrolls it.
+    m_window->openFile(m_files->write(
+        QStringLiteral("large.txt"), QByteArray("Large print, please. ").repeated(40)));
+    QTRY_VERIFY(!loading());
+    click("cmdStart");
+    for (int i = 0; i < 8; ++i)
+        tick();
+    click("cmdpause");
+    const QString shown = box()->text();
+    const QRect cursor = box()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    QWidget *from = child(key == Qt::Key_Tab ? "cmdpause" : "cmdStart");
+    from->setFocus();
+    QTRY_VERIFY(from->hasFocus());
+    QTest::keyClick(from, Qt::Key(key));
+    QTRY_VERIFY(box()->hasFocus());
+    QCOMPARE(box()->selectedText(), QString());
+    QCOMPARE(box()->cursorPosition(), 0);
+    QCOMPARE(box()->inputMethodQuery(Qt::ImCursorRectangle).toRect(), cursor);
+    QCOMPARE(box()->text(), shown);
 }
 
 void tst_frmmarquo::whereAmIIsShownAndTold()
