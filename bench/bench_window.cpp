@@ -19,6 +19,13 @@
 //                                                           the size of its text
 //   bench_window extract-peak pdf|epub COUNT                the peak memory of the libraries'
 //                                                           own extraction of the same document
+//   bench_window voice                                      read aloud with the real voice, in
+//                                                           tools/with-speech-session: the
+//                                                           longest gap between frames from
+//                                                           the first F8, and with the service
+//                                                           stopped, the time from its stop to
+//                                                           the message, and from Ctrl+Q to
+//                                                           the window's and the process's end
 #include "benchdocuments.h"
 #include "benchtext.h"
 #include "controls/fonts.h"
@@ -41,7 +48,9 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -650,6 +659,113 @@ QJsonObject loadFile(const QString &which, const QString &path)
     return result;
 }
 
+// Runs the event loop until `done` holds or `ms` have passed; whether it held.
+bool runUntil(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms)
+            return false;
+        runFor(10);
+    }
+    return true;
+}
+
+// The window reading aloud, in a process of its own (voice-window), so that its end can be timed
+// from outside: the time from Ctrl+Q to the process's exit.
+QJsonObject voice()
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("voice-window") });
+    if (!child.waitForStarted())
+        qFatal("the window's process did not start");
+    QByteArray out;
+    while (child.state() != QProcess::NotRunning) {
+        child.waitForReadyRead(100);
+        out += child.readAllStandardOutput();
+    }
+    const qint64 ended = monotonicNs();
+    out += child.readAllStandardOutput();
+    QJsonObject result = QJsonDocument::fromJson(out.trimmed().split('\n').last()).object();
+    if (result.contains(QStringLiteral("quit_started_ns")))
+        result[QStringLiteral("quit_to_exit_seconds")]
+            = double(ended - qint64(result[QStringLiteral("quit_started_ns")].toDouble())) / 1e9;
+    result[QStringLiteral("exit_code")] = child.exitCode();
+    return result;
+}
+
+QJsonObject voiceWindow()
+{
+    QJsonObject result;
+    const pid_t service = pid_t(qEnvironmentVariableIntValue("SPEECH_SESSION_SPEECHD_PID"));
+    if (service <= 0 || !qEnvironmentVariableIsEmpty("SPEECH_SESSION_PROBLEM")) {
+        result[QStringLiteral("problem")] = qEnvironmentVariableIsEmpty("SPEECH_SESSION_PROBLEM")
+            ? QStringLiteral("not in tools/with-speech-session")
+            : qEnvironmentVariable("SPEECH_SESSION_PROBLEM");
+        return result;
+    }
+    QTemporaryDir dir;
+    const QString path = writeSample(dir, 1);
+    auto window = std::make_unique<frmVrel>();
+    showAndSettle(*window);
+    window->openFile(path);
+    waitUntilLoaded(window.get());
+    auto *box = window->findChild<QPlainTextEdit *>(QStringLiteral("txtText"));
+    const auto marked = [box] {
+        return !box->extraSelections().isEmpty();
+    };
+    FrameGaps gaps(box);
+    QTest::keyClick(box, Qt::Key_Right, Qt::AltModifier);
+    runFor(300);
+
+    // The first F8: the service reached, the voice set up, the first words said.
+    gaps.begin();
+    qint64 start = monotonicNs();
+    QTest::keyClick(box, Qt::Key_F8);
+    const bool marks = runUntil(marked, 30000);
+    result[QStringLiteral("f8_to_first_mark_seconds")] = double(monotonicNs() - start) / 1e9;
+    result[QStringLiteral("marks")] = marks;
+    runFor(2000);
+    result[QStringLiteral("f8_longest_frame_gap_ms")] = gaps.longestMs();
+
+    // The service stopped mid-page: the message comes, and stays up a second before it is read.
+    qint64 told = 0;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&told] {
+        auto *message = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!message)
+            return;
+        if (!told)
+            told = monotonicNs();
+        else if (monotonicNs() - told > 1'000'000'000)
+            message->close();
+    });
+    answer.start(5);
+    gaps.begin();
+    start = monotonicNs();
+    ::kill(service, SIGSTOP);
+    runUntil([&told] { return told != 0; }, 60000);
+    result[QStringLiteral("stop_to_message_seconds")]
+        = told ? double(told - start) / 1e9 : QJsonValue(QJsonValue::Null);
+    runUntil([] { return !QApplication::activeModalWidget(); }, 10000);
+    runFor(1000);
+    result[QStringLiteral("stopped_longest_frame_gap_ms")] = gaps.longestMs();
+
+    // F8 again, the service still stopped: the speaker's thread is caught in a call that never
+    // returns when Ctrl+Q comes.
+    window->activateWindow();
+    QTest::keyClick(box, Qt::Key_F8);
+    runFor(300);
+    start = monotonicNs();
+    result[QStringLiteral("quit_started_ns")] = double(start);
+    QTest::keyClick(box, Qt::Key_Q, Qt::ControlModifier);
+    window.reset();
+    result[QStringLiteral("quit_to_window_gone_seconds")] = double(monotonicNs() - start) / 1e9;
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -681,6 +797,10 @@ int main(int argc, char **argv)
         result = loadDocument(args.value(1), args.value(2), number(3, 1000));
     else if (mode == QLatin1String("extract-peak"))
         result = extractPeak(args.value(1), number(2, 1000));
+    else if (mode == QLatin1String("voice"))
+        result = voice();
+    else if (mode == QLatin1String("voice-window"))
+        result = voiceWindow();
     else
         qFatal("unknown mode; see the top of bench_window.cpp");
     std::fputs(QJsonDocument(result).toJson(QJsonDocument::Compact).constData(), stdout);

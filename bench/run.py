@@ -183,6 +183,20 @@ def startups(build, commands, runs):
             for name, taken in samples.items()}
 
 
+def exits(build, programs, files, runs):
+    """For each program and each (name, path, close-after ms) of `files`, the median milliseconds
+    from the window's closing to the end of its process, as its parent sees it, over `runs`
+    starts taken in turn."""
+    samples = {}
+    for _ in range(runs):
+        for program, binary in programs.items():
+            for name, path, after in files:
+                command = [f'{build}/bench/bench_launch', '--close-after', str(after), binary]
+                words = run(command + ([path] if path else [])).split()
+                samples.setdefault((program, name), []).append(float(words[5]))
+    return {key: statistics.median(taken) for key, taken in samples.items()}
+
+
 def process_tree(root):
     children = {}
     for entry in os.listdir('/proc'):
@@ -462,6 +476,29 @@ def main():
     if web:
         t.add('web page first paint', web[0], None, 'ms', note=f'{web[1]:.0f} MB PSS')
 
+    # ---- exit --------------------------------------------------------------------------------
+    exit_runs = 2 if quick else 7
+    exit_mb = 8 if quick else 1000
+    t.section(f'Gone when closed: the window closed, as by Ctrl+Q, to its process ended '
+              f'(median of {exit_runs})')
+    with tempfile.TemporaryDirectory(dir=build) as files:
+        small = os.path.join(files, 'small.txt')
+        large = os.path.join(files, 'large.txt')
+        with open(small, 'w') as f:
+            f.write('Once upon a time there was a file of sixty-six bytes, or nearly.\n')
+        with open(large, 'w') as f:
+            line = 'Once upon a time there was a reader who read slowly and well. ' * 16 + '\n'
+            for _ in range(exit_mb * (1 << 20) // len(line)):
+                f.write(line)
+        cases = [('no file', None, 100), ('a 66-byte file', small, 100),
+                 (f'{exit_mb} MB loaded', large, 1000 if quick else 8000),
+                 (f'{exit_mb} MB, closed 300 ms into its load', large, 300)]
+        gone = exits(build, {'Marquo': f'{build}/crawl/Marquo',
+                             'Pagrando': f'{build}/pager/Pagrando'}, cases, exit_runs)
+    raw['exit'] = {f'{p}: {n}': v for (p, n), v in gone.items()}
+    for (program, name), value in gone.items():
+        t.add(f'{program} gone after closing, {name}', value, None, 'ms', ('value<=', 500))
+
     # ---- memory ------------------------------------------------------------------------------
     megabytes = 8 if quick else 100
     crawl_ticks = 500 if quick else 72000  # an hour of ticks at the fastest pace, 50 ms
@@ -552,6 +589,27 @@ def main():
               r['file_bytes'] / mb, 'MB', ('ratio<=', 3.0), note='floor: file size')
         t.add(f'{name}: Ctrl+Q to the window gone, mid-load', r['quit_seconds'], None, 's',
               ('value<=', 0.5), note='' if r['quit_while_loading'] else 'the load was over first')
+
+    # ---- read aloud -------------------------------------------------------------------------
+    t.section('Read aloud: the real Pagrando window with speech-dispatcher and espeak-ng')
+    session = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tools',
+                           'with-speech-session')
+    r = json.loads(run([session, f'{build}/bench/bench_window', 'voice'], env=env)
+                   .strip().splitlines()[-1])
+    raw['voice'] = r
+    if 'problem' in r:
+        t.add('read aloud', None, None, 's', note=f"no voice: {r['problem']}")
+    else:
+        t.add('from the first F8: longest gap between frames', r['f8_longest_frame_gap_ms'], None,
+              'ms', ('value<=', 100.0),
+              note=f"first word marked after {r['f8_to_first_mark_seconds']:.2f} s")
+        t.add('service stopped: longest gap between frames', r['stopped_longest_frame_gap_ms'],
+              None, 'ms', ('value<=', 100.0))
+        t.add('service stopped: to the message', r['stop_to_message_seconds'], None, 's',
+              ('value<=', 5.0))
+        t.add('service stopped: Ctrl+Q to the process\'s exit', r['quit_to_exit_seconds'], None,
+              's', ('value<=', 0.5),
+              note=f"window gone after {r['quit_to_window_gone_seconds'] * 1000:.1f} ms")
 
     # ---- ticks -------------------------------------------------------------------------------
     tick = rounds_median(google_benchmark(f'{build}/bench/bench_tick', env, 1))

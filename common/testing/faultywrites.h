@@ -28,6 +28,8 @@ public:
     int error = ENOSPC;
     // Whether the writer stops between its read and its write until let go (release()).
     bool holding = false;
+    // How long a writer not held waits for its lock: long, for the one that meets a held writer.
+    int lockWaitMs = 60'000;
     // Whether the writer has come to its lock, or is held between read and write.
     std::atomic<bool> atLock = false;
     std::atomic<bool> held = false;
@@ -67,8 +69,7 @@ public:
         atLock = true;
         if (failing == QLatin1String("lock"))
             return false;
-        // Held, the other writer waits as long as the test holds it.
-        return lock.tryLock(holding ? LOCK_WAIT_MS : 60'000);
+        return lock.tryLock(holding ? LOCK_WAIT_MS : lockWaitMs);
     }
     void betweenReadAndWrite() override
     {

@@ -278,3 +278,17 @@ PreparedText readCapitals(const QString &path, const QLocale &locale, const Canc
         return PreparedText::failedAs(notEnoughMemoryFor(path));
     }
 }
+
+PreparedText countedText(QString text, const ForEach &forEach)
+{
+    return PreparedText::loaded(
+        GraphemeText(std::move(text), GraphemeText::Words::Counted, forEach));
+}
+
+PreparedText capitalsOfText(QString text, const QLocale &locale, const ForEach &forEach)
+{
+    QString capitals = capitalsOf(text, locale, kCapitalPieceUnits, forEach);
+    text = QString();
+    return PreparedText::loaded(
+        GraphemeText(std::move(capitals), GraphemeText::Words::Uncounted, forEach));
+}
