@@ -37,6 +37,7 @@ private Q_SLOTS:
     void externalEntitiesAreNeverRead();
     void cancelStopsALoad_data();
     void cancelStopsALoad();
+    void changedWhileItIsRead();
 };
 
 namespace {
@@ -476,6 +477,24 @@ void tst_FormatText::cancelStopsALoad()
     const CancelFlag unwanted = true;
     const PreparedText read = readCountedText(path, unwanted, oneAfterAnother);
     QCOMPARE(int(read.status()), int(PreparedText::Status::Cancelled));
+}
+
+void tst_FormatText::changedWhileItIsRead()
+{
+    TempFiles files;
+    const QString path = files.write(QStringLiteral("growing.pdf"), pdfOf({ { "a" } }));
+    // The pages are read through the ForEach: the file grows just before.
+    const ForEach growsFirst = [&path](qsizetype count, const std::function<void(qsizetype)> &job) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("% more\n");
+        file.close();
+        oneAfterAnother(count, job);
+    };
+    const CancelFlag wanted = false;
+    const std::optional<LoadResult> read = readFormattedFile(path, wanted, growsFirst);
+    QVERIFY(read);
+    QCOMPARE(read->message(), changedWhileReadMessage(path));
 }
 
 QTEST_GUILESS_MAIN(tst_FormatText)
