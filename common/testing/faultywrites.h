@@ -6,12 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QScopeGuard>
 #include <QString>
 #include <QTest>
 
 #include <atomic>
 #include <cerrno>
 #include <functional>
+#include <optional>
 #include <semaphore>
 #include <sys/mount.h>
 #include <thread>
@@ -118,16 +120,21 @@ inline void interleave(FaultyWrites &firstWrites, const std::function<void()> &f
     firstWrites.holding = true;
     std::atomic<bool> secondDone = false;
     std::thread one(first);
+    std::optional<std::thread> two;
+    // Both are let go and waited for even when a check below fails, so that none is left.
+    const auto finish = qScopeGuard([&] {
+        firstWrites.release();
+        one.join();
+        if (two)
+            two->join();
+    });
     QTRY_VERIFY(firstWrites.held);
-    std::thread two([&] {
+    two.emplace([&] {
         second();
         secondDone = true;
     });
     // A writer that takes no lock is done by now, and the first then writes over it.
     QTRY_VERIFY(secondWrites.atLock || secondDone);
-    firstWrites.release();
-    one.join();
-    two.join();
 }
 
 } // namespace faultywrites
