@@ -149,8 +149,8 @@ std::optional<QByteArray> readWhole(int fd, const CancelFlag &cancel, int *error
     }
 }
 
-LoadResult readDocument(TextFormat format, const QString &path, Descriptor &file,
-    const CancelFlag &cancel, const ForEach &forEach)
+LoadResult readDocument(
+    TextFormat format, const Descriptor &file, const CancelFlag &cancel, const ForEach &forEach)
 {
     switch (format) {
     case TextFormat::Epub: {
@@ -178,7 +178,6 @@ LoadResult readDocument(TextFormat format, const QString &path, Descriptor &file
         return textOfMemory(format, *bytes, cancel);
     }
     }
-    Q_UNUSED(path);
 }
 
 } // namespace
@@ -243,7 +242,7 @@ std::optional<LoadResult> readFormattedFile(
     if (format == TextFormat::Plain)
         return std::nullopt;
     try {
-        LoadResult result = limited(readDocument(format, path, file, cancel, forEach));
+        LoadResult result = limited(readDocument(format, file, cancel, forEach));
         if (cancel.load(std::memory_order_relaxed))
             return LoadResult::cancelled();
         if (!unchanged(file.get(), path, opened))
