@@ -404,6 +404,15 @@ inline void addDocumentRows()
     refused("XML with a billion laughs: refused, never expanded", "laughs.odt", zipBytes(laughing),
         QStringLiteral("its part \u201ccontent.xml\u201d is damaged"));
 
+    QByteArray laughingChapter = xhtml("l", "<p>Ha &lol9;</p>");
+    laughingChapter.replace("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", laughs);
+    refused("a chapter with a billion laughs", "laughs.epub",
+        zipBytes(epubParts("T", {}, { Chapter("l.xhtml", laughingChapter) })),
+        QStringLiteral("its part \u201cOEBPS/l.xhtml\u201d is damaged"));
+
+    refused("an XHTML page with a billion laughs", "laughs.xhtml", laughingChapter,
+        QStringLiteral("it is damaged"));
+
     loads("a PDF with a broken cross-reference table", "xref.pdf",
         pdfOf({ { "Rebuilt." } }, PdfKind::Text, true), QStringLiteral("Rebuilt."));
 
