@@ -139,8 +139,9 @@ inline QByteArray wordNamespaces()
 }
 
 // The parts of a DOCX document whose w:body holds `body`, with footnotes.xml holding
-// `footnotes` (w:footnote elements) when there are any.
-inline Parts docxParts(const QByteArray &body, const QByteArray &footnotes = {})
+// `footnotes` (w:footnote elements) and endnotes.xml `endnotes` when there are any.
+inline Parts docxParts(
+    const QByteArray &body, const QByteArray &footnotes = {}, const QByteArray &endnotes = {})
 {
     Parts parts {
         { "[Content_Types].xml",
@@ -160,6 +161,10 @@ inline Parts docxParts(const QByteArray &body, const QByteArray &footnotes = {})
         parts.append({ "word/footnotes.xml",
             "<?xml version=\"1.0\"?><w:footnotes" + wordNamespaces() + ">" + footnotes
                 + "</w:footnotes>" });
+    if (!endnotes.isEmpty())
+        parts.append({ "word/endnotes.xml",
+            "<?xml version=\"1.0\"?><w:endnotes" + wordNamespaces() + ">" + endnotes
+                + "</w:endnotes>" });
     return parts;
 }
 

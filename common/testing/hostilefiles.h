@@ -339,6 +339,27 @@ inline void addDocumentRows()
     refused("a zip bomb", "bomb.odt", zipBytes(bomb),
         QStringLiteral("its part \u201ccontent.xml\u201d inflates to more than 100 times its size "
                        "(a zip bomb)"));
+    // The same bomb declaring, in both its headers, that the part inflates to 100 bytes.
+    QByteArray lying = zipBytes(bomb);
+    int lies = 0;
+    const auto declare
+        = [&lying, &lies](const QByteArray &signature, qsizetype sizeAt, qsizetype nameAt) {
+              for (qsizetype at = lying.indexOf(signature); at >= 0;
+                   at = lying.indexOf(signature, at + 1)) {
+                  if (lying.mid(at + nameAt, 11) != "content.xml")
+                      continue;
+                  const char declared[4] = { 100, 0, 0, 0 };
+                  lying.replace(at + sizeAt, 4, declared, 4);
+                  ++lies;
+              }
+          };
+    declare(QByteArray("PK\x03\x04", 4), 22, 30);
+    declare(QByteArray("PK\x01\x02", 4), 24, 46);
+    if (lies != 2)
+        qFatal("the bomb's headers were not found");
+    refused("a zip bomb whose sizes lie", "lying.odt", lying,
+        QStringLiteral("its part \u201ccontent.xml\u201d inflates to more than 100 times its size "
+                       "(a zip bomb)"));
     Parts large = docxParts(wordParagraph("x"));
     large[2].bytes += QByteArray((64 << 20) + 1, 'x');
     large[2].stored = true;
@@ -382,6 +403,15 @@ inline void addDocumentRows()
           "</office:document-content>";
     refused("XML with a billion laughs: refused, never expanded", "laughs.odt", zipBytes(laughing),
         QStringLiteral("its part \u201ccontent.xml\u201d is damaged"));
+
+    QByteArray laughingChapter = xhtml("l", "<p>Ha &lol9;</p>");
+    laughingChapter.replace("<?xml version=\"1.0\" encoding=\"UTF-8\"?>", laughs);
+    refused("a chapter with a billion laughs", "laughs.epub",
+        zipBytes(epubParts("T", {}, { Chapter("l.xhtml", laughingChapter) })),
+        QStringLiteral("its part \u201cOEBPS/l.xhtml\u201d is damaged"));
+
+    refused("an XHTML page with a billion laughs", "laughs.xhtml", laughingChapter,
+        QStringLiteral("it is damaged"));
 
     loads("a PDF with a broken cross-reference table", "xref.pdf",
         pdfOf({ { "Rebuilt." } }, PdfKind::Text, true), QStringLiteral("Rebuilt."));

@@ -356,9 +356,11 @@ void tst_Install::debianPackageCarriesTheTreeAndItsDependencies()
     for (const QString &dependency : depends.split(QLatin1Char(','), Qt::SkipEmptyParts))
         packages.append(dependency.trimmed().section(QLatin1Char(' '), 0, 0));
     // Found by dpkg-shlibdeps in the programs' own links (the X11 platform plugin comes with
-    // libqt6gui6), and the fonts and icon theme the programs rely on without linking them.
+    // libqt6gui6; the documents' libraries), and the fonts and icon theme the programs rely on
+    // without linking them.
     for (const char *needed : { "libqt6core6", "libqt6gui6", "libqt6widgets6", "libc6",
-             "libstdc++6", "libspeechd2", "fonts-liberation", "hicolor-icon-theme" })
+             "libstdc++6", "libspeechd2", "libpoppler-cpp0v5", "libzip4", "libxml2", "libmd4c0",
+             "fonts-liberation", "hicolor-icon-theme" })
         QVERIFY2(packages.contains(QLatin1String(needed)),
             qPrintable(QStringLiteral("%1 not in: %2").arg(QLatin1String(needed), depends)));
     QVERIFY2(packages.filter(QRegularExpression(QStringLiteral("^libicu[0-9]+$"))).size() == 1,

@@ -201,7 +201,11 @@ LoadResult epubText(ZipArchive &zip, const CancelFlag &cancel)
         if (!bytes)
             return cancel.load() ? LoadResult::cancelled() : failedBecause(zip.why());
         XmlDoc doc = parseXml(*bytes);
-        // A chapter that is not well-formed XML is read as a browser reads a page.
+        // A chapter that is not well-formed XML is read as a browser reads a page, unless it
+        // declares entities of its own: refused by libxml2, those expand too far, and HTML's
+        // parser would show the declarations as text.
+        if (!doc && bytes->contains("<!ENTITY"))
+            return failedBecause(QStringLiteral("its part \u201c%1\u201d is damaged").arg(chapter));
         if (!doc)
             doc = parseHtml(decodeHtml(*bytes).toUtf8());
         if (doc)

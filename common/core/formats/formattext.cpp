@@ -73,32 +73,49 @@ public:
     Descriptor(const Descriptor &) = delete;
     Descriptor &operator=(const Descriptor &) = delete;
     int get() const { return m_fd; }
-    int release() { return std::exchange(m_fd, -1); }
 
 private:
     int m_fd;
 };
 
-// Opens the regular file at `path` without blocking, or gives -1 for anything the plain
-// loader refuses with its own message (a folder, a FIFO, a device, a missing file).
-int openRegular(const QString &path)
+// Opens the regular file at `path` without blocking, as fstat then told of it in `details`, or
+// gives -1 for anything the plain loader refuses with its own message (a folder, a FIFO, a
+// device, a missing file).
+int openRegular(const QString &path, struct stat *details)
 {
     const std::optional<QByteArray> native = fileNameBytes(path);
     if (!native || !whyNoFileIsNamed(path).isEmpty())
         return -1;
-    struct stat details
-    {
-    };
-    if (::stat(native->constData(), &details) != 0 || !S_ISREG(details.st_mode))
+    if (::stat(native->constData(), details) != 0 || !S_ISREG(details->st_mode))
         return -1;
     const int fd = ::open(native->constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return -1;
-    if (::fstat(fd, &details) != 0 || !S_ISREG(details.st_mode)) {
+    if (::fstat(fd, details) != 0 || !S_ISREG(details->st_mode)) {
         ::close(fd);
         return -1;
     }
     return fd;
+}
+
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
+        && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+// The file read is as it was opened, and still the one its name leads to, as the plain loader
+// asks of a text file: a document changed halfway would be neither what it was nor what it
+// became.
+bool unchanged(int fd, const QString &path, const struct stat &opened)
+{
+    struct stat now
+    {
+    };
+    if (::fstat(fd, &now) != 0 || !sameFile(now, opened))
+        return false;
+    const std::optional<QByteArray> native = fileNameBytes(path);
+    return native && ::stat(native->constData(), &now) == 0 && sameFile(now, opened);
 }
 
 // The whole file, looking at `cancel` between reads; `*error` an errno on a failure.
@@ -132,17 +149,17 @@ std::optional<QByteArray> readWhole(int fd, const CancelFlag &cancel, int *error
     }
 }
 
-LoadResult readDocument(TextFormat format, const QString &path, Descriptor &file,
-    const CancelFlag &cancel, const ForEach &forEach)
+LoadResult readDocument(
+    TextFormat format, const Descriptor &file, const CancelFlag &cancel, const ForEach &forEach)
 {
     switch (format) {
     case TextFormat::Epub: {
-        ZipArchive zip = ZipArchive::fromFile(file.release());
+        ZipArchive zip = ZipArchive::fromFile(::fcntl(file.get(), F_DUPFD_CLOEXEC, 0));
         return epubText(zip, cancel);
     }
     case TextFormat::Odt:
     case TextFormat::Docx: {
-        ZipArchive zip = ZipArchive::fromFile(file.release());
+        ZipArchive zip = ZipArchive::fromFile(::fcntl(file.get(), F_DUPFD_CLOEXEC, 0));
         return format == TextFormat::Odt ? odtText(zip, cancel) : docxText(zip, cancel);
     }
     case TextFormat::Pdf:
@@ -161,7 +178,6 @@ LoadResult readDocument(TextFormat format, const QString &path, Descriptor &file
         return textOfMemory(format, *bytes, cancel);
     }
     }
-    Q_UNUSED(path);
 }
 
 } // namespace
@@ -214,7 +230,10 @@ std::optional<LoadResult> readFormattedFile(
 {
     if (!mayHaveFormat(path))
         return std::nullopt;
-    Descriptor file(openRegular(path));
+    struct stat opened
+    {
+    };
+    Descriptor file(openRegular(path, &opened));
     if (file.get() < 0)
         return std::nullopt;
     char first[FORMAT_SIGNATURE_BYTES];
@@ -223,9 +242,11 @@ std::optional<LoadResult> readFormattedFile(
     if (format == TextFormat::Plain)
         return std::nullopt;
     try {
-        LoadResult result = limited(readDocument(format, path, file, cancel, forEach));
+        LoadResult result = limited(readDocument(format, file, cancel, forEach));
         if (cancel.load(std::memory_order_relaxed))
             return LoadResult::cancelled();
+        if (!unchanged(file.get(), path, opened))
+            return LoadResult::failed(changedWhileReadMessage(path));
         if (result.status() == LoadResult::Status::Failed)
             return LoadResult::failed(QStringLiteral("Cannot open \u201c%1\u201d: %2.")
                                           .arg(shownFileName(path), result.message()));

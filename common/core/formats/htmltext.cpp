@@ -182,9 +182,12 @@ LoadResult htmlText(QByteArrayView bytes, const CancelFlag &cancel)
     const QByteArray utf8 = decodeHtml(bytes).toUtf8();
     if (cancel.load(std::memory_order_relaxed))
         return LoadResult::cancelled();
-    // An XHTML page is XML, with entities of its own that HTML's parser would show as text.
-    XmlDoc doc
-        = QByteArrayView(utf8).trimmed().startsWith("<?xml") ? parseXml(utf8, "UTF-8") : XmlDoc();
+    // An XHTML page is XML, with entities of its own that HTML's parser would show as text;
+    // one whose entities libxml2 refuses (they expand too far) is refused too.
+    const bool xml = QByteArrayView(utf8).trimmed().startsWith("<?xml");
+    XmlDoc doc = xml ? parseXml(utf8, "UTF-8") : XmlDoc();
+    if (!doc && xml && utf8.contains("<!ENTITY"))
+        return LoadResult::failed(QStringLiteral("it is damaged"));
     if (!doc)
         doc = parseHtml(utf8);
     if (cancel.load(std::memory_order_relaxed))

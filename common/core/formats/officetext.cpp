@@ -38,6 +38,13 @@ QString withFootnotes(ReadingText &out, const std::vector<Footnote> &notes)
     return out.take();
 }
 
+// A picture's name or description (svg:title, svg:desc): said of it, never shown.
+bool isSvgText(const xmlNode *node)
+{
+    return (isElement(node, "title") || isElement(node, "desc")) && node->ns && node->ns->href
+        && xmlStrstr(node->ns->href, reinterpret_cast<const xmlChar *>("svg")) != nullptr;
+}
+
 // content.xml's office:text, with text:note bodies gathered on their own.
 class OdtWalk
 {
@@ -55,7 +62,7 @@ public:
             return false;
         if (isElement(node, "tracked-changes") || isElement(node, "annotation")
             || isElement(node, "sequence-decls") || isElement(node, "variable-decls")
-            || isElement(node, "user-field-decls") || isElement(node, "image")) {
+            || isElement(node, "user-field-decls") || isElement(node, "image") || isSvgText(node)) {
             return false;
         }
         if (isElement(node, "s")) {
@@ -116,12 +123,55 @@ private:
     QString m_citation;
 };
 
-// word/document.xml's body, or a footnote of word/footnotes.xml: only the text of runs counts,
-// the white space between elements does not.
+// Word's numbers of endnotes: i, ii, iii, iv...
+QString romanNumber(int n)
+{
+    static const std::pair<int, const char *> steps[] = { { 1000, "m" }, { 900, "cm" },
+        { 500, "d" }, { 400, "cd" }, { 100, "c" }, { 90, "xc" }, { 50, "l" }, { 40, "xl" },
+        { 10, "x" }, { 9, "ix" }, { 5, "v" }, { 4, "iv" }, { 1, "i" } };
+    QString roman;
+    for (const auto &[value, letters] : steps) {
+        for (; n >= value; n -= value)
+            roman += QLatin1String(letters);
+    }
+    return roman;
+}
+
+// The notes a Word document calls, footnotes and endnotes each in the order first called, with
+// the number each is shown by: 1, 2, 3 for footnotes, i, ii, iii for endnotes.
+struct WordNotes
+{
+    QHash<QString, QString> footnotes, endnotes; // id: number
+    QStringList footnoteOrder, endnoteOrder;
+
+    QString call(bool endnote, const QString &id)
+    {
+        QHash<QString, QString> &numbers = endnote ? endnotes : footnotes;
+        if (!numbers.contains(id)) {
+            const int n = int(numbers.size()) + 1;
+            numbers.insert(id, endnote ? romanNumber(n) : QString::number(n));
+            (endnote ? endnoteOrder : footnoteOrder).append(id);
+        }
+        return numbers.value(id);
+    }
+};
+
+// Whether a run's properties hide it (w:vanish), as Word does not show it.
+bool isHiddenRun(const xmlNode *run)
+{
+    const xmlNode *vanish = childElement(childElement(run, "rPr"), "vanish");
+    if (!vanish)
+        return false;
+    const QString value = attributeOf(vanish, "val");
+    return value.isNull() || (value != u"0" && value != u"false" && value != u"off");
+}
+
+// word/document.xml's body, or a note of word/footnotes.xml or endnotes.xml: only the text of
+// runs counts, the white space between elements does not.
 class DocxWalk
 {
 public:
-    DocxWalk(ReadingText &out, QHash<QString, QString> *called) : m_out(out), m_called(called) { }
+    DocxWalk(ReadingText &out, WordNotes *notes) : m_out(out), m_notes(notes) { }
 
     bool enter(const xmlNode *node)
     {
@@ -132,11 +182,13 @@ public:
         }
         if (node->type != XML_ELEMENT_NODE)
             return false;
-        // Deleted text, field codes, a drawing's second rendering, comments' anchors.
+        // Deleted text, field codes, a drawing's second rendering, comments' anchors, a note's
+        // own mark (its number is put before it), hidden runs.
         if (isElement(node, "del") || isElement(node, "delText") || isElement(node, "instrText")
             || isElement(node, "Fallback") || isElement(node, "commentReference")
-            || isElement(node, "footnoteRef") || isElement(node, "separator")
-            || isElement(node, "continuationSeparator")) {
+            || isElement(node, "footnoteRef") || isElement(node, "endnoteRef")
+            || isElement(node, "separator") || isElement(node, "continuationSeparator")
+            || (isElement(node, "r") && isHiddenRun(node))) {
             return false;
         }
         if (isElement(node, "t")) {
@@ -157,14 +209,11 @@ public:
             m_out.verbatim(u"\u2011");
             return false;
         }
-        if (isElement(node, "footnoteReference")) {
-            const QString id = attributeOf(node, "id");
-            if (m_called && !m_called->contains(id)) {
-                const QString number = QString::number(m_called->size() + 1);
-                m_called->insert(id, number);
-                m_order.append(id);
-            }
-            m_out.verbatim(QStringLiteral("[%1]").arg(m_called ? m_called->value(id) : QString()));
+        const bool endnote = isElement(node, "endnoteReference");
+        if (endnote || isElement(node, "footnoteReference")) {
+            if (m_notes)
+                m_out.verbatim(
+                    QStringLiteral("[%1]").arg(m_notes->call(endnote, attributeOf(node, "id"))));
             return false;
         }
         if (isElement(node, "tr"))
@@ -186,12 +235,9 @@ public:
             m_out.lineBreak();
     }
 
-    const QStringList &order() const { return m_order; }
-
 private:
     ReadingText &m_out;
-    QHash<QString, QString> *m_called;
-    QStringList m_order;
+    WordNotes *m_notes;
     int m_inText = 0;
 };
 
@@ -272,22 +318,27 @@ LoadResult docxText(ZipArchive &zip, const CancelFlag &cancel)
     if (!body)
         return LoadResult::failed(QStringLiteral("it holds no text document"));
     ReadingText out;
-    QHash<QString, QString> called;
+    WordNotes called;
     DocxWalk walk(out, &called);
     walkBelow(body, walk);
 
+    // Each kind of note from its own part, beside the main document.
+    const QString folder = main.first(main.lastIndexOf(u'/') + 1);
     std::vector<Footnote> notes;
-    if (!walk.order().isEmpty()) {
-        const qsizetype slash = main.lastIndexOf(u'/');
-        const QString notesName = main.first(slash + 1) + QStringLiteral("footnotes.xml");
+    for (const bool endnote : { false, true }) {
+        const QStringList &order = endnote ? called.endnoteOrder : called.footnoteOrder;
+        if (order.isEmpty())
+            continue;
+        const QString part
+            = folder + (endnote ? QStringLiteral("endnotes.xml") : QStringLiteral("footnotes.xml"));
         QHash<QString, QString> texts;
-        if (zip.has(notesName)) {
-            const std::optional<XmlDoc> notesDoc = readXmlPart(zip, notesName, cancel, &why);
+        if (zip.has(part)) {
+            const std::optional<XmlDoc> notesDoc = readXmlPart(zip, part, cancel, &why);
             if (!notesDoc)
                 return failedOrCancelled(why, cancel);
             const xmlNode *root = xmlDocGetRootElement(notesDoc->get());
             for (xmlNode *n = root ? root->children : nullptr; n; n = n->next) {
-                if (!isElement(n, "footnote"))
+                if (!isElement(n, endnote ? "endnote" : "footnote"))
                     continue;
                 ReadingText note;
                 DocxWalk noteWalk(note, nullptr);
@@ -295,8 +346,9 @@ LoadResult docxText(ZipArchive &zip, const CancelFlag &cancel)
                 texts.insert(attributeOf(n, "id"), note.take().simplified());
             }
         }
-        for (const QString &id : walk.order())
-            notes.push_back({ called.value(id), texts.value(id) });
+        const QHash<QString, QString> &numbers = endnote ? called.endnotes : called.footnotes;
+        for (const QString &id : order)
+            notes.push_back({ numbers.value(id), texts.value(id) });
     }
     return LoadResult::loaded(withFootnotes(out, notes));
 }

@@ -59,6 +59,8 @@ ZipArchive::ZipArchive(ZipArchive &&other) noexcept
 
 ZipArchive ZipArchive::fromFile(int fd)
 {
+    if (fd < 0)
+        return ZipArchive(nullptr, 0, notAZip());
     struct stat details
     {
     };

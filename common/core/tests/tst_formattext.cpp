@@ -37,6 +37,7 @@ private Q_SLOTS:
     void externalEntitiesAreNeverRead();
     void cancelStopsALoad_data();
     void cancelStopsALoad();
+    void changedWhileItIsRead();
 };
 
 namespace {
@@ -198,6 +199,27 @@ void tst_FormatText::textOfEachFormat_data()
                "</w:footnote>"))
         << QStringLiteral("Hello world[1]\na\tb\nc added\nx  y\n1  2\nAfter[2]\n\n[1] First "
                           "note.\n[2] Second note.");
+
+    QTest::newRow("DOCX: hidden runs left out, endnotes after the footnotes")
+        << "notes.docx"
+        << zipBytes(docxParts(
+               "<w:p><w:r><w:t>Shown</w:t></w:r><w:r><w:rPr><w:vanish/></w:rPr><w:t> hidden</w:t>"
+               "</w:r><w:r><w:rPr><w:vanish w:val=\"0\"/></w:rPr><w:t> kept</w:t></w:r>"
+               "<w:r><w:endnoteReference w:id=\"4\"/></w:r><w:r><w:footnoteReference "
+               "w:id=\"1\"/></w:r><w:r><w:endnoteReference w:id=\"2\"/></w:r></w:p>",
+               "<w:footnote w:id=\"1\"><w:p><w:r><w:t>Foot.</w:t></w:r></w:p></w:footnote>",
+               "<w:endnote w:id=\"2\"><w:p><w:r><w:endnoteRef/><w:t>End two.</w:t></w:r></w:p>"
+               "</w:endnote><w:endnote w:id=\"4\"><w:p><w:r><w:t>End one.</w:t></w:r></w:p>"
+               "</w:endnote>"))
+        << QStringLiteral("Shown kept[i][1][ii]\n\n[1] Foot.\n[i] End one.\n[ii] End two.");
+    QTest::newRow("ODT: a picture's title and description are not text")
+        << "picture.odt"
+        << zipBytes(odtParts(
+               "<text:p>Before<draw:frame xmlns:draw=\"urn:oasis:names:tc:opendocument:xmlns:"
+               "drawing:1.0\" xmlns:svg=\"urn:oasis:names:tc:opendocument:xmlns:svg-compatible:"
+               "1.0\"><draw:image/><svg:title>Picture 1</svg:title><svg:desc>A cat</svg:desc>"
+               "</draw:frame> after</text:p>"))
+        << QStringLiteral("Before after");
 
     // PDF
     QTest::newRow("PDF: every page's lines in order, a blank line between pages")
@@ -476,6 +498,24 @@ void tst_FormatText::cancelStopsALoad()
     const CancelFlag unwanted = true;
     const PreparedText read = readCountedText(path, unwanted, oneAfterAnother);
     QCOMPARE(int(read.status()), int(PreparedText::Status::Cancelled));
+}
+
+void tst_FormatText::changedWhileItIsRead()
+{
+    TempFiles files;
+    const QString path = files.write(QStringLiteral("growing.pdf"), pdfOf({ { "a" } }));
+    // The pages are read through the ForEach: the file grows just before.
+    const ForEach growsFirst = [&path](qsizetype count, const std::function<void(qsizetype)> &job) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        file.write("% more\n");
+        file.close();
+        oneAfterAnother(count, job);
+    };
+    const CancelFlag wanted = false;
+    const std::optional<LoadResult> read = readFormattedFile(path, wanted, growsFirst);
+    QVERIFY(read);
+    QCOMPARE(read->message(), changedWhileReadMessage(path));
 }
 
 QTEST_GUILESS_MAIN(tst_FormatText)

@@ -7,6 +7,7 @@
 #include "testing/fakeclock.h"
 #include "testing/fakestore.h"
 #include "testing/fakework.h"
+#include "testing/hostilefiles.h"
 #include "testing/openedfiles.h"
 #include "testing/tempfiles.h"
 #include "testing/testpipe.h"
@@ -151,6 +152,7 @@ private Q_SLOTS:
     void resume_data();
     void resume();
     void resumeWithNoText();
+    void resumeInADocument();
     void resumeWaitsForTheTextLoading();
     void remembered_data();
     void remembered();
@@ -906,6 +908,26 @@ void tst_CrawlController::resume()
     c.run(1000);
     QCOMPARE(c.controller.state(), CrawlController::State::Finished);
     QCOMPARE(c.controller.tickCount(), c.controller.fileText().length() + 1);
+}
+
+void tst_CrawlController::resumeInADocument()
+{
+    // A book goes on where its reader left it, as a text file does: its place is the file's.
+    Crawl c;
+    const QString path = c.files.write(QStringLiteral("book.epub"),
+        hostile::zipBytes(documents::epubParts("Title", {},
+            { documents::Chapter(
+                "a.xhtml", documents::xhtml("a", "<p>" + letters(100) + "</p>")) })));
+    c.remember(path, 30);
+    c.chooser.choose(path);
+    c.controller.onLoad();
+    const QString text = c.controller.fileText().string();
+    QVERIFY2(text.startsWith(u"Title\n\nabcdefghij"), qPrintable(text));
+    c.controller.onResume();
+    c.view.texts.clear();
+    c.clock.advanceMs(c.view.interval);
+    c.controller.onTick();
+    QCOMPARE(c.view.text(), text.mid(29, 29 + 42));
 }
 
 void tst_CrawlController::resumeWithNoText()
