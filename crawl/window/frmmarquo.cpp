@@ -202,5 +202,5 @@ void frmmarquo::bindKeys()
     bind("keyResume", "resume", [&c] { c.onResume(); });
     bind("keyWhereAmI", "whereAmI", [&c] { c.onWhereAmI(); });
     // Read out when the crawl box takes the focus, as it does when the window opens.
-    txttext->setAccessibleDescription(keysDescription(Program::Marquo));
+    describeKeys(txttext, Program::Marquo);
 }

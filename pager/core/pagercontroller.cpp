@@ -6,6 +6,7 @@
 #include "speech/speaker.h"
 #include "speech/spokentext.h"
 #include "store/keyvaluestore.h"
+#include "text/pipedtext.h"
 #include "text/preparedtext.h"
 #include "text/wording.h"
 
@@ -23,7 +24,7 @@ PagerController::PagerController(PagerView &view, FileChooser &chooser, WorkRunn
           [locale = m_locale](const QString &path, const CancelFlag &cancel,
               const ForEach &forEach) { return readCapitals(path, locale, cancel, forEach); },
           [this](PreparedText outcome, const FileStamp &file, const QString &path) {
-              onLoaded(std::move(outcome), file, path);
+              onLoaded(std::move(outcome), file, shownFileName(path));
           },
           [this](bool loading) { m_view.showLoading(loading); },
           [this](const QString &message) { m_view.showLoadFailure(message); }),
@@ -31,10 +32,11 @@ PagerController::PagerController(PagerView &view, FileChooser &chooser, WorkRunn
       m_settings(settings),
       m_voiceStep(voiceStepFromSetting(settings.value(QLatin1String(VOICE_KEY))))
 {
-    m_voice.setListener({ [this] { onSpoken(); },
-        [this](const QString &why) {
-            onSpeechFailed(why);
-        } });
+    m_voice.setListener(
+        { [this] { onSpoken(); }, [this](const QString &why) { onSpeechFailed(why); },
+            [this](int piece, int word) {
+                onWordReached(piece, word);
+            } });
     m_voice.setRate(double(m_voiceStep) / VOICE_STEPS);
 }
 
@@ -68,12 +70,49 @@ void PagerController::onDrop(const QList<QUrl> &urls)
         onOpenFile(*path);
 }
 
+void PagerController::onPasteText(Clipboard &clipboard)
+{
+    const OfferedText offered = clipboard.text();
+    if (offered.kind == OfferedText::Kind::Files)
+        onDrop(offered.files);
+    else if (const QString why = whyNothingOnClipboard(offered); !why.isEmpty())
+        m_view.showLoadFailure(why);
+    else
+        loadText(readingOf(offered), QStringLiteral("the clipboard's text"));
+}
+
+void PagerController::onDropText(const OfferedText &offered)
+{
+    loadText(readingOf(offered), QStringLiteral("the dropped text"));
+}
+
+void PagerController::onOpenPipedText(int fd)
+{
+    loadText([fd](const CancelFlag &cancel,
+                 const ForEach &forEach) { return readPipedText(fd, cancel, forEach); },
+        QStringLiteral("the standard input's text"));
+}
+
+void PagerController::loadText(FileLoading::ReadText read, const QString &what)
+{
+    if (m_speaking)
+        stopVoice();
+    m_loading.startText(
+        std::move(read),
+        [locale = m_locale](QString text, const ForEach &forEach) {
+            return capitalsOfText(std::move(text), locale, forEach);
+        },
+        [this, what](PreparedText outcome, const FileStamp &text) {
+            onLoaded(std::move(outcome), text, what);
+        });
+}
+
 void PagerController::onCancelLoad()
 {
     m_loading.cancel();
 }
 
-void PagerController::onLoaded(PreparedText outcome, const FileStamp &file, const QString &path)
+void PagerController::onLoaded(PreparedText outcome, const FileStamp &file, const QString &what)
 {
     // Only the capitals are paged, so only they are kept; until they are made, the pager keeps
     // the text it has, and where the reader was in it is remembered as it goes.
@@ -83,7 +122,7 @@ void PagerController::onLoaded(PreparedText outcome, const FileStamp &file, cons
         m_place.take(file, m_upperText.length());
         const qsizetype pages = (m_upperText.length() + PAGE_LENGTH - 1) / PAGE_LENGTH;
         m_view.announce(QStringLiteral("Loaded %1, %2 %3")
-                            .arg(shownFileName(path), m_locale.toString(pages),
+                            .arg(what, m_locale.toString(pages),
                                 pages == 1 ? QStringLiteral("page") : QStringLiteral("pages")));
     } else if (outcome.status() == PreparedText::Status::Failed)
         m_view.showLoadFailure(outcome.message());
@@ -169,6 +208,8 @@ void PagerController::showNextPage()
 {
     m_view.setBusyPointer(false);
     m_pageText = m_upperText.slice(m_position - 1, PAGE_LENGTH).toString();
+    // The view takes any word marked away with the page.
+    m_wordMarked = false;
     m_view.showText(m_pageText);
     m_onScreen = m_position;
     m_position += PAGE_LENGTH;
@@ -180,26 +221,60 @@ void PagerController::tellPage()
 {
     const qsizetype length = m_upperText.length();
     const qsizetype first = m_onScreen - 1;
-    QStringList pieces;
+    QList<SpokenPiece> pieces;
     if (first < length)
-        pieces = spokenPieces(m_upperText, first, PAGE_LENGTH, m_locale);
+        pieces = spokenPage(m_upperText, first, PAGE_LENGTH, m_locale);
     else if (first < length + PAGE_LENGTH)
         // The first page past the end; those after it are as empty, and are not told.
-        pieces = { QStringLiteral("End of the text.") };
+        pieces = { { QStringLiteral("End of the text."), {} } };
     if (pieces.isEmpty())
         return;
-    if (m_readingAloud)
+    if (m_readingAloud) {
         speak(pieces);
-    else
-        m_view.announce(pieces.join(QLatin1Char(' ')));
+        return;
+    }
+    QStringList texts;
+    for (const SpokenPiece &piece : std::as_const(pieces))
+        texts.append(piece.text);
+    m_view.announce(texts.join(QLatin1Char(' ')));
 }
 
-void PagerController::speak(const QStringList &pieces)
+void PagerController::speak(const QList<SpokenPiece> &pieces)
 {
+    clearSpokenWord();
+    QStringList texts;
+    m_spokenWords.clear();
+    for (const SpokenPiece &piece : pieces) {
+        texts.append(piece.text);
+        m_spokenWords.append(piece.words);
+    }
     // Before the voice is called, which may fail at once.
     m_speaking = true;
     m_speakingSince = m_clock.nanoseconds();
-    m_voice.say(pieces);
+    m_voice.say(texts);
+}
+
+void PagerController::onWordReached(int piece, int word)
+{
+    if (!m_speaking || !m_readingAloud)
+        return;
+    // Words that are not on the page (where the reading stands, the end of the text) mark none.
+    const QList<PageSpan> none;
+    const QList<PageSpan> &words
+        = piece >= 0 && piece < m_spokenWords.size() ? m_spokenWords.at(piece) : none;
+    if (word < 0 || word >= words.size() || words.at(word).count == 0) {
+        clearSpokenWord();
+        return;
+    }
+    m_view.markSpokenWord(words.at(word).first, words.at(word).count);
+    m_wordMarked = true;
+}
+
+void PagerController::clearSpokenWord()
+{
+    if (m_wordMarked)
+        m_view.clearSpokenWord();
+    m_wordMarked = false;
 }
 
 void PagerController::silence()
@@ -208,6 +283,7 @@ void PagerController::silence()
         m_voice.stop();
     m_speaking = false;
     m_pageWaits = false;
+    clearSpokenWord();
 }
 
 void PagerController::onSpoken()
@@ -215,6 +291,7 @@ void PagerController::onSpoken()
     if (!m_speaking)
         return;
     m_speaking = false;
+    clearSpokenWord();
     if (m_pageWaits)
         showWaitingPage();
 }
@@ -300,9 +377,9 @@ void PagerController::onWhereAmI()
     m_view.tellPosition(words);
     // Read aloud, the voice tells it too, and then says the page on screen again from its start.
     if (m_readingAloud) {
-        QStringList pieces = { words + QLatin1Char('.') };
+        QList<SpokenPiece> pieces = { { words + QLatin1Char('.'), {} } };
         if (m_onScreen > 0 && m_onScreen <= m_upperText.length())
-            pieces += spokenPieces(m_upperText, m_onScreen - 1, PAGE_LENGTH, m_locale);
+            pieces += spokenPage(m_upperText, m_onScreen - 1, PAGE_LENGTH, m_locale);
         // In place of what the voice was saying; a page that waited for it goes on waiting.
         speak(pieces);
     }

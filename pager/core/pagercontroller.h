@@ -1,6 +1,8 @@
 #pragma once
 
 #include "files/fileloading.h"
+#include "files/offeredtext.h"
+#include "speech/spokentext.h"
 #include "store/placekeeping.h"
 #include "text/graphemetext.h"
 
@@ -11,6 +13,7 @@
 
 #include <array>
 
+class Clipboard;
 class Clock;
 class KeyValueStore;
 class PagerView;
@@ -67,6 +70,14 @@ public:
     // Files dropped on the window: the first on this computer is opened as onOpenFile opens it;
     // with none, the user is told and nothing changes.
     void onDrop(const QList<QUrl> &urls);
+    // The text on `clipboard`, loaded as onOpenFile loads a file; with none there, the reader is
+    // told why and nothing changes. Files copied in a file manager are opened as a drop of them.
+    void onPasteText(Clipboard &clipboard);
+    // Text dropped on the window (not in the page box), loaded as the clipboard's is.
+    void onDropText(const OfferedText &offered);
+    // The text piped to the program through `fd` (its standard input), loaded to its end as
+    // onOpenFile loads a file.
+    void onOpenPipedText(int fd);
     // Ends the load under way, if any: the text there is stays.
     void onCancelLoad();
     bool isLoading() const { return m_loading.isLoading(); }
@@ -109,14 +120,20 @@ public:
     QString positionWords() const;
 
 private:
-    // A load's outcome, in place: the capitals to page, or the reason it failed.
-    void onLoaded(PreparedText outcome, const FileStamp &file, const QString &path);
+    // A text from no file loaded as a file is; `what` names it ("the clipboard's text").
+    void loadText(FileLoading::ReadText read, const QString &what);
+    // A load's outcome, in place: the capitals to page, or the reason it failed. `what` names
+    // what was loaded to the reader: the file's name, or "the clipboard's text".
+    void onLoaded(PreparedText outcome, const FileStamp &file, const QString &what);
     // The page that begins at m_position, on screen.
     void showNextPage();
     // The page on screen, told to screen readers, or read aloud.
     void tellPage();
     // The voice says `pieces`; the page stays up until it has.
-    void speak(const QStringList &pieces);
+    void speak(const QList<SpokenPiece> &pieces);
+    // The voice has come to word `word` of piece `piece` of what it was given: marked on the page.
+    void onWordReached(int piece, int word);
+    void clearSpokenWord();
     // The voice stops, and a page waiting for it no longer does.
     void silence();
     // The voice stops, and a page waiting for it comes now.
@@ -152,4 +169,6 @@ private:
     bool m_speaking = false; // the voice has words to say still
     qint64 m_speakingSince = 0; // on m_clock
     bool m_pageWaits = false; // a tick came while the voice spoke: the next page waits for it
+    QList<QList<PageSpan>> m_spokenWords; // where each word of each piece being said is
+    bool m_wordMarked = false;
 };

@@ -38,4 +38,11 @@ public:
     virtual void announce(const QString &words) = 0;
     // Tells the user why the voice cannot read aloud, and what to install.
     virtual void showSpeechFailure(const QString &message) = 0;
+
+    // Marks `count` characters of the page on screen from character `first` (0-based), the word
+    // the voice is saying, in place of any word marked: painted over the page box, never
+    // changing its text, cursor or scroll. Gone when another page is shown.
+    virtual void markSpokenWord(qsizetype first, qsizetype count) = 0;
+    // No word is marked.
+    virtual void clearSpokenWord() = 0;
 };

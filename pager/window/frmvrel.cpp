@@ -6,8 +6,9 @@
 #include "controls/graphicalbutton.h"
 #include "controls/keys.h"
 #include "controls/twips.h"
+#include "controls/wordmark.h"
 #include "opening/qtfilechooser.h"
-#include "qtspeaker.h"
+#include "speechdspeaker.h"
 #include "text/displaytext.h"
 
 #include <QAction>
@@ -66,6 +67,7 @@ frmVrel::frmVrel(QWidget *parent, WorkRunner *work, Speaker *voice)
     txtText->setTabChangesFocus(true);
     txtText->setAccessibleName(QStringLiteral("Page"));
     paintControl(txtText, kLightYellow, QPalette::Text);
+    m_spokenWord = new WordMark(txtText);
     // Where the reading stands, when asked: between the buttons and the page box.
     addNoticeLine(twipsRect(1200, 2580, 12615, 615), sansSerifFont(24, true));
 
@@ -80,7 +82,7 @@ frmVrel::frmVrel(QWidget *parent, WorkRunner *work, Speaker *voice)
 
     tmrTimer = tickTimer();
     if (!voice)
-        voice = new QtSpeaker(this);
+        voice = new SpeechdSpeaker(this);
     m_controller = std::make_unique<PagerController>(
         *this, *fileChooser(), this->work(), m_clock, stateStore(), *voice, settingsStore());
     PagerController &c = *m_controller;
@@ -144,8 +146,19 @@ QLabel *frmVrel::makeCredit(const char *name, QRect geometry, const QString &too
 void frmVrel::showText(QStringView text)
 {
     txtText->setPlainText(multiLineText(text));
+    m_spokenWord->setText(text);
     txtText->moveCursor(QTextCursor::Start);
     txtText->verticalScrollBar()->setValue(0);
+}
+
+void frmVrel::markSpokenWord(qsizetype first, qsizetype count)
+{
+    m_spokenWord->mark(first, count);
+}
+
+void frmVrel::clearSpokenWord()
+{
+    m_spokenWord->clear();
 }
 
 void frmVrel::setTimerInterval(int ms)
@@ -192,5 +205,5 @@ void frmVrel::bindKeys(PagerController &c)
     bind("keyVoiceSlower", "voiceSlower", [&c] { c.onVoiceSlower(); });
     bind("keyMenu", "menu", [this] { m_menuBar->openFromKeyboard(); });
     // Read out when the page box takes the focus, as it does when the window opens.
-    txtText->setAccessibleDescription(keysDescription(Program::Pagrando));
+    describeKeys(txtText, Program::Pagrando);
 }

@@ -10,6 +10,7 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPlainTextEdit;
+class WordMark;
 
 // Gives `box` the page box's place, font, scroll bars and wrapping. The window sets its own page
 // box up with it, and the benchmarks a bare box that they measure beside it.
@@ -34,6 +35,8 @@ public:
     void setTimerInterval(int ms) override;
     void setBusyPointer(bool on) override;
     void showSpeechFailure(const QString &message) override;
+    void markSpokenWord(qsizetype first, qsizetype count) override;
+    void clearSpokenWord() override;
 
 private:
     // Keys for every action.
@@ -46,6 +49,7 @@ private:
     GraphicalButton *cmdPause;
     GraphicalButton *cmdStop;
     QPlainTextEdit *txtText;
+    WordMark *m_spokenWord;
     QLabel *lblmade;
     QLabel *lblme;
     QLabel *lbloss;

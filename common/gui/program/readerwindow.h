@@ -1,6 +1,7 @@
 #pragma once
 
 #include "colours/schemeview.h"
+#include "files/offeredtext.h"
 #include "runtime/clock.h"
 #include "store/storefile.h"
 #include "zoom/windowzoom.h"
@@ -10,7 +11,9 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <unistd.h>
 
+enum class Program;
 class FocusCanvas;
 class GraphicalButton;
 class NoticeLine;
@@ -53,6 +56,8 @@ public:
     // Opens `path` exactly as if it had been chosen in the File Open window: the file named on
     // the command line.
     virtual void openFile(const QString &path) = 0;
+    // Reads the text piped to the program, as if it were a file: "-" named on the command line.
+    virtual void openPipedText() = 0;
 
     ZoomController &zoom();
     // Whether a file is loading now.
@@ -80,6 +85,11 @@ protected:
     ReaderWindow(const WindowNames &names, QWidget *parent, WorkRunner *work);
 
     WorkRunner &work() const { return *m_work; }
+    // The clipboard that Ctrl+Shift+V reads.
+    Clipboard &clipboard() const { return *m_clipboard; }
+    // The text on the clipboard to read, and text dropped on the window outside its boxes.
+    virtual void pasteText() = 0;
+    virtual void dropText(const OfferedText &offered) = 0;
 
     QWidget *canvas() const;
     // The factor the zoom shows the design at: 1 until finishDesign() has set the zoom up.
@@ -97,6 +107,11 @@ protected:
     // hidden until told, so that it zooms with the rest of the design. Made among the controls,
     // before finishDesign.
     void addNoticeLine(QRect geometry, const QFont &font);
+
+    // Gives `box` a description that names the key of the list of keys, and binds that key: it
+    // shows `program`'s keys in a message over the window, at its zoom and in its colours, which
+    // a screen reader reads out as it opens, and gives the focus back where it was as it closes.
+    void describeKeys(QWidget *box, Program program);
 
     // The view operations the two windows share.
     void setTimerRunning(bool on);
@@ -121,6 +136,7 @@ private:
 
     std::unique_ptr<WorkRunner> m_ownWork;
     WorkRunner *m_work;
+    std::unique_ptr<Clipboard> m_clipboard;
     FocusCanvas *m_canvas;
     WindowLook *m_look;
     StoreFile m_settings;
@@ -149,6 +165,7 @@ public:
     Controller &controller() { return *m_controller; }
 
     void openFile(const QString &path) override { m_controller->onOpenFile(path); }
+    void openPipedText() override { m_controller->onOpenPipedText(STDIN_FILENO); }
 
     // The View operations the two windows share.
     void setTimerEnabled(bool on) override { setTimerRunning(on); }
@@ -159,6 +176,9 @@ public:
 
 protected:
     using ReaderWindow::ReaderWindow;
+
+    void pasteText() override { m_controller->onPasteText(clipboard()); }
+    void dropText(const OfferedText &offered) override { m_controller->onDropText(offered); }
 
     void closeEvent(QCloseEvent *event) override
     {

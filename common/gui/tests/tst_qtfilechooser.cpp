@@ -41,7 +41,9 @@
 namespace {
 
 const QString kFilter
-    = QStringLiteral("Text Files(*.txt)|*.txt|Richtext Files(*.rtf)|*.rtf|All Files(*.*)|*.*");
+    = QStringLiteral("Text Files(*.txt)|*.txt|Richtext Files(*.rtf)|*.rtf|All Files(*.*)|*.*"
+                     "|Books and documents|*.epub;*.pdf;*.odt;*.docx;*.html;*.htm;*.xhtml;*.md;"
+                     "*.markdown");
 
 QLineEdit *nameBox(QFileDialog *dialog)
 {
@@ -216,7 +218,9 @@ void tst_QtFileChooser::nameFilters_data()
     QTest::newRow("the programs' filter")
         << kFilter
         << QStringList { "Text Files(*.txt) (*.txt)", "Richtext Files(*.rtf) (*.rtf)",
-               "All Files(*.*) (*)" };
+               "All Files(*.*) (*)",
+               "Books and documents (*.epub *.pdf *.odt *.docx *.html *.htm *.xhtml *.md "
+               "*.markdown)" };
     QTest::newRow("several patterns in one entry")
         << "Pictures|*.png;*.JPG" << QStringList { "Pictures (*.png *.JPG)" };
     QTest::newRow("a description without its pattern is dropped")
@@ -247,8 +251,9 @@ void tst_QtFileChooser::showsItsSettings()
     QVERIFY(!chooser.showOpen());
     QCOMPARE(title, QStringLiteral("File Open"));
     QCOMPARE(typed, QStringLiteral("*.Txt"));
-    QCOMPARE(
-        entries, (QStringList { "Text Files(*.txt)", "Richtext Files(*.rtf)", "All Files(*.*)" }));
+    QCOMPARE(entries,
+        (QStringList { "Text Files(*.txt)", "Richtext Files(*.rtf)", "All Files(*.*)",
+            "Books and documents" }));
     QVERIFY(chooser.dialog()->testOption(QFileDialog::DontUseNativeDialog));
 }
 
@@ -491,7 +496,7 @@ void tst_QtFileChooser::dialogChangesNoFile()
     bool newFolderWorks = true;
     whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
         dialog->setDirectory(m_files->path(QString()));
-        dialog->selectNameFilter(dialog->nameFilters().constLast());
+        dialog->selectNameFilter(dialog->nameFilters().at(2)); // All Files
         auto *newFolder = dialog->findChild<QAbstractButton *>(QStringLiteral("newFolderButton"));
         newFolderWorks = newFolder && newFolder->isVisible() && newFolder->isEnabled();
         for (const auto &[mode, name] : { std::pair { QFileDialog::List, "listView" },

@@ -1,5 +1,6 @@
 #include "colours/schemecontroller.h"
 #include "controls/fonts.h"
+#include "controls/keys.h"
 #include "controls/noticeline.h"
 #include "controls/twips.h"
 #include "frmmarquo.h"
@@ -14,10 +15,12 @@
 #include "zoom/windowzoom.h"
 #include "zoom/zoomcontroller.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
@@ -55,6 +58,8 @@ private Q_SLOTS:
     void buttonsReachTheController();
     void loadThroughTheRealDialog();
     void failedLoadIsTold();
+    void pasteKeyReadsTheClipboard_data();
+    void pasteKeyReadsTheClipboard();
     void windowLivesWhileItLoads();
     void closingEndsALoad();
     void hostileFiles_data();
@@ -102,6 +107,8 @@ private Q_SLOTS:
     void longNameInAMessageKeepsItsEnd();
     void placeTakenUpAfterTheWindowCloses_data();
     void placeTakenUpAfterTheWindowCloses();
+    void keysListAtTheZoom_data();
+    void keysListAtTheZoom();
 
 private:
     QWidget *child(const char *name) { return m_window->findChild<QWidget *>(QLatin1String(name)); }
@@ -396,6 +403,82 @@ void tst_frmmarquo::failedLoadIsTold()
     QTRY_COMPARE(
         told, QStringLiteral("Cannot open \u201cpipe.txt\u201d: it is not a regular file."));
     QCOMPARE(labelText("lblTotal"), QStringLiteral("0"));
+}
+
+void tst_frmmarquo::pasteKeyReadsTheClipboard_data()
+{
+    QTest::addColumn<QString>("held"); // "text", "picture" or "nothing"
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("told"); // a message, or what a screen reader is told
+
+    QTest::newRow("text: loaded, and told") << "text"
+                                            << "3"
+                                            << "Loaded the clipboard's text, 3 words";
+    QTest::newRow("a web page alone: its text") << "page"
+                                                << "3"
+                                                << "Loaded the clipboard's text, 3 words";
+    QTest::newRow("a file copied in a file manager: the file, not its name")
+        << "file"
+        << "3"
+        << "Loaded copied.txt, 3 words";
+    QTest::newRow("a picture alone: told in a message")
+        << "picture"
+        << "0"
+        << "The clipboard holds a picture, not a text to read.";
+    QTest::newRow("nothing: told in a message")
+        << "nothing"
+        << "0"
+        << "The clipboard is empty: there is no text on it to read.";
+}
+
+void tst_frmmarquo::pasteKeyReadsTheClipboard()
+{
+    QFETCH(QString, held);
+    QFETCH(QString, count);
+    QFETCH(QString, told);
+
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (held == QLatin1String("text")) {
+        clipboard->setText(QStringLiteral("one two three"));
+    } else if (held == QLatin1String("file")) {
+        const QString path = m_files->write(QStringLiteral("copied.txt"), "one two three");
+        auto *copied = new QMimeData;
+        copied->setUrls({ QUrl::fromLocalFile(path) });
+        copied->setText(path);
+        clipboard->setMimeData(copied);
+    } else if (held == QLatin1String("page")) {
+        auto *page = new QMimeData;
+        page->setHtml(QStringLiteral("<h1>one</h1><p>two three</p><script>four</script>"));
+        clipboard->setMimeData(page);
+    } else if (held == QLatin1String("picture")) {
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        clipboard->setImage(picture);
+    } else {
+        clipboard->clear();
+    }
+    QStringList messages;
+    const bool loads = held == QLatin1String("text") || held == QLatin1String("page")
+        || held == QLatin1String("file");
+    if (!loads)
+        whenModalOpens<QMessageBox>([&messages](QMessageBox *box) {
+            messages.append(box->text());
+            box->accept();
+        });
+    // Where the reader is: in the crawl box, whose own paste is Ctrl+V.
+    QCOMPARE(QApplication::focusWidget(), box());
+    QTest::keyClick(box(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    if (loads) {
+        QTRY_COMPARE(labelText("lblTotal"), count);
+        QCOMPARE(m_window->lastAnnouncement(), told);
+        QCOMPARE(m_window->controller().fileText().string().simplified(),
+            QStringLiteral("one two three"));
+    } else {
+        QTRY_COMPARE(messages, QStringList { told });
+        QCOMPARE(labelText("lblTotal"), count);
+    }
+    QCOMPARE(box()->text(), QString());
+    clipboard->clear();
 }
 
 void tst_frmmarquo::windowLivesWhileItLoads()
@@ -946,8 +1029,12 @@ void tst_frmmarquo::drops_data()
         << "box" << QStringList {} << "some words" << copyOrMove << int(Qt::CopyAction)
         << "some words"
         << "";
-    QTest::newRow("plain text elsewhere: refused")
-        << "window" << QStringList {} << "some words" << copyOrMove << int(Qt::IgnoreAction) << ""
+    QTest::newRow("plain text elsewhere: loaded as a text to read")
+        << "window" << QStringList {} << "one two three" << copyOrMove << int(Qt::CopyAction) << ""
+        << "";
+    QTest::newRow("plain text elsewhere that may only be moved: refused")
+        << "window" << QStringList {} << "one two three" << int(Qt::MoveAction)
+        << int(Qt::IgnoreAction) << ""
         << "";
 }
 
@@ -976,7 +1063,9 @@ void tst_frmmarquo::drops()
     QWidget *target = on == QLatin1String("box") ? static_cast<QWidget *>(box()) : m_window.get();
     QCOMPARE(int(dropOn(target, data, Qt::DropActions(offered))), taken);
 
-    const bool opens = taken != Qt::IgnoreAction && !files.isEmpty();
+    // A file, or text dropped outside the box.
+    const bool opens
+        = taken != Qt::IgnoreAction && (!files.isEmpty() || on == QLatin1String("window"));
     if (opens && told.isEmpty())
         QTRY_COMPARE(labelText("lblTotal"), QStringLiteral("3"));
     if (!told.isEmpty())
@@ -1468,6 +1557,29 @@ void tst_frmmarquo::placeTakenUpAfterTheWindowCloses()
             qPrintable(box()->text()));
     }
     QCOMPARE(settingsBytes(), settings);
+}
+
+void tst_frmmarquo::keysListAtTheZoom_data()
+{
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("from");
+    QTest::newRow("100 %, from the box") << 100 << false << "txttext";
+    QTest::newRow("200 %, light on dark, from Start") << 200 << true << "cmdStart";
+}
+
+void tst_frmmarquo::keysListAtTheZoom()
+{
+    // The box's description names F1 alone; F1 lists every key, over the window, at its zoom
+    // and in its colours.
+    QFETCH(int, percent);
+    QFETCH(bool, dark);
+    QFETCH(QString, from);
+    QCOMPARE(box()->accessibleDescription(), QStringLiteral("Press F1 for the list of keys."));
+    zoomTo(percent);
+    if (dark)
+        QTest::keyClick(box(), Qt::Key_F9);
+    verifyKeysList(child(qPrintable(from)), keysList(Program::Marquo), percent / 100.0, dark);
 }
 
 QTEST_MAIN(tst_frmmarquo)

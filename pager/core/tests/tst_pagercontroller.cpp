@@ -3,12 +3,14 @@
 #include "pagercontroller.h"
 #include "store/readingplaces.h"
 #include "testing/fakechooser.h"
+#include "testing/fakeclipboard.h"
 #include "testing/fakeclock.h"
 #include "testing/fakespeaker.h"
 #include "testing/fakestore.h"
 #include "testing/fakework.h"
 #include "testing/openedfiles.h"
 #include "testing/tempfiles.h"
+#include "testing/testpipe.h"
 
 #include <QFile>
 #include <QTest>
@@ -186,6 +188,8 @@ private Q_SLOTS:
     void openFileIsLoadThroughTheDialog();
     void drop_data();
     void drop();
+    void textFromElsewhere_data();
+    void textFromElsewhere();
     void eventsDuringALoad_data();
     void eventsDuringALoad();
     void turnPage_data();
@@ -202,6 +206,9 @@ private Q_SLOTS:
     void readAloud_data();
     void readAloud();
     void voiceThatCannotSpeak();
+    void spokenWordMarked_data();
+    void spokenWordMarked();
+    void markMovesWordByWord();
     void voicePace_data();
     void voicePace();
 };
@@ -1106,6 +1113,85 @@ void tst_PagerController::voiceThatCannotSpeak()
     QCOMPARE(p.view.text().left(4), QStringLiteral("W077"));
 }
 
+void tst_PagerController::spokenWordMarked_data()
+{
+    // The events of Pager::press before and after the voice reaches word `word` of piece
+    // `piece` of what it was given last, and the characters of the page then marked.
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("piece");
+    QTest::addColumn<int>("word");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("marked");
+
+    const QByteArray prose = words(120);
+    QTest::newRow("the word the voice reaches") << prose << "STA" << 0 << 0 << ""
+                                                << "W001";
+    QTest::newRow("nothing while not reading aloud") << prose << "ST" << 0 << 0 << ""
+                                                     << "";
+    QTest::newRow("nothing after Pause") << prose << "STAP" << 0 << 0 << ""
+                                         << "";
+    QTest::newRow("gone at Pause") << prose << "STA" << 0 << 3 << "P"
+                                   << "";
+    QTest::newRow("gone at Stop") << prose << "STA" << 0 << 3 << "X"
+                                  << "";
+    QTest::newRow("gone as the next page comes") << prose << "STA" << 0 << 3 << "N"
+                                                 << "";
+    QTest::newRow("gone as reading aloud goes off") << prose << "STA" << 0 << 3 << "A"
+                                                    << "";
+    QTest::newRow("gone when the words are said") << prose << "STA" << 0 << 3 << "E"
+                                                  << "";
+    QTest::newRow("gone when the voice hangs") << prose << "STA" << 0 << 3 << "H"
+                                               << "";
+    QTest::newRow("where am I: its sentence is not on the page") << prose << "STAI" << 0 << 2 << ""
+                                                                 << "";
+    QTest::newRow("where am I: then the page's words") << prose << "STAI" << 1 << 4 << ""
+                                                       << "W005";
+    QTest::newRow("a word beyond those given marks nothing") << prose << "STA" << 0 << 38 << ""
+                                                             << "";
+    QTest::newRow("the end of the text is not on the page") << prose << "ANNNENEN" << 0 << 0 << ""
+                                                            << "";
+    // A word cut by the page's end is said with the next page: of it, only what is on screen.
+    const QByteArray cut = QByteArray(185, 'A') + " LONGWORD END";
+    QTest::newRow("a word cut by the page: its part on screen") << cut << "STAET" << 0 << 0 << ""
+                                                                << "WORD";
+    QTest::newRow("and the word after it whole") << cut << "STAET" << 0 << 1 << ""
+                                                 << "END";
+}
+
+void tst_PagerController::spokenWordMarked()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, before);
+    QFETCH(int, piece);
+    QFETCH(int, word);
+    QFETCH(QString, after);
+    QFETCH(QString, marked);
+
+    Pager p;
+    p.load(text);
+    p.press(before);
+    p.voice.reach(piece, word);
+    p.press(after);
+    QCOMPARE(p.view.marked(), marked);
+}
+
+void tst_PagerController::markMovesWordByWord()
+{
+    // Each word as the voice comes to it, one after another, and none once the page is said.
+    Pager p;
+    p.load(words(120));
+    p.press(QStringLiteral("STA"));
+    for (int i = 0; i < 38; ++i) {
+        p.voice.reach(0, i);
+        QCOMPARE(p.view.marked(), QStringLiteral("W%1").arg(i + 1, 3, 10, QLatin1Char('0')));
+    }
+    QCOMPARE(p.view.marks, 38);
+    QCOMPARE(p.view.texts.size(), 1);
+    p.press(QStringLiteral("E"));
+    QCOMPARE(p.view.marked(), QString());
+}
+
 void tst_PagerController::voicePace_data()
 {
     QTest::addColumn<QString>("stored");
@@ -1161,6 +1247,69 @@ void tst_PagerController::voicePace()
     QCOMPARE(settings.written.isEmpty() ? QString() : settings.written.last().second, written);
     QCOMPARE(view.announced.isEmpty() ? QString() : view.announced.last(), told);
     QCOMPARE(voice.said.size(), 0);
+}
+
+void tst_PagerController::textFromElsewhere_data()
+{
+    QTest::addColumn<QString>("from"); // "clipboard", "drop" or "pipe"
+    QTest::addColumn<OfferedText::Kind>("kind"); // of the clipboard or the drop
+    QTest::addColumn<QString>("text"); // offered, or piped in UTF-8
+    QTest::addColumn<QString>("upper"); // the capitals then paged; null when nothing changes
+    QTest::addColumn<QString>("told"); // a message, or what screen readers are told of the load
+
+    using K = OfferedText::Kind;
+    const QString none;
+    QTest::newRow("the clipboard's text: in capitals, its pages told")
+        << "clipboard" << K::Plain << "stra\u00DFe"
+        << "STRASSE"
+        << "Loaded the clipboard's text, 1 page";
+    QTest::newRow("a picture alone: told, the pages go on")
+        << "clipboard" << K::Picture << "" << none
+        << "The clipboard holds a picture, not a text to read.";
+    QTest::newRow("an owner that does not answer: told")
+        << "clipboard" << K::NoAnswer << "" << none
+        << "The program that holds the clipboard does not answer. Copy the text again, and then "
+           "paste it here.";
+    QTest::newRow("text dropped") << "drop" << K::Plain << QString(200, u'd') << QString(200, u'D')
+                                  << "Loaded the dropped text, 2 pages";
+    QTest::newRow("a pipe") << "pipe" << K::Plain << "piped"
+                            << "PIPED"
+                            << "Loaded the standard input's text, 1 page";
+}
+
+void tst_PagerController::textFromElsewhere()
+{
+    QFETCH(QString, from);
+    QFETCH(OfferedText::Kind, kind);
+    QFETCH(QString, text);
+    QFETCH(QString, upper);
+    QFETCH(QString, told);
+
+    Pager p;
+    p.load("first text");
+    p.controller.onStart();
+    p.ticks(1);
+    p.view.announced.clear();
+    FakeClipboard clipboard;
+    clipboard.held = { kind, text, {}, {} };
+    TestPipe pipe;
+    if (from == QLatin1String("clipboard")) {
+        p.controller.onPasteText(clipboard);
+    } else if (from == QLatin1String("drop")) {
+        p.controller.onDropText(clipboard.held);
+    } else {
+        QVERIFY(pipe.write(text.toUtf8()));
+        pipe.closeWriteEnd();
+        p.controller.onOpenPipedText(pipe.readEnd());
+    }
+
+    QCOMPARE(
+        p.controller.upperText().string(), upper.isNull() ? QStringLiteral("FIRST TEXT") : upper);
+    QCOMPARE(p.view.failures, upper.isNull() ? QStringList { told } : QStringList());
+    QCOMPARE(p.view.announced, upper.isNull() ? QStringList() : QStringList { told });
+    // The pages go on turning, the next one from the text now held, at the same place.
+    QCOMPARE(p.controller.position(), 191);
+    QVERIFY(p.view.timerOn);
 }
 
 QTEST_APPLESS_MAIN(tst_PagerController)

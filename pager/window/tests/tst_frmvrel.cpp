@@ -1,9 +1,12 @@
 #include "colours/schemecontroller.h"
+#include "controls/colours.h"
 #include "controls/fonts.h"
+#include "controls/keys.h"
 #include "controls/noticeline.h"
 #include "controls/twips.h"
 #include "frmvrel.h"
 #include "program/startup.h"
+#include "speechdspeaker.h"
 #include "testing/fakespeaker.h"
 #include "testing/hostilewindows.h"
 #include "testing/icofile.h"
@@ -16,6 +19,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QIcon>
 #include <QLocale>
@@ -26,7 +30,6 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextToSpeech>
 #include <QToolTip>
 
 using namespace widgetchecks;
@@ -104,6 +107,7 @@ private Q_SLOTS:
     void enterPressesTheFocusedButton();
     void drops_data();
     void drops();
+    void pasteKeyReadsTheClipboard();
     void fileGivenAtStartUp();
     void whereAmIIsShownAndTold();
     void noticeLineHoldsLongSentences_data();
@@ -113,7 +117,11 @@ private Q_SLOTS:
     void aSettingThatCannotBeKeptIsToldOnce();
     void readAloudKeys();
     void voiceNotStartedUntilAsked();
+    void spokenWordMarkedOverThePage_data();
+    void spokenWordMarkedOverThePage();
     void menuKeyOpensTheSpeeds();
+    void keysListAtTheZoom_data();
+    void keysListAtTheZoom();
 
 private:
     QWidget *child(const char *name) { return m_window->findChild<QWidget *>(QLatin1String(name)); }
@@ -884,6 +892,8 @@ void tst_frmVrel::drops_data()
     QTest::newRow("a file on a button: loaded") << "window" << true << int(Qt::CopyAction) << "";
     QTest::newRow("plain text on the page box: typed as usual")
         << "box" << false << int(Qt::CopyAction) << "some words";
+    QTest::newRow("plain text elsewhere: loaded as a text to read")
+        << "window" << false << int(Qt::CopyAction) << "";
 }
 
 void tst_frmVrel::drops()
@@ -902,12 +912,27 @@ void tst_frmVrel::drops()
     // The page box takes its drops on the part that shows its text.
     QWidget *target = on == QLatin1String("box") ? box()->viewport() : m_window.get();
     QCOMPARE(int(dropOn(target, data)), taken);
-    if (files)
-        QTRY_COMPARE(m_window->controller().upperText().string(), QStringLiteral("DROPPED TEXT"));
+    const bool loads = files || on == QLatin1String("window");
+    if (loads)
+        QTRY_COMPARE(m_window->controller().upperText().string(),
+            files ? QStringLiteral("DROPPED TEXT") : QStringLiteral("SOME WORDS"));
     QVERIFY(staysResponsive());
-    QCOMPARE(m_window->controller().upperText().isEmpty(), !files);
+    QCOMPARE(m_window->controller().upperText().isEmpty(), !loads);
     QCOMPARE(box()->toPlainText(), boxText);
     QCOMPARE(m_window->controller().position(), 1);
+}
+
+void tst_frmVrel::pasteKeyReadsTheClipboard()
+{
+    // Pressed where the reader is, in the page box, whose own paste is Ctrl+V: the text is
+    // loaded, and nothing is typed into the box.
+    QGuiApplication::clipboard()->setText(QStringLiteral("one two three"));
+    QCOMPARE(QApplication::focusWidget(), box());
+    QTest::keyClick(box(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_COMPARE(m_window->controller().upperText().string(), QStringLiteral("ONE TWO THREE"));
+    QCOMPARE(m_window->lastAnnouncement(), QStringLiteral("Loaded the clipboard's text, 1 page"));
+    QCOMPARE(box()->toPlainText(), QString());
+    QGuiApplication::clipboard()->clear();
 }
 
 void tst_frmVrel::fileGivenAtStartUp()
@@ -1330,11 +1355,84 @@ void tst_frmVrel::voiceNotStartedUntilAsked()
 {
     // The desktop's speech service takes a moment to start: the window does not reach it
     // before the reader asks for the voice.
-    QVERIFY(!m_window->findChild<QTextToSpeech *>());
+    auto *voice = m_window->findChild<SpeechdSpeaker *>();
+    QVERIFY(voice);
+    QVERIFY(!voice->isConnected());
     m_window->openFile(m_files->write(QStringLiteral("large.txt"), "Large print, please."));
     QTRY_VERIFY(!loading());
     QTest::keyClick(box(), Qt::Key_Right, Qt::AltModifier);
-    QVERIFY(!m_window->findChild<QTextToSpeech *>());
+    QVERIFY(!voice->isConnected());
+}
+
+void tst_frmVrel::spokenWordMarkedOverThePage_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<int>("percent");
+    QTest::newRow("normal colours at 100 %") << false << 100;
+    QTest::newRow("light on dark at 100 %") << true << 100;
+    QTest::newRow("normal colours at 300 %") << false << 300;
+    QTest::newRow("light on dark at 200 %") << true << 200;
+}
+
+void tst_frmVrel::spokenWordMarkedOverThePage()
+{
+    // The word the voice says is painted over the page in the box's colours swapped; the box's
+    // text, cursor and scroll stay as they were, and the mark goes with the voice.
+    QFETCH(bool, dark);
+    QFETCH(int, percent);
+    FakeSpeaker voice;
+    m_window = std::make_unique<frmVrel>(nullptr, &m_work, &voice);
+    m_window->showMaximized();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    zoomTo(percent);
+    if (dark)
+        QTest::keyClick(box(), Qt::Key_F9);
+    m_window->openFile(m_files->write(QStringLiteral("cold.txt"),
+        "It was a bright cold day in April, and the clocks were striking thirteen."));
+    QTRY_VERIFY(!loading());
+    QTest::keyClick(box(), Qt::Key_Right, Qt::AltModifier);
+    QTest::keyClick(box(), Qt::Key_F8);
+    const QString text = box()->toPlainText();
+    const int cursor = box()->textCursor().position();
+    const int scroll = box()->verticalScrollBar()->value();
+
+    for (const auto &[word, shown] : { std::pair { 3, "BRIGHT" }, std::pair { 4, "COLD" } }) {
+        voice.reach(0, word);
+        const QList<QTextEdit::ExtraSelection> marks = box()->extraSelections();
+        QCOMPARE(marks.size(), 1);
+        QCOMPARE(marks.first().cursor.selectedText(), QLatin1String(shown));
+        const QColor letters = marks.first().format.foreground().color();
+        const QColor ground = marks.first().format.background().color();
+        QCOMPARE(letters, box()->palette().color(QPalette::Base));
+        QCOMPARE(ground, box()->palette().color(QPalette::Text));
+        QVERIFY(contrastRatio(letters, ground) >= kMinimumContrast);
+        QCOMPARE(box()->toPlainText(), text);
+        QCOMPARE(box()->textCursor().position(), cursor);
+        QCOMPARE(box()->verticalScrollBar()->value(), scroll);
+
+        // Painted: the word's place on screen is mostly the mark's ground.
+        QTextCursor start = marks.first().cursor, end = marks.first().cursor;
+        start.setPosition(start.selectionStart());
+        end.setPosition(end.selectionEnd());
+        const QRect place
+            = box()->cursorRect(start).united(box()->cursorRect(end)).adjusted(3, 3, -3, -3);
+        const QImage shot = box()->viewport()->grab().toImage();
+        const qreal ratio = box()->viewport()->devicePixelRatioF();
+        int grounded = 0;
+        for (int y = place.top(); y <= place.bottom(); ++y) {
+            for (int x = place.left(); x <= place.right(); ++x)
+                grounded += shot.pixelColor(QPoint(x, y) * ratio) == ground ? 1 : 0;
+        }
+        const int area = place.width() * place.height();
+        QVERIFY2(grounded * 5 > area * 2,
+            qPrintable(QStringLiteral("%1 of %2").arg(grounded).arg(area)));
+    }
+    // The scheme changed while a word is marked: the mark takes its colours.
+    QTest::keyClick(box(), Qt::Key_F9);
+    QCOMPARE(box()->extraSelections().first().format.background().color(),
+        box()->palette().color(QPalette::Text));
+    QTest::keyClick(box(), Qt::Key_F8);
+    QVERIFY(box()->extraSelections().isEmpty());
 }
 
 void tst_frmVrel::menuKeyOpensTheSpeeds()
@@ -1348,6 +1446,29 @@ void tst_frmVrel::menuKeyOpensTheSpeeds()
     QTest::keyClick(menu, Qt::Key_Return);
     QTRY_VERIFY(!QApplication::activePopupWidget());
     QCOMPARE(timer()->interval(), 7000);
+}
+
+void tst_frmVrel::keysListAtTheZoom_data()
+{
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("from");
+    QTest::newRow("100 %, from the box") << 100 << false << "txtText";
+    QTest::newRow("200 %, light on dark, from Start") << 200 << true << "cmdStart";
+}
+
+void tst_frmVrel::keysListAtTheZoom()
+{
+    // The box's description names F1 alone; F1 lists every key, over the window, at its zoom
+    // and in its colours.
+    QFETCH(int, percent);
+    QFETCH(bool, dark);
+    QFETCH(QString, from);
+    QCOMPARE(box()->accessibleDescription(), QStringLiteral("Press F1 for the list of keys."));
+    zoomTo(percent);
+    if (dark)
+        QTest::keyClick(box(), Qt::Key_F9);
+    verifyKeysList(child(qPrintable(from)), keysList(Program::Pagrando), percent / 100.0, dark);
 }
 
 QTEST_MAIN(tst_frmVrel)
