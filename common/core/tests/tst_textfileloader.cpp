@@ -289,7 +289,12 @@ void tst_TextFileLoader::growingFileIsReadAsItWasOpened()
             result.message(), QStringLiteral("\u201cgrowing.txt\u201d changed while it was read."));
         return;
     }
-    QCOMPARE(result.text(), QString(kHeld, u'a'));
+    const QString &text = result.text();
+    QVERIFY(text.size() >= kHeld);
+    QVERIFY(QStringView(text).first(kHeld) == QString(kHeld, u'a'));
+    // What landed between the opening and the look at the file's size, and nothing after: how
+    // much that is depends on how the threads were scheduled, but never all that was appended.
+    QVERIFY(text.size() == kHeld || text.size() < kHeld + appended);
 }
 
 namespace {
