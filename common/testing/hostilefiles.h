@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <atomic>
@@ -18,6 +19,7 @@
 #include <fcntl.h>
 #include <sys/fsuid.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
 
@@ -36,8 +38,25 @@ inline QByteArray binaryBytes(qsizetype size)
     return bytes;
 }
 
+// Makes at `path` a character device of the test's own that reads zeros without end (the
+// numbers of the system's zero device), so that no test points at the machine's devices. Only
+// root (CAP_MKNOD) may: false otherwise.
+inline bool makeDevice(const QString &path)
+{
+    return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 5)) == 0;
+}
+
+// Whether this process may make devices: a row of one is skipped, with this reason, where not.
+inline bool canMakeDevices()
+{
+    const QTemporaryDir dir;
+    return dir.isValid() && makeDevice(dir.filePath(QStringLiteral("zero")));
+}
+inline constexpr const char *kNoDevices = "only root (CAP_MKNOD) may make a device to refuse";
+
 // Creates the thing named by `kind` in `files` and returns its path:
-//   "folder", "FIFO" (no writer), "device" (/dev/zero), "broken link", "link loop",
+//   "folder", "FIFO" (no writer), "device" (made by makeDevice, named zero; an empty path where
+//   the process may not make one), "broken link", "link loop",
 //   "link to FIFO", "through a file" (a path that treats a file as a folder),
 //   "name too long", "folder name too long" (a short name in a folder whose name is too long).
 inline QString makeSpecial(const TempFiles &files, const QString &kind)
@@ -55,8 +74,10 @@ inline QString makeSpecial(const TempFiles &files, const QString &kind)
         ::mkfifo(native(path).constData(), 0600);
         return path;
     }
-    if (kind == QLatin1String("device"))
-        return QStringLiteral("/dev/zero");
+    if (kind == QLatin1String("device")) {
+        const QString path = files.path(QStringLiteral("zero"));
+        return makeDevice(path) ? path : QString();
+    }
     if (kind == QLatin1String("broken link")) {
         const QString path = files.path(QStringLiteral("link.txt"));
         QFile::link(files.path(QStringLiteral("gone.txt")), path);
@@ -116,7 +137,7 @@ private:
 // Changes the file at `path` as `how` says, the way a file can change between the moment it
 // was chosen and the moment it is opened:
 //   "removed", "made unreadable", "emptied", "replaced by a folder", "replaced by a FIFO",
-//   "replaced by a link to a device".
+//   "replaced by a link to a device" (one of makeDevice's, made beside it: see canMakeDevices).
 // "made unreadable" also lets other users through the file's folder, so that opening it is
 // refused for the file's own sake; to mean anything to a test run as root, the opening must
 // happen under an AccessAsNobody.
@@ -139,7 +160,9 @@ inline void change(const QString &path, const QString &how)
     else if (how == QLatin1String("replaced by a FIFO"))
         ::mkfifo(native.constData(), 0600);
     else if (how == QLatin1String("replaced by a link to a device")) {
-        if (::symlink("/dev/zero", native.constData()) != 0)
+        const QByteArray device = native + ".device";
+        if (!makeDevice(QFile::decodeName(device))
+            || ::symlink(device.constData(), native.constData()) != 0)
             qFatal("cannot link a test file to a device");
     } else if (how != QLatin1String("removed"))
         qFatal("unknown change of a file");

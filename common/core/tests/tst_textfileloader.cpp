@@ -173,6 +173,8 @@ void tst_TextFileLoader::refuses()
             + QStringLiteral(".evil");
     } else if (kind != QLatin1String("empty")) {
         path = hostile::makeSpecial(files, kind);
+        if (path.isEmpty())
+            QSKIP(hostile::kNoDevices);
     }
     const bool existed = QFileInfo(path).exists() || QFileInfo(path).isSymLink();
 
@@ -590,6 +592,8 @@ void tst_TextFileLoader::changedBetweenChoosingAndOpening()
     QFETCH(QString, how);
     QFETCH(bool, loads);
     QFETCH(QString, message);
+    if (how.contains(QLatin1String("device")) && !hostile::canMakeDevices())
+        QSKIP(hostile::kNoDevices);
 
     // The file is opened as an unprivileged user would, who may pass through its folder.
     TempFiles files;
@@ -616,8 +620,8 @@ void tst_TextFileLoader::swappedBetweenLookAndOpen_data()
     const auto cannotOpen = [](const char *why) {
         return QStringLiteral("Cannot open \u201cstory.txt\u201d: %1.").arg(QLatin1String(why));
     };
-    // Read as files, a FIFO without a writer and /dev/null would give an empty text, and
-    // /dev/zero zeros without end.
+    // Read as files, a FIFO without a writer would give an empty text, and a zero device zeros
+    // without end.
     QTest::newRow("for a FIFO") << "FIFO" << cannotOpen("it is not a regular file");
     QTest::newRow("for a link to a device") << "device" << cannotOpen("it is not a regular file");
     QTest::newRow("for a folder") << "folder" << cannotOpen("it is a folder, not a file");
@@ -633,6 +637,10 @@ void tst_TextFileLoader::swappedBetweenLookAndOpen()
     TempFiles files;
     const QString path = files.write(QStringLiteral("story.txt"), "Once upon a time");
     const QByteArray native = QFile::encodeName(path);
+    // The device the link leads to is the test's own.
+    const QByteArray device = native + ".device";
+    if (swap == QLatin1String("device") && !hostile::makeDevice(QFile::decodeName(device)))
+        QSKIP(hostile::kNoDevices);
     struct SwapBeforeOpen final : FileCalls
     {
         std::function<void()> swap;
@@ -649,7 +657,7 @@ void tst_TextFileLoader::swappedBetweenLookAndOpen()
         if (swap == QLatin1String("FIFO"))
             QCOMPARE(::mkfifo(native.constData(), 0600), 0);
         else if (swap == QLatin1String("device"))
-            QCOMPARE(::symlink("/dev/null", native.constData()), 0);
+            QCOMPARE(::symlink(device.constData(), native.constData()), 0);
         else
             QCOMPARE(::mkdir(native.constData(), 0700), 0);
     };

@@ -567,6 +567,8 @@ void tst_frmmarquo::hostileFiles()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QFETCH(QStringList, told);
+    if (kind == QLatin1String("device") && !hostile::canMakeDevices())
+        QSKIP(hostile::kNoDevices);
 
     QCOMPARE(
         hostile::loadThroughDialog(
@@ -1003,7 +1005,8 @@ void tst_frmmarquo::enterPressesTheFocusedButton()
 void tst_frmmarquo::drops_data()
 {
     QTest::addColumn<QString>("on"); // "box", or "window" for what a button or label hands on
-    QTest::addColumn<QStringList>("files"); // dropped as a file manager drags them; FILE is ours
+    // Dropped as a file manager drags them; FILE and OTHER are ours, OTHER holding other words.
+    QTest::addColumn<QStringList>("files");
     QTest::addColumn<QString>("text"); // dropped as plain text, when there are no files
     QTest::addColumn<int>("offered");
     QTest::addColumn<int>("taken");
@@ -1018,8 +1021,8 @@ void tst_frmmarquo::drops_data()
         << "window" << QStringList { "FILE" } << "" << copyOrMove << int(Qt::CopyAction) << ""
         << "";
     QTest::newRow("several, a web address first: the first file")
-        << "box" << QStringList { "https://example.org/", "FILE", "/etc/hostname" } << ""
-        << copyOrMove << int(Qt::CopyAction) << ""
+        << "box" << QStringList { "https://example.org/", "FILE", "OTHER" } << "" << copyOrMove
+        << int(Qt::CopyAction) << ""
         << "";
     QTest::newRow("a web address alone: told, not typed")
         << "box" << QStringList { "https://example.org/" } << "" << copyOrMove
@@ -1058,7 +1061,11 @@ void tst_frmmarquo::drops()
     if (files.isEmpty())
         data.setText(text);
     else
-        addFiles(data, files.replaceInStrings(QStringLiteral("FILE"), file));
+        addFiles(data,
+            files
+                .replaceInStrings(QStringLiteral("OTHER"),
+                    m_files->write(QStringLiteral("other.txt"), "four other words here"))
+                .replaceInStrings(QStringLiteral("FILE"), file));
     QStringList messages;
     if (!told.isEmpty())
         whenModalOpens<QMessageBox>([&messages](QMessageBox *box) {

@@ -534,6 +534,8 @@ void tst_frmVrel::hostileFiles()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
     QFETCH(QStringList, told);
+    if (kind == QLatin1String("device") && !hostile::canMakeDevices())
+        QSKIP(hostile::kNoDevices);
 
     QCOMPARE(
         hostile::loadThroughDialog(
