@@ -5,6 +5,7 @@
 #include "controls/twips.h"
 #include "frmmarquo.h"
 #include "program/startup.h"
+#include "testing/bothwindows.h"
 #include "testing/hostilewindows.h"
 #include "testing/icofile.h"
 #include "testing/lookchecks.h"
@@ -25,7 +26,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyle>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 
@@ -37,13 +37,14 @@ namespace {
 
 const QColor kWindowColour(128, 128, 255);
 
-const QSize kLaptop(1280, 800), kFullHd(1920, 1080), kQuadHd(2560, 1440);
-
 } // namespace
 
-class tst_frmmarquo : public QObject
+class tst_frmmarquo : public QObject, public WindowCases<frmmarquo>
 {
     Q_OBJECT
+
+public:
+    tst_frmmarquo() : WindowCases("Marquo") { }
 
 private Q_SLOTS:
     void initTestCase();
@@ -116,72 +117,27 @@ private Q_SLOTS:
     void keysListAtTheZoom();
 
 private:
-    QWidget *child(const char *name) { return m_window->findChild<QWidget *>(QLatin1String(name)); }
     QTimer *timer() { return m_window->findChild<QTimer *>(QStringLiteral("tmrtimer")); }
     QLineEdit *box() { return m_window->findChild<QLineEdit *>(QStringLiteral("txttext")); }
     QString labelText(const char *name) { return static_cast<QLabel *>(child(name))->text(); }
-    void click(const char *name) { QTest::mouseClick(child(name), Qt::LeftButton); }
     // One tick of the window's own timer, now: no test waits for the real one.
     void tick() { QMetaObject::invokeMethod(timer(), "timeout"); }
-    void zoomTo(int percent) { widgetchecks::zoomTo(m_window->zoom(), percent); }
-    bool loading() { return m_window->controller().isLoading(); }
-    QString settingsFile() const
-    {
-        return m_config.filePath(QStringLiteral("readingaids/Marquo.conf"));
-    }
-    // Stores `settings` for the next window, as a run before it would have.
-    void store(const QByteArray &settings)
-    {
-        QVERIFY(QDir().mkpath(m_config.filePath(QStringLiteral("readingaids"))));
-        QFile file(settingsFile());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(settings);
-    }
     void loadStory();
-    QByteArray settingsBytes() const
-    {
-        QFile f(settingsFile());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    NoticeLine *notice() { return m_window->findChild<NoticeLine *>(QStringLiteral("lblNotice")); }
-
-    QTemporaryDir m_config;
-    QTemporaryDir m_state;
-    WorkUnderTest m_work; // outlives every window that runs its loads
-    std::unique_ptr<frmmarquo> m_window;
-    std::unique_ptr<TempFiles> m_files;
-    std::unique_ptr<ModalWatchdog> m_watchdog;
 };
 
 void tst_frmmarquo::initTestCase()
 {
-    // The zoom is kept in a configuration folder of the test's own, taken before the first
-    // window reads it.
-    QVERIFY(m_config.isValid() && m_state.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
-    qputenv("XDG_STATE_HOME", QFile::encodeName(m_state.path()));
+    takeHomes();
 }
 
 void tst_frmmarquo::init()
 {
-    // Every window opens at 100 % unless a test stores another zoom.
-    for (const QTemporaryDir *dir : { &m_config, &m_state }) {
-        QDir(dir->path()).removeRecursively();
-        QVERIFY(QDir().mkpath(dir->path()));
-    }
-    m_watchdog = std::make_unique<ModalWatchdog>();
-    m_files = std::make_unique<TempFiles>();
-    m_window = std::make_unique<frmmarquo>(nullptr, &m_work);
-    m_window->showMaximized();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    openWindow();
 }
 
 void tst_frmmarquo::cleanup()
 {
-    m_window.reset();
-    m_files.reset();
-    m_watchdog.reset();
-    QApplication::setPalette(QPalette());
+    closeWindow();
 }
 
 void tst_frmmarquo::window()
@@ -285,11 +241,7 @@ void tst_frmmarquo::controls()
     QCOMPARE(paintedAt(w, inside), background);
 
     if (auto *button = qobject_cast<QPushButton *>(w)) {
-        QCOMPARE(button->text(), caption);
-        QCOMPARE(button->accessibleName(), caption);
-        QVERIFY(!button->isDefault() && !button->autoDefault());
-        QVERIFY(!caption.contains(QLatin1Char('&')));
-        QVERIFY2(captionFits(button, caption, true), "caption too wide for its button");
+        verifyButtonCaption(button, caption);
     } else if (auto *label = qobject_cast<QLabel *>(w)) {
         QCOMPARE(label->text(), caption);
         QVERIFY2(captionFits(label, caption, false), "caption too wide for its label");
@@ -563,17 +515,13 @@ void tst_frmmarquo::hostileFiles_data()
 void tst_frmmarquo::hostileFiles()
 {
     QFETCH(QString, kind);
-    QFETCH(QString, name);
-    QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
-    QFETCH(QStringList, told);
     if (kind == QLatin1String("device") && !hostile::canMakeDevices())
         QSKIP(hostile::kNoDevices);
 
-    QCOMPARE(
-        hostile::loadThroughDialog(
-            child("cmdLoad"), m_work, [this] { return loading(); }, *m_files, kind, name, bytes),
-        told);
+    loadHostileRow("cmdLoad");
+    if (QTest::currentTestFailed())
+        return;
     const CrawlController &c = m_window->controller();
     QCOMPARE(c.fileText().string(), text);
     QCOMPARE(labelText("lblTotal"), QString::number(c.wordCount()));
@@ -704,9 +652,7 @@ void tst_frmmarquo::wordCountShowsEveryDigit()
 
 void tst_frmmarquo::zoomGrowsTheWholeDesign_data()
 {
-    QTest::addColumn<int>("percent");
-    for (const int percent : { 100, 150, 200, 300 })
-        QTest::addRow("%d %%", percent) << percent;
+    addPercentRows({ 100, 150, 200, 300 });
 }
 
 void tst_frmmarquo::zoomGrowsTheWholeDesign()
@@ -870,10 +816,10 @@ void tst_frmmarquo::zoomNeverStartsTheCrawl()
 void tst_frmmarquo::zoomIsRemembered()
 {
     // Opening and closing a window stores nothing.
-    QVERIFY(!QFile::exists(settingsFile()));
+    QVERIFY(!QFile::exists(m_homes.settingsFile()));
     ctrl(Qt::Key_Plus);
     ctrl(Qt::Key_Plus);
-    QFile stored(settingsFile());
+    QFile stored(m_homes.settingsFile());
     QVERIFY(stored.open(QIODevice::ReadOnly));
     QCOMPARE(stored.readAll(), QByteArray("[General]\nzoom=150\n"));
     stored.close();
@@ -895,11 +841,8 @@ void tst_frmmarquo::brokenSettingMeans100()
     // What a setting means is the zoom controller's to say, and its tests try every kind; this
     // is the way from the file to the window.
     const QByteArray contents("[General]\nzoom=huge\n");
-    QVERIFY(QDir().mkpath(m_config.filePath(QStringLiteral("readingaids"))));
-    QFile broken(settingsFile());
-    QVERIFY(broken.open(QIODevice::WriteOnly));
-    broken.write(contents);
-    broken.close();
+    m_homes.store(contents);
+    QFile broken(m_homes.settingsFile());
 
     m_window = std::make_unique<frmmarquo>();
     QCOMPARE(m_window->zoom().percent(), 100);
@@ -1129,12 +1072,7 @@ void tst_frmmarquo::fileGivenAtStartUp()
 
 void tst_frmmarquo::everyControlOnTheScreen_data()
 {
-    QTest::addColumn<QSize>("screen");
-    QTest::addColumn<int>("percent");
-    for (const QSize screen : { kLaptop, kFullHd, kQuadHd })
-        for (const int percent : ZoomController::STEPS)
-            QTest::addRow("%d %% on %d x %d", percent, screen.width(), screen.height())
-                << screen << percent;
+    addEveryStepOnScreenRows();
 }
 
 void tst_frmmarquo::everyControlOnTheScreen()
@@ -1146,7 +1084,7 @@ void tst_frmmarquo::everyControlOnTheScreen()
     // As the next run opens at the step: laid out before the window is shown, and again for
     // the room it has once it is up.
     m_window.reset();
-    store(QByteArray("[General]\nzoom=") + QByteArray::number(percent) + '\n');
+    m_homes.storeZoom(percent);
     frmmarquo window;
     lookchecks::showMaximizedOn(window, screen);
     if (QTest::currentTestFailed())
@@ -1155,141 +1093,51 @@ void tst_frmmarquo::everyControlOnTheScreen()
 
     // Every control inside the window, on the screen, its letters at the step's size; no button
     // or box over another control. The crawl box whole, however large the step.
-    QWidget *canvas = window.centralWidget();
-    const QRect onScreen = window.screen()->availableGeometry();
-    const QList<QWidget *> controls = canvas->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    QCOMPARE(controls.size(), 11);
-    const auto places = [&controls, canvas] {
-        const auto place = [](QRect r) {
-            return QStringLiteral("%1,%2 %3x%4")
-                .arg(r.x())
-                .arg(r.y())
-                .arg(r.width())
-                .arg(r.height());
-        };
-        QStringList told { QStringLiteral("in ") + place(canvas->rect()) + QLatin1Char(':') };
-        for (const QWidget *w : controls)
-            told.append(w->objectName() + QLatin1Char(' ') + place(w->geometry()));
-        return told.join(QLatin1Char(' '));
-    };
-    QTRY_VERIFY2(std::all_of(controls.cbegin(), controls.cend(),
-                     [canvas](QWidget *w) { return canvas->rect().contains(w->geometry()); }),
-        qPrintable(places()));
-    for (QWidget *w : controls) {
-        const QString what
-            = QStringLiteral("%1 at %2").arg(w->objectName(), QVariant(w->geometry()).toString());
-        QVERIFY2(
-            onScreen.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())), qPrintable(what));
+    verifyControlsOnTheScreen(window, 11, [&window, f](QWidget *w) {
         const bool large = w->objectName() == QLatin1String("txttext")
             || w == window.findChild<QWidget *>(QStringLiteral("lblNotice"));
         QCOMPARE(w->font().pointSizeF(), (large ? 24 : 9.75) * f);
-        if (w->focusPolicy() == Qt::NoFocus)
-            continue;
-        for (QWidget *other : controls)
-            QVERIFY2(
-                other == w || other->isHidden() || !other->geometry().intersects(w->geometry()),
-                qPrintable(what + QStringLiteral(" meets ") + other->objectName()));
-    }
-    // The line kept for where am I, hidden until asked, meets no control either.
-    const QWidget *line = window.findChild<QWidget *>(QStringLiteral("lblNotice"));
-    for (const QWidget *other : controls)
-        QVERIFY2(other == line || !other->geometry().intersects(line->geometry()),
-            qPrintable(QStringLiteral("the line of where am I meets ") + other->objectName()));
+    });
+    if (QTest::currentTestFailed())
+        return;
     // The box is given what fills it at its size.
     QCOMPARE(window.crawlBoxCapacity(),
         oneLineCapacity(window.findChild<QLineEdit *>(QStringLiteral("txttext"))->font(),
             window.findChild<QLineEdit *>(QStringLiteral("txttext"))->width()));
-    // Back at 100 %, every control exactly where and as the design has it.
-    QTest::keyClick(window.focusWidget(), Qt::Key_0, Qt::ControlModifier);
-    const frmmarquo design;
-    for (const QWidget *d :
-        design.centralWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        const QWidget *w = window.findChild<QWidget *>(d->objectName());
-        QVERIFY2(w && w->geometry() == d->geometry() && w->font() == d->font(),
-            qPrintable(d->objectName()));
-    }
+    verifyBackAtTheDesign(window);
 }
 
 void tst_frmmarquo::focusRingOnEveryControl_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("percent");
-    QTest::addColumn<bool>("dark");
-
-    for (const char *name :
-        { "txttext", "cmdStart", "cmdLoad", "cmdSlow", "cmdFaster", "cmdpause" })
-        for (const int percent : { 100, 200 })
-            for (const bool dark : { false, true })
-                QTest::addRow("%s at %d %%%s", name, percent, dark ? ", light on dark" : "")
-                    << QString::fromLatin1(name) << percent << dark;
+    addFocusRingRows({ "txttext", "cmdStart", "cmdLoad", "cmdSlow", "cmdFaster", "cmdpause" });
 }
 
 void tst_frmmarquo::focusRingOnEveryControl()
 {
-    QFETCH(QString, name);
-    QFETCH(int, percent);
-    QFETCH(bool, dark);
-
-    zoomTo(percent);
-    if (dark)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
-    QWidget *control = child(name.toLatin1().constData());
-    control->setFocus();
-    QTRY_VERIFY(control->hasFocus());
-    // The face well inside the control, away from its caption.
-    const QColor face = paintedAt(control, QPoint(control->width() - 5, control->height() - 5));
-    lookchecks::verifyFocusRing(control, qRound(3 * percent / 100.0), face);
+    verifyFocusRingOfRow(*m_window, [](QWidget *control) { return control; });
 }
 
 void tst_frmmarquo::coloursKey()
 {
-    const frmmarquo normal; // as it opens, in its own colours
-    QVERIFY(!QFile::exists(settingsFile()));
-    QTest::keyClick(box(), Qt::Key_F9);
-    QCOMPARE(m_window->colours().scheme(), ColourScheme::LightOnDark);
-    QCOMPARE(m_window->lastAnnouncement(), QStringLiteral("Light on dark colours"));
-    QFile stored(settingsFile());
-    QVERIFY(stored.open(QIODevice::ReadOnly));
-    QCOMPARE(stored.readAll(), QByteArray("[General]\ncolours=light-on-dark\n"));
-    stored.close();
-    // The box types nothing for the key.
-    QCOMPARE(box()->text(), QString());
-    // Dark grounds in the hues of the window's own colours.
-    QCOMPARE(paintedAt(m_window.get(), QPoint(m_window->width() - 10, 400)),
-        darkFill(kWindowColour, QPalette::WindowText));
-    QCOMPARE(
-        paintedAt(child("cmdFaster"), QPoint(10, 10)), darkFill(kLightRed, QPalette::ButtonText));
-    QCOMPARE(
-        paintedAt(child("cmdSlow"), QPoint(10, 10)), darkFill(kLightYellow, QPalette::ButtonText));
-    QCOMPARE(paintedAt(box(), QPoint(box()->width() - 6, box()->height() - 6)),
-        darkFill(kLightYellow, QPalette::Text));
-
-    // And back: exactly the colours the window opened with, everywhere.
-    QTest::keyClick(box(), Qt::Key_F9);
-    QCOMPARE(m_window->lastAnnouncement(), QStringLiteral("Normal colours"));
-    QVERIFY(stored.open(QIODevice::ReadOnly));
-    QCOMPARE(stored.readAll(), QByteArray("[General]\ncolours=normal\n"));
-    stored.close();
-    QCOMPARE(m_window->palette(), normal.palette());
-    for (const QWidget *w : normal.findChildren<QWidget *>()) {
-        if (w->objectName().isEmpty())
-            continue;
-        const QWidget *back = m_window->findChild<QWidget *>(w->objectName());
-        QVERIFY2(back && back->palette() == w->palette(), qPrintable(w->objectName()));
-    }
-
-    // The next run opens in the colours chosen last, before it is shown.
-    QTest::keyClick(box(), Qt::Key_F9);
-    const frmmarquo next;
-    QCOMPARE(next.colours().scheme(), ColourScheme::LightOnDark);
-    QCOMPARE(next.palette().color(QPalette::Window), darkFill(kWindowColour, QPalette::WindowText));
+    verifyColoursKey(*m_window, box(), m_homes.settingsFile(),
+        darkFill(kWindowColour, QPalette::WindowText), [this] {
+            // The box types nothing for the key.
+            QCOMPARE(box()->text(), QString());
+            // Dark grounds in the hues of the window's own colours.
+            QCOMPARE(paintedAt(m_window.get(), QPoint(m_window->width() - 10, 400)),
+                darkFill(kWindowColour, QPalette::WindowText));
+            QCOMPARE(paintedAt(child("cmdFaster"), QPoint(10, 10)),
+                darkFill(kLightRed, QPalette::ButtonText));
+            QCOMPARE(paintedAt(child("cmdSlow"), QPoint(10, 10)),
+                darkFill(kLightYellow, QPalette::ButtonText));
+            QCOMPARE(paintedAt(box(), QPoint(box()->width() - 6, box()->height() - 6)),
+                darkFill(kLightYellow, QPalette::Text));
+        });
 }
 
 void tst_frmmarquo::lightOnDarkReadsAt7_data()
 {
-    QTest::addColumn<int>("percent");
-    QTest::newRow("100 %") << 100;
-    QTest::newRow("200 %") << 200;
+    addPercentRows({ 100, 200 });
 }
 
 void tst_frmmarquo::lightOnDarkReadsAt7()
@@ -1379,17 +1227,10 @@ void tst_frmmarquo::messageAndTooltipAtTheZoom()
     QCOMPARE(seen.readable, dark);
 
     // A button's tooltip: the desktop's tooltip letters at the zoom.
-    QWidget *start = child("cmdStart");
-    QHelpEvent help(
-        QEvent::ToolTip, start->rect().center(), start->mapToGlobal(start->rect().center()));
-    QApplication::sendEvent(start, &help);
-    QTRY_VERIFY(QToolTip::isVisible());
     QWidget *tip = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->inherits("QTipLabel") && w->isVisible())
-            tip = w;
-    QVERIFY(tip);
-    QCOMPARE(QToolTip::text(), start->toolTip());
+    showToolTip(child("cmdStart"), tip);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(tip->font().pointSizeF(), QApplication::font().pointSizeF() * f);
     if (dark)
         lookchecks::verifyTextReads(tip, 2, QStringLiteral("tooltip"));
@@ -1399,12 +1240,7 @@ void tst_frmmarquo::messageAndTooltipAtTheZoom()
 
 void tst_frmmarquo::whereAmICoversNothing_data()
 {
-    QTest::addColumn<QSize>("screen");
-    QTest::addColumn<int>("percent");
-    for (const QSize screen : { kLaptop, kFullHd, kQuadHd })
-        for (const int percent : { 200, 300, 400 })
-            QTest::addRow("%d %% on %d x %d", percent, screen.width(), screen.height())
-                << screen << percent;
+    addStepOnScreenRows({ 200, 300, 400 });
 }
 
 void tst_frmmarquo::whereAmICoversNothing()
@@ -1413,7 +1249,7 @@ void tst_frmmarquo::whereAmICoversNothing()
     QFETCH(int, percent);
 
     m_window.reset();
-    store(QByteArray("[General]\nzoom=") + QByteArray::number(percent) + '\n');
+    m_homes.storeZoom(percent);
     frmmarquo window(nullptr, &m_work);
     lookchecks::showMaximizedOn(window, screen);
     if (QTest::currentTestFailed())
@@ -1430,49 +1266,14 @@ void tst_frmmarquo::whereAmICoversNothing()
     for (int i = 0; i < 5; ++i)
         QMetaObject::invokeMethod(ticks, "timeout");
     c.onPause();
-    // The focus on a button, whose ring stays as it is; the crawl box's cursor blinks.
-    QWidget *start = window.findChild<QWidget *>(QStringLiteral("cmdStart"));
-    start->setFocus();
-    QTRY_VERIFY(start->hasFocus());
-
-    const QList<QWidget *> controls = canvas->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    QList<QRect> places;
-    for (const QWidget *w : controls)
-        places.append(w->geometry());
-    const QImage before = canvas->grab().toImage();
-
-    QTest::keyClick(start, Qt::Key_I, Qt::ControlModifier);
-    NoticeLine *line = window.findChild<NoticeLine *>(QStringLiteral("lblNotice"));
-    QVERIFY(line->isVisible());
-    QCOMPARE(line->text(), c.positionWords());
-    const QRect told = line->geometry();
-    QVERIFY(canvas->rect().contains(told));
-    // Every control where it was, none under the sentence, and everything outside it painted
-    // as before: the crawl, the counts and their labels, the buttons.
-    for (qsizetype i = 0; i < controls.size(); ++i) {
-        QCOMPARE(controls[i]->geometry(), places[i]);
-        if (controls[i] != line)
-            QVERIFY2(!told.intersects(places[i]), qPrintable(controls[i]->objectName()));
-    }
-    const QImage after = canvas->grab().toImage();
-    QCOMPARE(after.size(), before.size());
-    int changed = 0, differ = 0;
-    for (int y = 0; y < after.height(); ++y)
-        for (int x = 0; x < after.width(); ++x) {
-            if (after.pixel(x, y) == before.pixel(x, y))
-                continue;
-            if (told.contains(x, y))
-                ++changed;
-            else
-                ++differ;
-        }
-    QVERIFY2(differ == 0,
-        qPrintable(QStringLiteral("%1 pixels changed outside the sentence").arg(differ)));
-    QVERIFY2(changed > 100, "the sentence is painted");
-    const QRect needed = QFontMetrics(line->shownFont())
-                             .boundingRect(line->contentsRect(),
-                                 Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, line->text());
-    QVERIFY2(line->contentsRect().contains(needed), qPrintable(line->text()));
+    // Everything outside the sentence painted as before: the crawl, the counts and their
+    // labels, the buttons.
+    NoticeLine *line = nullptr;
+    verifyWhereAmICoversNothing(
+        window, window.findChild<QWidget *>(QStringLiteral("cmdStart")),
+        [&c] { return c.positionWords(); }, line);
+    if (QTest::currentTestFailed())
+        return;
 
     // While it shows, it follows the crawl's steps.
     const QString first = line->text();
@@ -1527,38 +1328,23 @@ void tst_frmmarquo::whereAmIIsShownAndTold()
         tick();
     box()->setFocus();
     const QString slice = box()->text();
-    NoticeLine *line = notice();
-    auto *shown = m_window->findChild<QTimer *>(QStringLiteral("tmrNotice"));
-    QVERIFY(line && shown);
-    QVERIFY(!line->isVisible());
 
     // Ctrl+I, from the crawl box, which keeps the keyboard and its text.
-    QTest::keyClick(box(), Qt::Key_I, Qt::ControlModifier);
-    const QString told
-        = QStringLiteral("Character 3 of 680, 0.2 seconds a character, about 2 minutes left");
-    QVERIFY(line->isVisible());
-    QCOMPARE(line->text(), told);
-    QCOMPARE(m_window->lastAnnouncement(), told);
-    // With whatever else was told in the same turn, in one piece, and told once.
-    QTRY_VERIFY(widgetchecks::lastNewsTold(m_window.get()).endsWith(told));
-    QCOMPARE(widgetchecks::lastNewsTold(m_window.get()).count(told), 1);
-    QCOMPARE(QApplication::focusWidget(), box());
+    verifyWhereAmITold(*m_window, box(),
+        QStringLiteral("Character 3 of 680, 0.2 seconds a character, about 2 minutes left"),
+        kWindowColour);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(box()->text(), slice);
     QVERIFY2(timer()->isActive(), "telling stops nothing");
-    QCOMPARE(line->focusPolicy(), Qt::NoFocus);
-    // Large, in the crawl box's letters, below the box, on the window's colour.
-    QCOMPARE(line->font().pointSizeF(), 24.0);
-    QVERIFY(line->font().bold());
-    QCOMPARE(line->shownFont(), line->font());
+    // Below the box.
+    NoticeLine *line = notice();
     QVERIFY(line->geometry().top() > box()->geometry().bottom());
     QCOMPARE(line->geometry().left(), box()->geometry().left());
-    QCOMPARE(paintedAt(line, QPoint(line->width() - 3, line->height() - 3)), kWindowColour);
 
     // For a few seconds; told again, for as long again from then.
-    QVERIFY(shown->isActive() && shown->isSingleShot());
-    QCOMPARE(shown->interval(), ReaderWindow::NOTICE_MS);
-    QMetaObject::invokeMethod(shown, "timeout");
-    QVERIFY(!line->isVisible());
+    verifyNoticeGoes(*m_window);
+    auto *shown = m_window->findChild<QTimer *>(QStringLiteral("tmrNotice"));
     QTest::keyClick(box(), Qt::Key_I, Qt::ControlModifier);
     QVERIFY(line->isVisible());
     QVERIFY(shown->isActive());
@@ -1613,7 +1399,7 @@ void tst_frmmarquo::longNameInAMessageKeepsItsEnd()
     QFETCH(int, percent);
     QFETCH(int, length);
     m_window.reset();
-    store(QByteArray("[General]\nzoom=") + QByteArray::number(percent) + '\n');
+    m_homes.storeZoom(percent);
     frmmarquo window(nullptr, &m_work);
     lookchecks::showMaximizedOn(window, QSize(1280, 800));
     if (QTest::currentTestFailed())
@@ -1669,24 +1455,10 @@ void tst_frmmarquo::placeTakenUpAfterTheWindowCloses()
     // file: the key crawls on from where the box stood, whatever stands where the state file
     // should be, as long as it is a file; with anything else the program works all the same and
     // remembers nothing.
-    QFETCH(QString, state);
-    m_window.reset();
-    const QString stateFile = m_state.filePath(QStringLiteral("readingaids/Marquo.state"));
-    statefiles::make(stateFile, state);
-    StoreFile::settings(QStringLiteral("Marquo"))
-        .setValue(QStringLiteral("zoom"), QStringLiteral("150"));
-    const QByteArray settings = settingsBytes();
     const QByteArray text = QByteArray("Once upon a time there was a reader. ").repeated(20);
-    const QString path = m_files->write(QStringLiteral("story.txt"), text);
-
-    for (const bool nextRun : { false, true }) {
-        m_window = std::make_unique<frmmarquo>(nullptr, &m_work);
-        m_window->showMaximized();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-        QCOMPARE(m_window->zoom().percent(), 150);
-        m_window->openFile(path);
-        QTRY_VERIFY(!loading());
-        if (!nextRun) {
+    verifyPlaceTakenUp(
+        m_files->write(QStringLiteral("story.txt"), text),
+        [&] {
             // The key presses Start, which shows itself pressed for a moment first.
             QTest::keyClick(box(), Qt::Key_F5);
             QTRY_VERIFY(timer()->isActive());
@@ -1694,43 +1466,28 @@ void tst_frmmarquo::placeTakenUpAfterTheWindowCloses()
                 tick();
             // The box starts at the fifth character.
             QVERIFY(box()->text().startsWith(QString::fromLatin1(text.mid(4, 20))));
-            QVERIFY(m_window->close());
-            statefiles::verifyLeftAlone(stateFile, state);
-            continue;
-        }
-        // Nothing is taken up without the key.
-        QCOMPARE(m_window->controller().state(), CrawlController::State::Idle);
-        QTest::keyClick(box(), Qt::Key_F5, Qt::ShiftModifier);
-        QVERIFY(timer()->isActive());
-        tick();
-        QVERIFY2(box()->text().startsWith(QString::fromLatin1(
-                     statefiles::keepsPlaces(state) ? text.mid(4, 20) : text.left(20))),
-            qPrintable(box()->text()));
-    }
-    QCOMPARE(settingsBytes(), settings);
+        },
+        [&] {
+            // Nothing is taken up without the key.
+            QFETCH(QString, state);
+            QCOMPARE(m_window->controller().state(), CrawlController::State::Idle);
+            QTest::keyClick(box(), Qt::Key_F5, Qt::ShiftModifier);
+            QVERIFY(timer()->isActive());
+            tick();
+            QVERIFY2(box()->text().startsWith(QString::fromLatin1(
+                         statefiles::keepsPlaces(state) ? text.mid(4, 20) : text.left(20))),
+                qPrintable(box()->text()));
+        });
 }
 
 void tst_frmmarquo::keysListAtTheZoom_data()
 {
-    QTest::addColumn<int>("percent");
-    QTest::addColumn<bool>("dark");
-    QTest::addColumn<QString>("from");
-    QTest::newRow("100 %, from the box") << 100 << false << "txttext";
-    QTest::newRow("200 %, light on dark, from Start") << 200 << true << "cmdStart";
+    addKeysListRows("txttext");
 }
 
 void tst_frmmarquo::keysListAtTheZoom()
 {
-    // The box's description names F1 alone; F1 lists every key, over the window, at its zoom
-    // and in its colours.
-    QFETCH(int, percent);
-    QFETCH(bool, dark);
-    QFETCH(QString, from);
-    QCOMPARE(box()->accessibleDescription(), QStringLiteral("Press F1 for the list of keys."));
-    zoomTo(percent);
-    if (dark)
-        QTest::keyClick(box(), Qt::Key_F9);
-    verifyKeysList(child(qPrintable(from)), keysList(Program::Marquo), percent / 100.0, dark);
+    verifyKeysListOfRow(*m_window, box(), Program::Marquo);
 }
 
 QTEST_MAIN(tst_frmmarquo)

@@ -7,6 +7,7 @@
 #include "frmvrel.h"
 #include "program/startup.h"
 #include "speechdspeaker.h"
+#include "testing/bothwindows.h"
 #include "testing/fakespeaker.h"
 #include "testing/hostilewindows.h"
 #include "testing/icofile.h"
@@ -29,7 +30,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
 
@@ -38,9 +38,6 @@ using namespace widgetchecks;
 namespace {
 
 const QColor kWindowColour(128, 128, 255);
-
-// The screens a reader may have, and the goal steps at which a page is read whole on them.
-const QSize kLaptop(1280, 800), kFullHd(1920, 1080), kQuadHd(2560, 1440);
 
 // A page of 40 short lines, taller than the page box, with Windows line ends.
 QString tallPage()
@@ -80,9 +77,12 @@ QByteArray shortLines()
 
 } // namespace
 
-class tst_frmVrel : public QObject
+class tst_frmVrel : public QObject, public WindowCases<frmVrel>
 {
     Q_OBJECT
+
+public:
+    tst_frmVrel() : WindowCases("Pagrando") { }
 
 private Q_SLOTS:
     void initTestCase();
@@ -159,73 +159,27 @@ private Q_SLOTS:
     void keysListAtTheZoom();
 
 private:
-    QWidget *child(const char *name) { return m_window->findChild<QWidget *>(QLatin1String(name)); }
     QTimer *timer() { return m_window->findChild<QTimer *>(QStringLiteral("tmrTimer")); }
     QPlainTextEdit *box()
     {
         return m_window->findChild<QPlainTextEdit *>(QStringLiteral("txtText"));
     }
-    void click(const char *name) { QTest::mouseClick(child(name), Qt::LeftButton); }
     void tick() { QMetaObject::invokeMethod(timer(), "timeout"); }
-    void zoomTo(int percent) { widgetchecks::zoomTo(m_window->zoom(), percent); }
-    bool loading() { return m_window->controller().isLoading(); }
-    QString settingsFile() const
-    {
-        return m_config.filePath(QStringLiteral("readingaids/Pagrando.conf"));
-    }
-    // Stores `settings` for the next window, as a run before it would have.
-    void store(const QByteArray &settings)
-    {
-        QVERIFY(QDir().mkpath(m_config.filePath(QStringLiteral("readingaids"))));
-        QFile file(settingsFile());
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(settings);
-    }
-    QByteArray settingsBytes() const
-    {
-        QFile f(settingsFile());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    NoticeLine *notice() { return m_window->findChild<NoticeLine *>(QStringLiteral("lblNotice")); }
-
-    QTemporaryDir m_config;
-    QTemporaryDir m_state;
-    WorkUnderTest m_work; // outlives every window that runs its loads
-
-    std::unique_ptr<ModalWatchdog> m_watchdog;
-    std::unique_ptr<TempFiles> m_files;
-    std::unique_ptr<frmVrel> m_window;
 };
 
 void tst_frmVrel::initTestCase()
 {
-    // The zoom is kept in a configuration folder of the test's own, taken before the first
-    // window reads it.
-    QVERIFY(m_config.isValid() && m_state.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
-    qputenv("XDG_STATE_HOME", QFile::encodeName(m_state.path()));
+    takeHomes();
 }
 
 void tst_frmVrel::init()
 {
-    // Every window opens at 100 % unless a test stores another zoom.
-    for (const QTemporaryDir *dir : { &m_config, &m_state }) {
-        QDir(dir->path()).removeRecursively();
-        QVERIFY(QDir().mkpath(dir->path()));
-    }
-    m_watchdog = std::make_unique<ModalWatchdog>();
-    m_files = std::make_unique<TempFiles>();
-    m_window = std::make_unique<frmVrel>(nullptr, &m_work);
-    m_window->showMaximized();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    openWindow();
 }
 
 void tst_frmVrel::cleanup()
 {
-    m_window.reset();
-    m_files.reset();
-    m_watchdog.reset();
-    QApplication::setPalette(QPalette());
+    closeWindow();
 }
 
 void tst_frmVrel::window()
@@ -309,11 +263,7 @@ void tst_frmVrel::controls()
     QVERIFY(!w->accessibleName().isEmpty());
 
     if (auto *button = qobject_cast<QPushButton *>(w)) {
-        QCOMPARE(button->text(), caption);
-        QCOMPARE(button->accessibleName(), caption);
-        QVERIFY(!button->isDefault() && !button->autoDefault());
-        QVERIFY(!caption.contains(QLatin1Char('&')));
-        QVERIFY2(captionFits(button, caption, true), "caption does not fit its button");
+        verifyButtonCaption(button, caption);
         QCOMPARE(paintedAt(w, QPoint(geometry.width() - 5, geometry.height() - 5)), background);
     } else {
         // The page box: white space of its own colour, beside an ever-present scroll bar.
@@ -530,17 +480,13 @@ void tst_frmVrel::hostileFiles_data()
 void tst_frmVrel::hostileFiles()
 {
     QFETCH(QString, kind);
-    QFETCH(QString, name);
-    QFETCH(QByteArray, bytes);
     QFETCH(QString, text);
-    QFETCH(QStringList, told);
     if (kind == QLatin1String("device") && !hostile::canMakeDevices())
         QSKIP(hostile::kNoDevices);
 
-    QCOMPARE(
-        hostile::loadThroughDialog(
-            child("cmdLOAD"), m_work, [this] { return loading(); }, *m_files, kind, name, bytes),
-        told);
+    loadHostileRow("cmdLOAD");
+    if (QTest::currentTestFailed())
+        return;
     const PagerController &c = m_window->controller();
     QCOMPARE(c.upperText().string(), QLocale::system().toUpper(text));
     QVERIFY(staysResponsive());
@@ -578,9 +524,7 @@ void tst_frmVrel::nothingMovesOnResize()
 
 void tst_frmVrel::zoomGrowsTheWholeDesign_data()
 {
-    QTest::addColumn<int>("percent");
-    for (const int percent : { 100, 150, 200, 300 })
-        QTest::addRow("%d %%", percent) << percent;
+    addPercentRows({ 100, 150, 200, 300 });
 }
 
 void tst_frmVrel::zoomGrowsTheWholeDesign()
@@ -624,9 +568,7 @@ void tst_frmVrel::zoomGrowsTheWholeDesign()
 
 void tst_frmVrel::menuZoomsWithTheWindow_data()
 {
-    QTest::addColumn<int>("percent");
-    for (const int percent : { 100, 200, 300 })
-        QTest::addRow("%d %%", percent) << percent;
+    addPercentRows({ 100, 200, 300 });
 }
 
 void tst_frmVrel::menuZoomsWithTheWindow()
@@ -779,9 +721,9 @@ void tst_frmVrel::pagingGoesOnAcrossZoom()
 
 void tst_frmVrel::zoomIsRemembered()
 {
-    QVERIFY(!QFile::exists(settingsFile()));
+    QVERIFY(!QFile::exists(m_homes.settingsFile()));
     ctrl(Qt::Key_Plus);
-    QFile stored(settingsFile());
+    QFile stored(m_homes.settingsFile());
     QVERIFY(stored.open(QIODevice::ReadOnly));
     QCOMPARE(stored.readAll(), QByteArray("[General]\nzoom=125\n"));
     stored.close();
@@ -792,7 +734,7 @@ void tst_frmVrel::zoomIsRemembered()
     QCOMPARE(m_window->font().pointSizeF(), 9.75 * 1.25);
 
     // Another program's setting is its own.
-    QVERIFY(!QFile::exists(m_config.filePath(QStringLiteral("readingaids/Marquo.conf"))));
+    QVERIFY(!QFile::exists(m_homes.settingsFile(QStringLiteral("Marquo"))));
 }
 
 void tst_frmVrel::restoredWindowKeepsTheZoomedClientArea()
@@ -987,12 +929,7 @@ void tst_frmVrel::fileGivenAtStartUp()
 
 void tst_frmVrel::everyControlOnTheScreen_data()
 {
-    QTest::addColumn<QSize>("screen");
-    QTest::addColumn<int>("percent");
-    for (const QSize screen : { kLaptop, kFullHd, kQuadHd })
-        for (const int percent : ZoomController::STEPS)
-            QTest::addRow("%d %% on %d x %d", percent, screen.width(), screen.height())
-                << screen << percent;
+    addEveryStepOnScreenRows();
 }
 
 void tst_frmVrel::everyControlOnTheScreen()
@@ -1004,7 +941,7 @@ void tst_frmVrel::everyControlOnTheScreen()
     // As the next run opens at the step: laid out before the window is shown, and again for
     // the room it has once it is up.
     m_window.reset();
-    store(QByteArray("[General]\nzoom=") + QByteArray::number(percent) + '\n');
+    m_homes.storeZoom(percent);
     frmVrel window;
     lookchecks::showMaximizedOn(window, screen);
     if (QTest::currentTestFailed())
@@ -1013,44 +950,14 @@ void tst_frmVrel::everyControlOnTheScreen()
 
     // Every control inside the part of the window below the menu bar, on the screen, at its
     // letters' size for the step; no button or box over another control.
+    verifyControlsOnTheScreen(window, 10, [f](QWidget *w) {
+        if (w->focusPolicy() != Qt::NoFocus)
+            QCOMPARE(w->font().pointSizeF(), (qobject_cast<QPushButton *>(w) ? 18 : 24) * f);
+    });
+    if (QTest::currentTestFailed())
+        return;
     QWidget *canvas = window.centralWidget();
-    const QRect onScreen = window.screen()->availableGeometry();
     const QList<QWidget *> controls = canvas->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    QCOMPARE(controls.size(), 10);
-    const auto places = [&controls, canvas] {
-        const auto place = [](QRect r) {
-            return QStringLiteral("%1,%2 %3x%4")
-                .arg(r.x())
-                .arg(r.y())
-                .arg(r.width())
-                .arg(r.height());
-        };
-        QStringList told { QStringLiteral("in ") + place(canvas->rect()) + QLatin1Char(':') };
-        for (const QWidget *w : controls)
-            told.append(w->objectName() + QLatin1Char(' ') + place(w->geometry()));
-        return told.join(QLatin1Char(' '));
-    };
-    QTRY_VERIFY2(std::all_of(controls.cbegin(), controls.cend(),
-                     [canvas](QWidget *w) { return canvas->rect().contains(w->geometry()); }),
-        qPrintable(places()));
-    for (QWidget *w : controls) {
-        const QString what
-            = QStringLiteral("%1 at %2").arg(w->objectName(), QVariant(w->geometry()).toString());
-        QVERIFY2(
-            onScreen.contains(QRect(w->mapToGlobal(QPoint(0, 0)), w->size())), qPrintable(what));
-        if (w->focusPolicy() == Qt::NoFocus)
-            continue;
-        QCOMPARE(w->font().pointSizeF(), (qobject_cast<QPushButton *>(w) ? 18 : 24) * f);
-        for (QWidget *other : controls)
-            QVERIFY2(
-                other == w || other->isHidden() || !other->geometry().intersects(w->geometry()),
-                qPrintable(what + QStringLiteral(" meets ") + other->objectName()));
-    }
-    // The line kept for where am I, hidden until asked, meets no control either.
-    const QWidget *line = window.findChild<QWidget *>(QStringLiteral("lblNotice"));
-    for (const QWidget *other : controls)
-        QVERIFY2(other == line || !other->geometry().intersects(line->geometry()),
-            qPrintable(QStringLiteral("the line of where am I meets ") + other->objectName()));
     // Every control that takes the focus is in view when it has it.
     for (QWidget *w : controls) {
         if (w->focusPolicy() == Qt::NoFocus)
@@ -1059,15 +966,7 @@ void tst_frmVrel::everyControlOnTheScreen()
         QTRY_VERIFY(w->hasFocus());
         QVERIFY(w->visibleRegion().boundingRect() == w->rect());
     }
-    // Back at 100 %, every control exactly where and as the design has it.
-    QTest::keyClick(window.focusWidget(), Qt::Key_0, Qt::ControlModifier);
-    const frmVrel design;
-    for (const QWidget *d :
-        design.centralWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        const QWidget *w = window.findChild<QWidget *>(d->objectName());
-        QVERIFY2(w && w->geometry() == d->geometry() && w->font() == d->font(),
-            qPrintable(d->objectName()));
-    }
+    verifyBackAtTheDesign(window);
 }
 
 void tst_frmVrel::wholePageAtTheGoalSteps_data()
@@ -1090,7 +989,7 @@ void tst_frmVrel::wholePageAtTheGoalSteps()
     QFETCH(int, page);
 
     m_window.reset();
-    store(QByteArray("[General]\nzoom=") + QByteArray::number(percent) + '\n');
+    m_homes.storeZoom(percent);
     frmVrel window;
     lookchecks::showMaximizedOn(window, screen);
     if (QTest::currentTestFailed())
@@ -1118,79 +1017,33 @@ void tst_frmVrel::wholePageAtTheGoalSteps()
 
 void tst_frmVrel::focusRingOnEveryControl_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("percent");
-    QTest::addColumn<bool>("dark");
-
-    for (const char *name : { "txtText", "cmdLOAD", "cmdStart", "cmdPause", "cmdStop" })
-        for (const int percent : { 100, 200 })
-            for (const bool dark : { false, true })
-                QTest::addRow("%s at %d %%%s", name, percent, dark ? ", light on dark" : "")
-                    << QString::fromLatin1(name) << percent << dark;
+    addFocusRingRows({ "txtText", "cmdLOAD", "cmdStart", "cmdPause", "cmdStop" });
 }
 
 void tst_frmVrel::focusRingOnEveryControl()
 {
-    QFETCH(QString, name);
-    QFETCH(int, percent);
-    QFETCH(bool, dark);
-
-    zoomTo(percent);
-    if (dark)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F9);
-    QWidget *control = child(name.toLatin1().constData());
-    control->setFocus();
-    QTRY_VERIFY(control->hasFocus());
-    // The face well inside the control, away from its caption.
-    QWidget *face = control == box() ? box()->viewport() : control;
-    const QColor colour = paintedAt(face, QPoint(face->width() - 5, face->height() - 5));
-    lookchecks::verifyFocusRing(control, qRound(3 * percent / 100.0), colour);
+    verifyFocusRingOfRow(*m_window,
+        [this](QWidget *control) { return control == box() ? box()->viewport() : control; });
 }
 
 void tst_frmVrel::coloursKey()
 {
-    const frmVrel normal; // as it opens, in its own colours
-    QVERIFY(!QFile::exists(settingsFile()));
-    QTest::keyClick(box(), Qt::Key_F9);
-    QCOMPARE(m_window->colours().scheme(), ColourScheme::LightOnDark);
-    QCOMPARE(m_window->lastAnnouncement(), QStringLiteral("Light on dark colours"));
-    QFile stored(settingsFile());
-    QVERIFY(stored.open(QIODevice::ReadOnly));
-    QCOMPARE(stored.readAll(), QByteArray("[General]\ncolours=light-on-dark\n"));
-    stored.close();
-    // Dark grounds in the hues of the window's own colours, the page's letters light.
-    const QColor window = paintedAt(m_window.get(), QPoint(m_window->width() - 10, 300));
-    QCOMPARE(window, darkFill(kWindowColour, QPalette::WindowText));
-    QCOMPARE(paintedAt(child("cmdStart"), QPoint(20, 20)), darkFill(kGreen, QPalette::ButtonText));
-    QCOMPARE(paintedAt(box()->viewport(), QPoint(20, 100)), darkFill(kLightYellow, QPalette::Text));
-    QCOMPARE(m_window->menuBar()->palette().color(QPalette::Window).value() < 100, true);
-
-    // And back: exactly the colours the window opened with, everywhere.
-    QTest::keyClick(box(), Qt::Key_F9);
-    QCOMPARE(m_window->lastAnnouncement(), QStringLiteral("Normal colours"));
-    QVERIFY(stored.open(QIODevice::ReadOnly));
-    QCOMPARE(stored.readAll(), QByteArray("[General]\ncolours=normal\n"));
-    stored.close();
-    QCOMPARE(m_window->palette(), normal.palette());
-    for (const QWidget *w : normal.findChildren<QWidget *>()) {
-        if (w->objectName().isEmpty())
-            continue;
-        const QWidget *back = m_window->findChild<QWidget *>(w->objectName());
-        QVERIFY2(back && back->palette() == w->palette(), qPrintable(w->objectName()));
-    }
-
-    // The next run opens in the colours chosen last, before it is shown.
-    QTest::keyClick(box(), Qt::Key_F9);
-    const frmVrel next;
-    QCOMPARE(next.colours().scheme(), ColourScheme::LightOnDark);
-    QCOMPARE(next.palette().color(QPalette::Window), darkFill(kWindowColour, QPalette::WindowText));
+    verifyColoursKey(*m_window, box(), m_homes.settingsFile(),
+        darkFill(kWindowColour, QPalette::WindowText), [this] {
+            // Dark grounds in the hues of the window's own colours, the page's letters light.
+            const QColor window = paintedAt(m_window.get(), QPoint(m_window->width() - 10, 300));
+            QCOMPARE(window, darkFill(kWindowColour, QPalette::WindowText));
+            QCOMPARE(paintedAt(child("cmdStart"), QPoint(20, 20)),
+                darkFill(kGreen, QPalette::ButtonText));
+            QCOMPARE(paintedAt(box()->viewport(), QPoint(20, 100)),
+                darkFill(kLightYellow, QPalette::Text));
+            QCOMPARE(m_window->menuBar()->palette().color(QPalette::Window).value() < 100, true);
+        });
 }
 
 void tst_frmVrel::lightOnDarkReadsAt7_data()
 {
-    QTest::addColumn<int>("percent");
-    QTest::newRow("100 %") << 100;
-    QTest::newRow("200 %") << 200;
+    addPercentRows({ 100, 200 });
 }
 
 void tst_frmVrel::lightOnDarkReadsAt7()
@@ -1217,17 +1070,10 @@ void tst_frmVrel::lightOnDarkReadsAt7()
     menu->hide();
 
     // A button's tooltip.
-    QWidget *load = child("cmdLOAD");
-    QHelpEvent help(
-        QEvent::ToolTip, load->rect().center(), load->mapToGlobal(load->rect().center()));
-    QApplication::sendEvent(load, &help);
-    QTRY_VERIFY(QToolTip::isVisible());
     QWidget *tip = nullptr;
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->inherits("QTipLabel") && w->isVisible())
-            tip = w;
-    QVERIFY(tip);
-    QCOMPARE(QToolTip::text(), load->toolTip());
+    showToolTip(child("cmdLOAD"), tip);
+    if (QTest::currentTestFailed())
+        return;
     lookchecks::verifyTextReads(tip, 2, QStringLiteral("tooltip"));
     QToolTip::hideText();
 }
@@ -1277,7 +1123,7 @@ void tst_frmVrel::everyPageInViewPastFit()
     const bool wordEnds = settings.contains("wordEnds=on");
 
     m_window.reset();
-    store(QByteArray("[General]\nzoom=") + QByteArray::number(percent) + '\n' + settings);
+    m_homes.storeZoom(percent, settings);
     frmVrel window(nullptr, &m_work);
     lookchecks::showMaximizedOn(window, screen);
     if (QTest::currentTestFailed())
@@ -1410,7 +1256,7 @@ void tst_frmVrel::wordEndsKey()
     QTest::keyClick(box(), Qt::Key_Right, Qt::AltModifier);
     QVERIFY2(box()->toPlainText().startsWith(QStringLiteral("LARGE PRINT")),
         qPrintable(box()->toPlainText()));
-    QVERIFY(settingsBytes().contains("wordEnds=on"));
+    QVERIFY(m_homes.settingsBytes().contains("wordEnds=on"));
 
     m_window = std::make_unique<frmVrel>(nullptr, &m_work);
     QVERIFY(m_window->controller().endsPagesAtWords());
@@ -1418,12 +1264,7 @@ void tst_frmVrel::wordEndsKey()
 
 void tst_frmVrel::whereAmICoversNothing_data()
 {
-    QTest::addColumn<QSize>("screen");
-    QTest::addColumn<int>("percent");
-    for (const QSize screen : { kLaptop, kFullHd, kQuadHd })
-        for (const int percent : { 200, 300, 400 })
-            QTest::addRow("%d %% on %d x %d", percent, screen.width(), screen.height())
-                << screen << percent;
+    addStepOnScreenRows({ 200, 300, 400 });
 }
 
 void tst_frmVrel::whereAmICoversNothing()
@@ -1432,7 +1273,7 @@ void tst_frmVrel::whereAmICoversNothing()
     QFETCH(int, percent);
 
     m_window.reset();
-    store(QByteArray("[General]\nzoom=") + QByteArray::number(percent) + '\n');
+    m_homes.storeZoom(percent);
     frmVrel window(nullptr, &m_work);
     lookchecks::showMaximizedOn(window, screen);
     if (QTest::currentTestFailed())
@@ -1445,52 +1286,16 @@ void tst_frmVrel::whereAmICoversNothing()
     PagerController &c = window.controller();
     c.onTurnPage(PagerController::PageTurn::On);
     c.onTurnPage(PagerController::PageTurn::On);
-    // The focus on a button, whose ring stays as it is; a text box's cursor blinks.
-    QWidget *start = window.findChild<QWidget *>(QStringLiteral("cmdStart"));
-    start->setFocus();
-    QTRY_VERIFY(start->hasFocus());
-
-    const QList<QWidget *> controls = canvas->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
-    QList<QRect> places;
-    for (const QWidget *w : controls)
-        places.append(w->geometry());
-    const QImage before = canvas->grab().toImage();
     const QString page = c.pageText();
-
-    QTest::keyClick(start, Qt::Key_I, Qt::ControlModifier);
-    NoticeLine *line = window.findChild<NoticeLine *>(QStringLiteral("lblNotice"));
-    QVERIFY(line->isVisible());
-    QCOMPARE(line->text(), c.positionWords());
-    const QRect told = line->geometry();
-    QVERIFY(canvas->rect().contains(told));
-    // Every control where it was, none under the sentence, and everything outside it painted
-    // as before: the page's first line, the buttons, the credits' dots.
-    for (qsizetype i = 0; i < controls.size(); ++i) {
-        QCOMPARE(controls[i]->geometry(), places[i]);
-        if (controls[i] != line)
-            QVERIFY2(!told.intersects(places[i]), qPrintable(controls[i]->objectName()));
-    }
+    // Everything outside the sentence painted as before: the page's first line, the buttons,
+    // the credits' dots.
+    QWidget *start = window.findChild<QWidget *>(QStringLiteral("cmdStart"));
+    NoticeLine *line = nullptr;
+    verifyWhereAmICoversNothing(
+        window, start, [&c] { return c.positionWords(); }, line);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(c.pageText(), page);
-    const QImage after = canvas->grab().toImage();
-    QCOMPARE(after.size(), before.size());
-    int changed = 0, differ = 0;
-    for (int y = 0; y < after.height(); ++y)
-        for (int x = 0; x < after.width(); ++x) {
-            if (after.pixel(x, y) == before.pixel(x, y))
-                continue;
-            if (told.contains(x, y))
-                ++changed;
-            else
-                ++differ;
-        }
-    QVERIFY2(differ == 0,
-        qPrintable(QStringLiteral("%1 pixels changed outside the sentence").arg(differ)));
-    QVERIFY2(changed > 100, "the sentence is painted");
-    // Its words whole in its room, however small the room is.
-    const QRect needed = QFontMetrics(line->shownFont())
-                             .boundingRect(line->contentsRect(),
-                                 Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, line->text());
-    QVERIFY2(line->contentsRect().contains(needed), qPrintable(line->text()));
 
     // While it shows, it follows the page turned; told to a screen reader once.
     const QString first = line->text();
@@ -1532,37 +1337,22 @@ void tst_frmVrel::whereAmIIsShownAndTold()
     QTest::keyClick(box(), Qt::Key_Right, Qt::AltModifier);
     QTest::keyClick(box(), Qt::Key_Right, Qt::AltModifier);
     const QString page = box()->toPlainText();
-    NoticeLine *line = notice();
-    auto *shown = m_window->findChild<QTimer *>(QStringLiteral("tmrNotice"));
-    QVERIFY(line && shown);
-    QVERIFY(!line->isVisible());
 
     // Ctrl+I, from the page box, which keeps the keyboard and its page.
-    QTest::keyClick(box(), Qt::Key_I, Qt::ControlModifier);
-    const QString told = QStringLiteral("Page 2 of 5, 6 seconds a page");
-    QVERIFY(line->isVisible());
-    QCOMPARE(line->text(), told);
-    QCOMPARE(m_window->lastAnnouncement(), told);
-    // With whatever else was told in the same turn, in one piece, and told once.
-    QTRY_VERIFY(widgetchecks::lastNewsTold(m_window.get()).endsWith(told));
-    QCOMPARE(widgetchecks::lastNewsTold(m_window.get()).count(told), 1);
-    QCOMPARE(QApplication::focusWidget(), box());
+    verifyWhereAmITold(
+        *m_window, box(), QStringLiteral("Page 2 of 5, 6 seconds a page"), kWindowColour);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(box()->toPlainText(), page);
     QVERIFY(!timer()->isActive());
-    QCOMPARE(line->focusPolicy(), Qt::NoFocus);
-    // Large, in the page box's letters, between the buttons and the box, on the window's colour.
-    QCOMPARE(line->font().pointSizeF(), 24.0);
-    QVERIFY(line->font().bold());
-    QCOMPARE(line->shownFont(), line->font());
+    // Between the buttons and the box.
+    NoticeLine *line = notice();
     QVERIFY(line->geometry().bottom() < box()->geometry().top());
     QVERIFY(line->geometry().top() > child("cmdStart")->geometry().bottom());
-    QCOMPARE(paintedAt(line, QPoint(line->width() - 3, line->height() - 3)), kWindowColour);
 
     // For a few seconds; told again, for as long again from then.
-    QVERIFY(shown->isActive() && shown->isSingleShot());
-    QCOMPARE(shown->interval(), ReaderWindow::NOTICE_MS);
-    QMetaObject::invokeMethod(shown, "timeout");
-    QVERIFY(!line->isVisible());
+    verifyNoticeGoes(*m_window);
+    auto *shown = m_window->findChild<QTimer *>(QStringLiteral("tmrNotice"));
     click("cmdStart");
     QTest::keyClick(box(), Qt::Key_I, Qt::ControlModifier);
     QVERIFY(line->isVisible());
@@ -1614,48 +1404,32 @@ void tst_frmVrel::placeTakenUpAfterTheWindowCloses()
     // Pages turned, the window closed, and a window of the next run given the same file: the
     // key shows the page that was up, whatever stands where the state file should be, as long as
     // it is a file; with anything else the program works all the same and remembers nothing.
-    QFETCH(QString, state);
-    m_window.reset();
-    const QString stateFile = m_state.filePath(QStringLiteral("readingaids/Pagrando.state"));
-    statefiles::make(stateFile, state);
-    StoreFile::settings(QStringLiteral("Pagrando"))
-        .setValue(QStringLiteral("zoom"), QStringLiteral("150"));
-    const QByteArray settings = settingsBytes();
     const QByteArray text = QByteArray("Large print, please. ").repeated(40);
-    const QString path = m_files->write(QStringLiteral("large.txt"), text);
     const auto page = [&text](int k) {
         return QString::fromLatin1(text.mid(190 * k, 190)).toUpper();
     };
-
-    for (const bool nextRun : { false, true }) {
-        m_window = std::make_unique<frmVrel>(nullptr, &m_work);
-        m_window->showMaximized();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-        QCOMPARE(m_window->zoom().percent(), 150);
-        m_window->openFile(path);
-        QTRY_VERIFY(!loading());
-        if (!nextRun) {
+    verifyPlaceTakenUp(
+        m_files->write(QStringLiteral("large.txt"), text),
+        [&] {
             for (int turn = 0; turn < 3; ++turn)
                 QTest::keyClick(box(), Qt::Key_Right, Qt::AltModifier);
             QCOMPARE(box()->toPlainText(), page(2));
-            QVERIFY(m_window->close());
-            statefiles::verifyLeftAlone(stateFile, state);
-            continue;
-        }
-        // Nothing is taken up without the key.
-        QCOMPARE(box()->toPlainText(), QString());
-        QCOMPARE(m_window->controller().position(), 1);
-        QTest::keyClick(box(), Qt::Key_F5, Qt::ShiftModifier);
-        QCOMPARE(box()->toPlainText(), statefiles::keepsPlaces(state) ? page(2) : page(0));
-        QVERIFY(!timer()->isActive());
-    }
-    QCOMPARE(settingsBytes(), settings);
+        },
+        [&] {
+            // Nothing is taken up without the key.
+            QFETCH(QString, state);
+            QCOMPARE(box()->toPlainText(), QString());
+            QCOMPARE(m_window->controller().position(), 1);
+            QTest::keyClick(box(), Qt::Key_F5, Qt::ShiftModifier);
+            QCOMPARE(box()->toPlainText(), statefiles::keepsPlaces(state) ? page(2) : page(0));
+            QVERIFY(!timer()->isActive());
+        });
 }
 
 void tst_frmVrel::aSettingThatCannotBeKeptIsToldOnce()
 {
     // A folder where the settings file should be: nothing chosen can be kept.
-    QVERIFY(QDir().mkpath(settingsFile()));
+    QVERIFY(QDir().mkpath(m_homes.settingsFile()));
     QTest::keyClick(box(), Qt::Key_Plus, Qt::ControlModifier);
     QCOMPARE(m_window->zoom().percent(), 125);
     QVERIFY(notice()->isVisible());
@@ -1665,7 +1439,7 @@ void tst_frmVrel::aSettingThatCannotBeKeptIsToldOnce()
     QTest::keyClick(box(), Qt::Key_F9);
     QCOMPARE(m_window->colours().scheme(), ColourScheme::LightOnDark);
     QCOMPARE(m_window->lastAnnouncement(), QStringLiteral("Light on dark colours"));
-    QVERIFY(QFileInfo(settingsFile()).isDir());
+    QVERIFY(QFileInfo(m_homes.settingsFile()).isDir());
 }
 
 void tst_frmVrel::readAloudKeys()
@@ -1686,7 +1460,7 @@ void tst_frmVrel::readAloudKeys()
     QTest::keyClick(box(), Qt::Key_Up, Qt::AltModifier);
     QTest::keyClick(box(), Qt::Key_Down, Qt::AltModifier);
     QCOMPARE(voice.rate, 0.2);
-    QVERIFY(settingsBytes().contains("voice=1"));
+    QVERIFY(m_homes.settingsBytes().contains("voice=1"));
     QCOMPARE(box()->toPlainText(), QStringLiteral("LARGE PRINT, PLEASE."));
     QCOMPARE(QApplication::focusWidget(), box());
     QTest::keyClick(box(), Qt::Key_F8);
@@ -1798,25 +1572,12 @@ void tst_frmVrel::menuKeyOpensTheSpeeds()
 
 void tst_frmVrel::keysListAtTheZoom_data()
 {
-    QTest::addColumn<int>("percent");
-    QTest::addColumn<bool>("dark");
-    QTest::addColumn<QString>("from");
-    QTest::newRow("100 %, from the box") << 100 << false << "txtText";
-    QTest::newRow("200 %, light on dark, from Start") << 200 << true << "cmdStart";
+    addKeysListRows("txtText");
 }
 
 void tst_frmVrel::keysListAtTheZoom()
 {
-    // The box's description names F1 alone; F1 lists every key, over the window, at its zoom
-    // and in its colours.
-    QFETCH(int, percent);
-    QFETCH(bool, dark);
-    QFETCH(QString, from);
-    QCOMPARE(box()->accessibleDescription(), QStringLiteral("Press F1 for the list of keys."));
-    zoomTo(percent);
-    if (dark)
-        QTest::keyClick(box(), Qt::Key_F9);
-    verifyKeysList(child(qPrintable(from)), keysList(Program::Pagrando), percent / 100.0, dark);
+    verifyKeysListOfRow(*m_window, box(), Program::Pagrando);
 }
 
 QTEST_MAIN(tst_frmVrel)
