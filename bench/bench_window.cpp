@@ -14,6 +14,11 @@
 //                                                           long, the peak memory, the longest
 //                                                           gap between frames, and the time
 //                                                           from Ctrl+Q to the window's end
+//   bench_window load-document marquo|pagrando pdf|epub COUNT  the same of a PDF of COUNT pages
+//                                                           or an EPUB of COUNT chapters, with
+//                                                           the size of its text
+//   bench_window extract-peak pdf|epub COUNT                the peak memory of the libraries'
+//                                                           own extraction of the same document
 //   bench_window voice                                      read aloud with the real voice, in
 //                                                           tools/with-speech-session: the
 //                                                           longest gap between frames from
@@ -21,11 +26,13 @@
 //                                                           stopped, the time from its stop to
 //                                                           the message, and from Ctrl+Q to
 //                                                           the window's and the process's end
+#include "benchdocuments.h"
 #include "benchtext.h"
 #include "controls/fonts.h"
 #include "controls/graphicalbutton.h"
 #include "controls/twips.h"
 #include "crawlcontroller.h"
+#include "formats/formattext.h"
 #include "frmmarquo.h"
 #include "frmvrel.h"
 #include "program/readerwindow.h"
@@ -551,10 +558,65 @@ private:
     qint64 m_longest = 0;
 };
 
+QJsonObject loadFile(const QString &which, const QString &path);
+
 QJsonObject load(const QString &which, int megabytes)
 {
     QTemporaryDir dir;
-    const QString path = writeSample(dir, megabytes);
+    return loadFile(which, writeSample(dir, megabytes));
+}
+
+// A document of `count` pages or chapters, in `dir`.
+QString writeDocument(const QTemporaryDir &dir, const QString &kind, int count)
+{
+    const QString path = dir.filePath(QStringLiteral("book.") + kind);
+    if (kind == QLatin1String("epub")) {
+        benchdocuments::writeEpub(path, count);
+        return path;
+    }
+    QFile out(path);
+    const QByteArray bytes = benchdocuments::pdf(count);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+        qFatal("cannot write the sample document");
+    return path;
+}
+
+// A document loading into the window, with the size of its text.
+QJsonObject loadDocument(const QString &which, const QString &kind, int count)
+{
+    QTemporaryDir dir;
+    const QString path = writeDocument(dir, kind, count);
+    qsizetype units = 0;
+    {
+        const CancelFlag wanted = false;
+        const std::optional<LoadResult> read = readFormattedFile(path, wanted, oneAfterAnother);
+        if (!read || !read->isLoaded())
+            qFatal("the sample document does not load");
+        units = read->text().size();
+    }
+    QJsonObject result = loadFile(which, path);
+    result[QStringLiteral("text_bytes")] = double(units) * 2;
+    return result;
+}
+
+// The libraries' own extraction of a document, alone in this process: its peak memory.
+QJsonObject extractPeak(const QString &kind, int count)
+{
+    QTemporaryDir dir;
+    const QString path = writeDocument(dir, kind, count);
+    const qint64 empty = residentBytes();
+    resetPeakResident();
+    if (kind == QLatin1String("epub"))
+        benchdocuments::unzipAndParse(path, count);
+    else
+        benchdocuments::popplerText(QFile::encodeName(path).toStdString());
+    QJsonObject result;
+    result[QStringLiteral("peak_above_empty_bytes")] = peakResidentBytes() - empty;
+    return result;
+}
+
+QJsonObject loadFile(const QString &which, const QString &path)
+{
     const bool marquo = which == QLatin1String("marquo");
     const auto make = [marquo]() -> std::unique_ptr<ReaderWindow> {
         if (marquo)
@@ -731,6 +793,10 @@ int main(int argc, char **argv)
         result = idle(args.value(1), number(2, 10));
     else if (mode == QLatin1String("load"))
         result = load(args.value(1), number(2, 100));
+    else if (mode == QLatin1String("load-document"))
+        result = loadDocument(args.value(1), args.value(2), number(3, 1000));
+    else if (mode == QLatin1String("extract-peak"))
+        result = extractPeak(args.value(1), number(2, 1000));
     else if (mode == QLatin1String("voice"))
         result = voice();
     else if (mode == QLatin1String("voice-window"))

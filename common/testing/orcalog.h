@@ -1,12 +1,19 @@
 #pragma once
 
+#include "colours/schemecontroller.h"
 #include "controls/announcer.h"
+#include "program/readerwindow.h"
+#include "zoom/zoomcontroller.h"
 
+#include <QApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QMenuBar>
+#include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -31,13 +38,26 @@ public:
         QFile log(m_path);
         if (!log.open(QIODevice::ReadOnly))
             return {};
+        // Words of several lines (a message's) go on in the lines after, indented.
         static const QRegularExpression speech(
-            QStringLiteral("SPEECH OUTPUT: '(.*)'\\s*(\\{.*\\})?\\s*$"));
+            QStringLiteral("SPEECH OUTPUT: '(.*)'\\s*(\\{.*\\})?\\s*$"),
+            QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression indent(QStringLiteral("\\n\\s+"));
         QStringList words;
+        QString said;
         for (const QByteArray &line : log.readAll().split('\n')) {
-            const QRegularExpressionMatch m = speech.match(QString::fromUtf8(line));
-            if (m.hasMatch())
-                words.append(m.captured(1));
+            const QString text = QString::fromUtf8(line);
+            if (text.contains(QLatin1String("SPEECH OUTPUT: '")))
+                said = text;
+            else if (!said.isEmpty() && text.startsWith(u' '))
+                said += u'\n' + text;
+            else
+                said.clear();
+            const QRegularExpressionMatch m = speech.match(said);
+            if (m.hasMatch()) {
+                words.append(m.captured(1).replace(indent, QStringLiteral("\n")));
+                said.clear();
+            }
         }
         return words;
     }
@@ -131,6 +151,71 @@ inline void settle(OrcaLog &orca, QWidget *window)
     announceIn(window, ready);
     hear(orca, ready, QStringLiteral("the test told it"));
     orca.mark();
+}
+
+// Orca reads the box's one-sentence description as the focus comes into `box` (from `other`,
+// whose name is `otherName`); F1 reads out the list of keys, `aLine` among them, and Esc closes
+// it, the focus back in the box.
+inline void verifyKeysListIsHeard(
+    OrcaLog &orca, QWidget *box, QWidget *other, const QString &otherName, const QString &aLine)
+{
+    orca.mark();
+    other->setFocus();
+    hear(orca, otherName, QStringLiteral("the focus moved"));
+    orca.mark();
+    box->setFocus();
+    hear(orca, QStringLiteral("Press F1 for the list of keys."), QStringLiteral("the focus moved"));
+    orca.mark();
+    pressAndHear(orca, { QStringLiteral("F1") }, aLine);
+    QVERIFY(orca.heard(QStringLiteral("F1: the list of keys")));
+    QVERIFY(QApplication::activeModalWidget());
+    QVERIFY(key({ QStringLiteral("Escape") }));
+    QVERIFY(serveUntil(
+        [box] { return !QApplication::activeModalWidget() && QApplication::focusWidget() == box; },
+        kHearingMs));
+}
+
+// Holds back every tick of `timer` that its own clock gives: a test drives the timer by emitting
+// timeout() alone, so that a slow machine never adds a tick of its own.
+class TicksByHand final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TicksByHand(QTimer *timer) : m_timer(timer) { timer->installEventFilter(this); }
+    ~TicksByHand() override
+    {
+        if (m_timer)
+            m_timer->removeEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override { return event->type() == QEvent::Timer; }
+
+private:
+    QPointer<QTimer> m_timer;
+};
+
+// Puts `window`, which a test before may have left in any state, back as a test begins: no key
+// held down, no menu, message or dialog open, at 100 % in the normal colours, active, with the
+// focus in `focus`.
+inline void resetWindow(ReaderWindow *window, QWidget *focus)
+{
+    xdotool({ QStringLiteral("keyup"), QStringLiteral("Alt_L"), QStringLiteral("Control_L"),
+        QStringLiteral("Shift_L") });
+    for (int i = 0; i < 10 && QApplication::activePopupWidget(); ++i)
+        QApplication::activePopupWidget()->close();
+    for (int i = 0; i < 10 && QApplication::activeModalWidget(); ++i)
+        QApplication::activeModalWidget()->close();
+    window->menuBar()->setActiveAction(nullptr);
+    if (window->zoom().percent() != 100)
+        window->zoom().onReset();
+    if (window->colours().scheme() != ColourScheme::Normal)
+        Q_EMIT window->findChild<QShortcut *>(QStringLiteral("keyColours"))->activated();
+    window->activateWindow();
+    QVERIFY(serveUntil([window] { return window->isActiveWindow(); }, kHearingMs));
+    focus->setFocus();
+    QVERIFY(serveUntil([focus] { return QApplication::focusWidget() == focus; }, kHearingMs));
 }
 
 } // namespace listening

@@ -2,6 +2,7 @@
 
 #include "program/readerwindow.h"
 #include "program/startup.h"
+#include "testing/lookchecks.h"
 #include "zoom/zoomcontroller.h"
 
 #include <QAbstractButton>
@@ -471,6 +472,45 @@ inline void verifyKeyPresses(QPushButton *button, Qt::Key key, Qt::KeyboardModif
     QCOMPARE(clicks.count(), 0);
     QTest::keyRelease(button, key, modifiers);
     QCOMPARE(clicks.count(), 1);
+}
+
+// F1 pressed on `from` shows `lines` in a message over its window, the desktop's letters at
+// `zoom`, reading at 7:1 or more in the light-on-dark colours when `dark`, and the same words
+// for screen readers; as the message closes, the focus goes back to `from`.
+inline void verifyKeysList(QWidget *from, const QStringList &lines, qreal zoom, bool dark)
+{
+    from->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), from);
+    struct Seen
+    {
+        QString text, accessibleText;
+        qreal points = 0, desktopPoints = 0;
+        QWidget *over = nullptr;
+        bool readable = false;
+    } seen;
+    whenModalOpens<QMessageBox>([&seen, dark](QMessageBox *message) {
+        auto *label = message->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        seen.text = message->text();
+        seen.over = message->parentWidget();
+        seen.points = label ? label->font().pointSizeF() : 0;
+        seen.desktopPoints = QApplication::font(message).pointSizeF();
+        if (QAccessibleInterface *a = QAccessible::queryAccessibleInterface(label))
+            seen.accessibleText = a->text(QAccessible::Name);
+        if (dark && label) {
+            lookchecks::verifyTextReads(label, 0, QStringLiteral("list of keys"));
+            seen.readable = !QTest::currentTestFailed();
+        }
+        message->accept();
+    });
+    QTest::keyClick(from, Qt::Key_F1);
+    QTRY_VERIFY(!seen.text.isEmpty());
+    QCOMPARE(seen.text, lines.join(u'\n'));
+    QCOMPARE(seen.over, from->window());
+    QCOMPARE(seen.accessibleText, seen.text);
+    QCOMPARE(seen.points, seen.desktopPoints * zoom);
+    QCOMPARE(seen.readable, dark);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QTRY_COMPARE(QApplication::focusWidget(), from);
 }
 
 } // namespace widgetchecks

@@ -16,6 +16,12 @@ class WordMark;
 // box up with it, and the benchmarks a bare box that they measure beside it.
 void setUpPageBox(QPlainTextEdit *box);
 
+// How many of `page`'s characters (as GraphemeText counts them, given as the UTF-16 units where
+// each ends) `box` shows from its top with no line outside its viewport, laid out as the box lays
+// out its text, in its font and at its width.
+qsizetype charactersShownWhole(
+    const QPlainTextEdit *box, const QString &shown, const QList<qsizetype> &characterEnds);
+
 // The large-print pager's window: its controls, speed menu, tick timer and file chooser. Each
 // event calls one operation of the controller, and the controller's view operations land on
 // the controls.
@@ -37,6 +43,11 @@ public:
     void showSpeechFailure(const QString &message) override;
     void markSpokenWord(qsizetype first, qsizetype count) override;
     void clearSpokenWord() override;
+    std::optional<qsizetype> charactersThatFit(
+        const GraphemeText &text, qsizetype first, qsizetype most) const override;
+
+protected:
+    void zoomApplied() override;
 
 private:
     // Keys for every action.

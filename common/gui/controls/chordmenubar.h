@@ -1,11 +1,19 @@
 #pragma once
 
+#include <QEvent>
+#include <QList>
 #include <QMenuBar>
+#include <QPointer>
+
+class QKeyEvent;
+class QWindow;
 
 // A menu bar that takes the keyboard on an Alt pressed and let go alone, and never on an Alt that
-// was part of a chord such as Alt+Right. With a screen reader listening, the events of a quick
-// chord reach the widgets out of order (Alt's press and release after the key they went with,
-// which a shortcut took), and Qt's own menu bar then takes the chord's Alt for one pressed alone.
+// went with another key, whatever order the keys reach the window in. With a screen reader
+// listening, Qt's accessibility bridge holds each key press and release until the screen reader
+// has seen it (or failed to answer) and then hands them on, while the shortcut override of each
+// press comes at once: the keys of a quick chord then come long after the chord's shortcut took
+// it, and Qt's own menu bar takes its Alt for one pressed alone.
 class ChordMenuBar final : public QMenuBar
 {
     Q_OBJECT
@@ -18,8 +26,23 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
-    bool m_altDown = false; // an Alt press was seen, and not yet its release
-    bool m_chord = false; // another key or a click came while it was down
+    // One press of Alt the window was told of, its release yet to come.
+    struct AltPress
+    {
+        bool pressSeen = false; // its own key press came, not only its shortcut override
+        bool chord = false; // another key or a click went with it
+    };
+
+    void watchWindow();
+    void seeKey(QEvent::Type type, const QKeyEvent &key);
+    void seeAltRelease();
+    void forget();
+
+    QPointer<QWindow> m_watched;
+    QList<AltPress> m_alts; // oldest first
+    bool m_chordBeforeAlt = false; // a key carrying Alt came before any press of Alt
 };

@@ -45,6 +45,7 @@ const QList<KeyUse> &keyTable()
         { Pagrando, "stop", Qt::Key_F7, "Stop Reading" },
         { Pagrando, "load", ctrl(Qt::Key_O), "Load Text File" },
         { Pagrando, "readAloud", Qt::Key_F8, "read aloud, or stop reading aloud" },
+        { Pagrando, "wordEnds", Qt::Key_F4, "pages end at whole words, or anywhere" },
         { Pagrando, "voiceFaster", alt(Qt::Key_Up), "the voice faster" },
         { Pagrando, "voiceSlower", alt(Qt::Key_Down), "the voice slower" },
         // Qt's menu bar takes the keyboard on Alt alone; F10 is the key the desktop knows too.
@@ -58,9 +59,14 @@ const QList<KeyUse> &keyTable()
         { Both, "zoomOut", ctrl(Qt::Key_Minus), "zoom out" },
         { Both, "zoomReset", ctrl(Qt::Key_0), "normal size" },
         { Both, "zoomFit", ctrl(Qt::Key_9), "fit the screen" },
+        // Ctrl+V stays the boxes' own paste.
+        { Both, "pasteText", QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_V),
+            "read the text on the clipboard" },
         { Both, "cancelLoad", Qt::Key_Escape, "stop loading a file" },
         { Both, "colours", Qt::Key_F9, "light on dark colours, or back" },
         { Both, "quit", ctrl(Qt::Key_Q), "quit" },
+        // Help's key on every desktop.
+        { Both, "keys", Qt::Key_F1, "the list of keys" },
     };
     return table;
 }
@@ -98,10 +104,21 @@ QString keyName(QKeyCombination key)
 
 QString keysDescription(Program program)
 {
-    QStringList told;
-    for (const KeyUse &use : keysOf(program))
-        told.append(keyName(use.key) + QLatin1Char(' ') + QLatin1String(use.words));
-    return QLatin1String("Keys: ") + told.join(QLatin1String(", ")) + QLatin1Char('.');
+    return QStringLiteral("Press %1 for the list of keys.").arg(keyName(keyOf(program, "keys")));
+}
+
+QStringList keysList(Program program)
+{
+    QStringList lines;
+    const QList<KeyUse> keys = keysOf(program);
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        QStringList names { keyName(keys[i].key) };
+        while (i + 1 < keys.size() && std::strcmp(keys[i + 1].action, keys[i].action) == 0)
+            names.append(keyName(keys[++i].key));
+        lines.append(
+            names.join(QLatin1String(", ")) + QLatin1String(": ") + QLatin1String(keys[i].words));
+    }
+    return lines;
 }
 
 void giveKey(QAbstractButton *button, QKeyCombination key)

@@ -3,11 +3,12 @@
 #include <QKeySequence>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QAbstractButton;
 
 // Every key of both programs, in one table: what each does, the key, and the words that tell it
-// in the text boxes' descriptions. The windows bind their keys from it; tests check that no two
+// in the list of keys. The windows bind their keys from it; tests check that no two
 // actions of a program share a key, that none is a key a text box edits with, and that the
 // README and the manual pages name every one.
 enum class Program { Marquo = 1, Pagrando = 2, Both = 3 };
@@ -17,10 +18,10 @@ struct KeyUse
     Program program;
     const char *action; // what the window binds, e.g. "start"
     QKeyCombination key;
-    const char *words; // e.g. "Start Reading", after the key in a description
+    const char *words; // e.g. "Start Reading", after the key in the list of keys
 };
 
-// The table, in the order the descriptions tell it.
+// The table, in the order the list of keys tells it.
 const QList<KeyUse> &keyTable();
 // The keys of `program` (its own and both programs'), in the table's order.
 QList<KeyUse> keysOf(Program program);
@@ -28,9 +29,11 @@ QList<KeyUse> keysOf(Program program);
 QKeyCombination keyOf(Program program, const char *action);
 // The key as the documents write it: "Ctrl+O", "Alt+Right", "Ctrl+Plus", "Ctrl+=".
 QString keyName(QKeyCombination key);
-// "Keys: Ctrl+O Load, F5 Start, ...": every key of `program`, for a text box's description,
-// read out when the box takes the focus.
+// "Press F1 for the list of keys.": a text box's description, read out when the box takes the
+// focus, short so that what the box shows next is heard soon after.
 QString keysDescription(Program program);
+// "Ctrl+O: Load", one line for each action of `program`, in the table's order: the list of keys.
+QStringList keysList(Program program);
 
 // Gives `button` a key that works anywhere in its window (and not while a dialog is up over
 // it): the key presses the button, which shows itself pressed for a moment and then acts as if

@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QTest>
 
+#include <algorithm>
+
 // The one table of keys: what it may hold, and the documents that must agree with it.
 class tst_Keys : public QObject
 {
@@ -19,6 +21,8 @@ private Q_SLOTS:
     void documentsNameEveryKey();
     void names_data();
     void names();
+    void listAndDescription_data() { programs_data(); }
+    void listAndDescription();
 };
 
 void tst_Keys::programs_data()
@@ -59,8 +63,12 @@ void tst_Keys::noKeyEditsABox()
         QVERIFY2(!(modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier)
                 || !editing.contains(use.key.key()),
             qPrintable(name));
-        // Ctrl with the boxes' own select-all, copy, paste, cut, undo and redo.
-        QVERIFY2(!(modifiers & Qt::ControlModifier) || !editing.first(6).contains(use.key.key()),
+        // Ctrl with the boxes' own select-all, copy, paste, cut, undo and redo, and
+        // Ctrl+Shift+Z, redo too. Ctrl+Shift+V is no box's: the windows read the clipboard with it.
+        QVERIFY2(modifiers != Qt::ControlModifier || !editing.first(6).contains(use.key.key()),
+            qPrintable(name));
+        QVERIFY2(
+            modifiers != (Qt::ControlModifier | Qt::ShiftModifier) || use.key.key() != Qt::Key_Z,
             qPrintable(name));
         QVERIFY2(
             use.key.key() != Qt::Key_Tab && use.key.key() != Qt::Key_Backtab, qPrintable(name));
@@ -118,6 +126,32 @@ void tst_Keys::names()
     QFETCH(QKeyCombination, key);
     QFETCH(QString, name);
     QCOMPARE(keyName(key), name);
+}
+
+void tst_Keys::listAndDescription()
+{
+    // The description is one short sentence with one key in it, the list's; the list has every
+    // key, each action on one line.
+    QFETCH(Program, program);
+    const QString description = keysDescription(program);
+    QCOMPARE(description, QStringLiteral("Press F1 for the list of keys."));
+    const QStringList list = keysList(program);
+    QStringList actions;
+    for (const KeyUse &use : keysOf(program)) {
+        const QString name = keyName(use.key);
+        const auto lines = std::count_if(list.cbegin(), list.cend(), [&](const QString &line) {
+            return line.split(QLatin1String(": "))
+                .first()
+                .split(QLatin1String(", "))
+                .contains(name);
+        });
+        QVERIFY2(lines == 1, qPrintable(name));
+        if (!actions.contains(QLatin1String(use.action)))
+            actions.append(QLatin1String(use.action));
+    }
+    QCOMPARE(list.size(), actions.size());
+    QVERIFY(list.contains(QStringLiteral("Ctrl+Plus, Ctrl+=: zoom in")));
+    QVERIFY(list.contains(QStringLiteral("F1: the list of keys")));
 }
 
 QTEST_APPLESS_MAIN(tst_Keys)

@@ -24,6 +24,7 @@ private Q_SLOTS:
     void crawlIsNeverReadOut();
     void paceAndWhereAmI();
     void endOfTheText();
+    void keysListOnF1();
 
 private:
     void pressAndHear(const QStringList &keys, const QString &words)
@@ -31,13 +32,19 @@ private:
         listening::pressAndHear(m_orca, keys, words);
     }
     void hear(const QString &words, const QString &after) { listening::hear(m_orca, words, after); }
-    // Ticks of the window's timer, as the timer gives them, the event loop running between.
+    // Ticks of the window's timer, as the timer gives them, the event loop running between; the
+    // timer's own are held back.
     void ticks(int count);
+    QLineEdit *box() const;
+    QTimer *timer() const;
+
+    static constexpr int kFirstPaceMs = 200;
 
     QTemporaryDir m_config;
     TempFiles m_files;
     QByteArray m_text;
     std::unique_ptr<frmmarquo> m_window;
+    std::unique_ptr<listening::TicksByHand> m_ticks;
     OrcaLog m_orca;
 };
 
@@ -51,29 +58,50 @@ void tst_MarquoScreenReaderX11::initTestCase()
     m_window = std::make_unique<frmmarquo>();
     startWithFile(
         *m_window, QStringLiteral("Marquo"), m_files.write(QStringLiteral("story.txt"), m_text));
+    if (QTest::currentTestFailed())
+        return;
+    m_ticks = std::make_unique<listening::TicksByHand>(timer());
 }
 
 void tst_MarquoScreenReaderX11::init()
 {
-    // Each test begins with the text loaded afresh, the crawl stopped, and Orca done with what
-    // came before.
+    // Each test begins as the one before may not have left it: the window as it opened with the
+    // focus in the crawl box, the text loaded afresh, the crawl stopped at its first pace, and
+    // Orca done with what came before.
+    QVERIFY(m_window);
+    listening::resetWindow(m_window.get(), box());
+    CrawlController &c = m_window->controller();
+    while (timer()->interval() > kFirstPaceMs)
+        c.onFaster();
+    while (timer()->interval() < kFirstPaceMs)
+        c.onSlower();
     m_orca.mark();
     m_window->openFile(m_files.write(QStringLiteral("story.txt"), m_text));
     hear(QStringLiteral("Loaded story.txt, 60 words"), QStringLiteral("the text was loaded"));
+    QCOMPARE(c.state(), CrawlController::State::Idle);
     listening::settle(m_orca, m_window.get());
 }
 
 void tst_MarquoScreenReaderX11::cleanupTestCase()
 {
+    m_ticks.reset();
     m_window.reset();
+}
+
+QLineEdit *tst_MarquoScreenReaderX11::box() const
+{
+    return m_window->findChild<QLineEdit *>(QStringLiteral("txttext"));
+}
+
+QTimer *tst_MarquoScreenReaderX11::timer() const
+{
+    return m_window->findChild<QTimer *>(QStringLiteral("tmrtimer"));
 }
 
 void tst_MarquoScreenReaderX11::ticks(int count)
 {
-    auto *timer = m_window->findChild<QTimer *>(QStringLiteral("tmrtimer"));
-    QVERIFY(timer);
-    for (int i = 0; i < count && timer->isActive(); ++i) {
-        QMetaObject::invokeMethod(timer, "timeout");
+    for (int i = 0; i < count && timer()->isActive(); ++i) {
+        QMetaObject::invokeMethod(timer(), "timeout");
         QCoreApplication::processEvents();
     }
 }
@@ -85,8 +113,7 @@ void tst_MarquoScreenReaderX11::crawlIsNeverReadOut()
     // Twenty seconds of crawl at 0.2 seconds a character, tick by tick, the screen reader
     // listening all along.
     ticks(100);
-    auto *box = m_window->findChild<QLineEdit *>(QStringLiteral("txttext"));
-    QVERIFY(box->text().startsWith(QLatin1String(m_text.mid(99, 10))));
+    QVERIFY(box()->text().startsWith(QLatin1String(m_text.mid(99, 10))));
     pressAndHear({ QStringLiteral("F6") }, QStringLiteral("Paused"));
     for (const QString &said : m_orca.saidSinceMark()) {
         QVERIFY2(!said.contains(QLatin1String("upon"), Qt::CaseInsensitive)
@@ -112,6 +139,13 @@ void tst_MarquoScreenReaderX11::endOfTheText()
     pressAndHear({ QStringLiteral("F5") }, QStringLiteral("Started"));
     ticks(m_text.size() + 1);
     hear(QStringLiteral("End of the text"), QStringLiteral("the last tick"));
+}
+
+void tst_MarquoScreenReaderX11::keysListOnF1()
+{
+    listening::verifyKeysListIsHeard(m_orca, box(),
+        m_window->findChild<QWidget *>(QStringLiteral("cmdStart")), QStringLiteral("Start"),
+        QStringLiteral("F5: Start"));
 }
 
 QTEST_MAIN(tst_MarquoScreenReaderX11)

@@ -32,6 +32,7 @@ private Q_SLOTS:
     void whereAmIAndTheZoom();
     void readAloudTheVoiceAlone();
     void loadFailureIsHeard();
+    void keysListOnF1();
 
 private:
     void pressAndHear(const QStringList &keys, const QString &words)
@@ -42,12 +43,15 @@ private:
     // What Orca says of a page: its words, in lower case.
     QString pageWords(int page) const;
     bool menuTookTheKeyboard() const;
+    QPlainTextEdit *box() const;
+    QTimer *timer() const;
 
     QTemporaryDir m_config;
     TempFiles m_files;
     QByteArray m_text;
     FakeSpeaker m_voice;
     std::unique_ptr<frmVrel> m_window;
+    std::unique_ptr<listening::TicksByHand> m_ticks;
     OrcaLog m_orca;
 };
 
@@ -69,6 +73,7 @@ void tst_PagrandoScreenReaderX11::initTestCase()
         *m_window, QStringLiteral("Pagrando"), m_files.write(QStringLiteral("pages.txt"), m_text));
     if (QTest::currentTestFailed())
         return;
+    m_ticks = std::make_unique<listening::TicksByHand>(timer());
     QVERIFY(listening::serveUntil(
         [this] { return m_window->controller().upperText().length() == m_text.size(); },
         listening::kHearingMs));
@@ -76,8 +81,11 @@ void tst_PagrandoScreenReaderX11::initTestCase()
 
 void tst_PagrandoScreenReaderX11::init()
 {
-    // Each test begins stopped, at speed 1, reading aloud off, and Orca done with what came
-    // before.
+    // Each test begins as the one before may not have left it: stopped, at speed 1, reading
+    // aloud off, the window as it opened with the focus in the page box, and Orca done with what
+    // came before.
+    QVERIFY(m_window);
+    listening::resetWindow(m_window.get(), box());
     PagerController &c = m_window->controller();
     if (c.isReadingAloud())
         c.onReadAloud();
@@ -91,7 +99,18 @@ void tst_PagrandoScreenReaderX11::init()
 
 void tst_PagrandoScreenReaderX11::cleanupTestCase()
 {
+    m_ticks.reset();
     m_window.reset();
+}
+
+QPlainTextEdit *tst_PagrandoScreenReaderX11::box() const
+{
+    return m_window->findChild<QPlainTextEdit *>(QStringLiteral("txtText"));
+}
+
+QTimer *tst_PagrandoScreenReaderX11::timer() const
+{
+    return m_window->findChild<QTimer *>(QStringLiteral("tmrTimer"));
 }
 
 QString tst_PagrandoScreenReaderX11::pageWords(int page) const
@@ -162,9 +181,7 @@ void tst_PagrandoScreenReaderX11::pageKeysAsAQuickChordAndHeld()
     press(QStringLiteral("Right"), pageWords(2));
     press(QStringLiteral("Left"), pageWords(1) + QStringLiteral(" read"));
     press(QStringLiteral("5"), QStringLiteral("Speed (5), 10 seconds a page"));
-    QCOMPARE(
-        m_window->findChild<QPlainTextEdit *>(QStringLiteral("txtText"))->toPlainText().left(7),
-        QStringLiteral("PAGE 1 "));
+    QCOMPARE(box()->toPlainText().left(7), QStringLiteral("PAGE 1 "));
     // The page before is page 1 again: said twice in all, once for each time it came up.
     QCOMPARE(m_orca.timesHeard(pageWords(1)), 2);
     QCOMPARE(m_orca.timesHeard(pageWords(2)), 1);
@@ -175,12 +192,11 @@ void tst_PagrandoScreenReaderX11::pageKeysAsAQuickChordAndHeld()
 void tst_PagrandoScreenReaderX11::pageByTheTimer()
 {
     pressAndHear({ QStringLiteral("F5") }, QStringLiteral("Reading"));
-    // A tick, as the timer gives it: no test waits for the timer itself.
-    auto *timer = m_window->findChild<QTimer *>(QStringLiteral("tmrTimer"));
-    QVERIFY(timer && timer->isActive());
-    QMetaObject::invokeMethod(timer, "timeout");
+    // A tick, as the timer gives it, the timer's own held back: no test waits for the timer.
+    QVERIFY(timer()->isActive());
+    QMetaObject::invokeMethod(timer(), "timeout");
     hear(pageWords(1), QStringLiteral("a tick"));
-    QMetaObject::invokeMethod(timer, "timeout");
+    QMetaObject::invokeMethod(timer(), "timeout");
     hear(pageWords(2), QStringLiteral("a tick"));
     pressAndHear({ QStringLiteral("F6") }, QStringLiteral("Paused"));
     QCOMPARE(m_orca.timesHeard(pageWords(1)), 1);
@@ -224,6 +240,13 @@ void tst_PagrandoScreenReaderX11::loadFailureIsHeard()
     m_window->openFile(m_files.path(QStringLiteral("gone.txt")));
     QVERIFY(listening::serveUntil([&] { return heard; }, listening::kHearingMs));
     QVERIFY(m_orca.heard(QStringLiteral("gone.txt")));
+}
+
+void tst_PagrandoScreenReaderX11::keysListOnF1()
+{
+    listening::verifyKeysListIsHeard(m_orca, box(),
+        m_window->findChild<QWidget *>(QStringLiteral("cmdStart")), QStringLiteral("Start Reading"),
+        QStringLiteral("F5: Start Reading"));
 }
 
 QTEST_MAIN(tst_PagrandoScreenReaderX11)
