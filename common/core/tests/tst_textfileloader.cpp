@@ -48,6 +48,7 @@ private Q_SLOTS:
     void endlessFileWithoutSizeIsRefusedForMemory();
     void fileWithoutSizeIsReadUpToTheLimit_data();
     void fileWithoutSizeIsReadUpToTheLimit();
+    void endlessTextGivesItsMemoryBack();
     void changedBetweenChoosingAndOpening_data();
     void changedBetweenChoosingAndOpening();
     void swappedBetweenLookAndOpen_data();
@@ -288,7 +289,12 @@ void tst_TextFileLoader::growingFileIsReadAsItWasOpened()
             result.message(), QStringLiteral("\u201cgrowing.txt\u201d changed while it was read."));
         return;
     }
-    QCOMPARE(result.text(), QString(kHeld, u'a'));
+    const QString &text = result.text();
+    QVERIFY(text.size() >= kHeld);
+    QVERIFY(QStringView(text).first(kHeld) == QString(kHeld, u'a'));
+    // What landed between the opening and the look at the file's size, and nothing after: how
+    // much that is depends on how the threads were scheduled, but never all that was appended.
+    QVERIFY(text.size() == kHeld || text.size() < kHeld + appended);
 }
 
 namespace {
@@ -525,6 +531,37 @@ void tst_TextFileLoader::fileWithoutSizeIsReadUpToTheLimit()
     QCOMPARE(result.message(),
         QStringLiteral("Cannot load \u201cendless\u201d: it tells no size and goes on past 256 MB, "
                        "the most read of such a file."));
+}
+
+void tst_TextFileLoader::endlessTextGivesItsMemoryBack()
+{
+    // The whole text of a file without size or end, as a program keeps it: refused at the limit
+    // with room to spare in a child allowed 1.5 GiB more, and its memory given back.
+    if (memory::kSanitized)
+        QSKIP("the sanitizer's shadow memory cannot be held under a limit; the plain build runs "
+              "this");
+    TempFiles files;
+    const QString path = files.write(QStringLiteral("endless"), "stands in for what is read");
+    const limitedchild::Result child = limitedchild::run(qint64(3) << 29, [&path] {
+        const auto resident = [] {
+            return limitedchild::readNumber(QStringLiteral("/proc/self/status"), "VmRSS:");
+        };
+        const qint64 before = resident();
+        const SizelessFile endless(std::numeric_limits<qint64>::max());
+        const CancelFlag wanted = false;
+        const LoadResult result = readTextFile(path, wanted, oneAfterAnother, endless);
+        const qint64 grown = resident() - before;
+        return (result.message()
+            + (grown > (qint64(16) << 20) ? QStringLiteral("|kept")
+                                          : QStringLiteral("|given back")))
+            .toUtf8();
+    });
+    QVERIFY2(WIFEXITED(child.status),
+        qPrintable(QStringLiteral("the child ended by signal %1").arg(WTERMSIG(child.status))));
+    QVERIFY2(!child.report.isEmpty(), "the child could not limit its memory");
+    QCOMPARE(QString::fromUtf8(child.report),
+        QStringLiteral("Cannot load \u201cendless\u201d: it tells no size and goes on past 256 MB, "
+                       "the most read of such a file.|given back"));
 }
 
 void tst_TextFileLoader::changedBetweenChoosingAndOpening_data()

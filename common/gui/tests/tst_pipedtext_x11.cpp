@@ -55,8 +55,9 @@ void tst_PipedTextX11::loadedWhenTheWriterIsDone()
         = app.toScreen(marquo ? twipsRect(2280, 120, 855, 375) : twipsRect(1300, 3300, 8000, 2000),
             client.topLeft() + QPoint(0, menu));
     int before = 0;
-    // The word count's "0", once the window has painted it.
-    QTRY_VERIFY((before = X11App::inkIn(X11App::screenshot(), shows)) > 0 || !marquo);
+    // The word count's "0", or the empty page box, once the window has painted it.
+    QTRY_VERIFY(marquo ? (before = X11App::inkIn(X11App::screenshot(), shows)) > 0
+                       : (before = X11App::inkIn(X11App::screenshot(), shows)) == 0);
 
     // More than a pipe holds, written in two goes.
     const QByteArray words = QByteArray("word ").repeated(20'000);

@@ -12,6 +12,7 @@
 #include "testing/tempfiles.h"
 #include "testing/testpipe.h"
 
+#include <QFile>
 #include <QSysInfo>
 #include <QTest>
 
@@ -366,38 +367,53 @@ void tst_CrawlController::loadDuringCrawl()
 
 void tst_CrawlController::failedLoad_data()
 {
-    QTest::addColumn<bool>("cancel");
-    QTest::addColumn<int>("messages");
-
-    QTest::newRow("cancel is silent") << true << 0;
-    QTest::newRow("a missing file is told") << false << 1;
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("cancel") << "cancel" << QString();
+    QTest::newRow("a missing file")
+        << "missing"
+        << QStringLiteral("Cannot open \u201cgone.txt\u201d: No such file or directory.");
+    // Grown while its work decodes it: its text, of neither version, is not shown.
+    QTest::newRow("a file changed while it was read")
+        << "changed" << QStringLiteral("\u201cnext.txt\u201d changed while it was read.");
 }
 
 void tst_CrawlController::failedLoad()
 {
-    QFETCH(bool, cancel);
-    QFETCH(int, messages);
+    QFETCH(QString, how);
+    QFETCH(QString, told);
 
-    Crawl c;
+    Crawl c(true);
     c.load("three little words");
+    c.heldWork.finishNext();
     c.controller.onStart();
     c.run(2);
     QCOMPARE(c.view.wordCount, QStringLiteral("3"));
 
-    if (cancel)
+    const QString next = c.files.write(QStringLiteral("next.txt"), "four words are here");
+    if (how == QLatin1String("cancel"))
         c.chooser.cancelNext();
     else
-        c.chooser.choose(c.files.path(QStringLiteral("gone.txt")));
+        c.chooser.choose(
+            how == QLatin1String("missing") ? c.files.path(QStringLiteral("gone.txt")) : next);
     c.controller.onLoad();
+    QCOMPARE(c.heldWork.held(), how == QLatin1String("cancel") ? 0 : 1);
+    if (c.heldWork.held())
+        c.heldWork.finishNext([&](qsizetype count, const std::function<void(qsizetype)> &job) {
+            if (how == QLatin1String("changed")) {
+                QFile file(next);
+                QVERIFY(file.open(QIODevice::Append));
+                file.write(" and more");
+            }
+            oneAfterAnother(count, job);
+        });
 
     QCOMPARE(c.view.text(), QString());
     QVERIFY(!c.view.timerOn);
     QCOMPARE(c.controller.fileText().length(), 0);
     QCOMPARE(c.view.wordCount, QStringLiteral("0"));
-    QCOMPARE(c.view.failures.size(), messages);
-    if (messages)
-        QCOMPARE(c.view.failures.first(),
-            QStringLiteral("Cannot open \u201cgone.txt\u201d: No such file or directory."));
+    QCOMPARE(c.view.failures, told.isEmpty() ? QStringList() : QStringList { told });
+    QCOMPARE(c.placeOf(next), 0);
 }
 
 void tst_CrawlController::openFileIsLoadThroughTheDialog_data()

@@ -12,6 +12,7 @@
 #include "testing/tempfiles.h"
 #include "testing/testpipe.h"
 
+#include <QFile>
 #include <QTest>
 
 namespace {
@@ -366,36 +367,53 @@ void tst_PagerController::loadKeepsPosition()
 
 void tst_PagerController::failedLoadChangesNothing_data()
 {
-    QTest::addColumn<bool>("cancel");
-    QTest::newRow("cancel, silently") << true;
-    QTest::newRow("a missing file, told") << false;
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("cancel, silently") << "cancel" << QString();
+    QTest::newRow("a missing file, told")
+        << "missing"
+        << QStringLiteral("Cannot open \u201cgone.txt\u201d: No such file or directory.");
+    // Grown while its work decodes it: its text, of neither version, is not shown.
+    QTest::newRow("a file changed while it was read, told")
+        << "changed" << QStringLiteral("\u201cnext.txt\u201d changed while it was read.");
 }
 
 void tst_PagerController::failedLoadChangesNothing()
 {
-    QFETCH(bool, cancel);
+    QFETCH(QString, how);
+    QFETCH(QString, told);
 
-    Pager p;
+    Pager p(QLocale::c(), true);
     p.load("first text");
+    p.heldWork.finishNext();
     p.controller.onStart();
     p.ticks(1);
     const QStringList shown = p.view.texts;
 
-    if (cancel)
+    const QString next = p.files.write(QStringLiteral("next.txt"), "second text");
+    if (how == QLatin1String("cancel"))
         p.chooser.cancelNext();
     else
-        p.chooser.choose(p.files.path(QStringLiteral("gone.txt")));
+        p.chooser.choose(
+            how == QLatin1String("missing") ? p.files.path(QStringLiteral("gone.txt")) : next);
     p.controller.onLoad();
+    QCOMPARE(p.heldWork.held(), how == QLatin1String("cancel") ? 0 : 1);
+    if (p.heldWork.held())
+        p.heldWork.finishNext([&](qsizetype count, const std::function<void(qsizetype)> &job) {
+            if (how == QLatin1String("changed")) {
+                QFile file(next);
+                QVERIFY(file.open(QIODevice::Append));
+                file.write(" and more");
+            }
+            oneAfterAnother(count, job);
+        });
 
     QCOMPARE(p.controller.upperText().string(), QStringLiteral("FIRST TEXT"));
     QCOMPARE(p.controller.pageText(), QStringLiteral("FIRST TEXT"));
     QCOMPARE(p.controller.position(), 191);
     QCOMPARE(p.view.texts, shown);
     QVERIFY(p.view.timerOn);
-    QCOMPARE(p.view.failures.size(), cancel ? 0 : 1);
-    if (!cancel)
-        QCOMPARE(p.view.failures.first(),
-            QStringLiteral("Cannot open \u201cgone.txt\u201d: No such file or directory."));
+    QCOMPARE(p.view.failures, told.isEmpty() ? QStringList() : QStringList { told });
 }
 
 void tst_PagerController::capitals_data()
