@@ -306,4 +306,14 @@ inline void verifyCrisp(
     }
 }
 
+// The row's control (addControlRows) where the factor puts it from `design` to `zoomed`, and a
+// button drawn crisp there.
+inline void verifyControlOfRow(const WindowShot &design, const WindowShot &zoomed)
+{
+    QFETCH(Control, control);
+    compareControl(design, zoomed, control);
+    if (control.bevel)
+        verifyCrisp(zoomed, control.place, control.colour, kWindowColour);
+}
+
 } // namespace scaledshots

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "controls/noticeline.h"
 #include "testing/widgetchecks.h"
+#include "testing/x11app.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFileDialog>
 #include <QProcess>
 #include <QStringList>
@@ -138,6 +141,33 @@ private:
     QPoint m_at;
     QProcess m_process;
 };
+
+// Four Ctrl+Plus bring `window` to 200 %, where its notice line, `size` on the screen, shows the
+// window's colour alone until Ctrl+I tells `told` on it, large, with the letters' ink over more
+// than `ink` pixels of a screenshot, which is saved as `shot` for a person to look at.
+inline void verifyWhereAmIAt200(
+    ReaderWindow &window, QSize size, const QString &told, int ink, const QString &shot)
+{
+    auto *notice = window.findChild<NoticeLine *>(QStringLiteral("lblNotice"));
+    QVERIFY(notice);
+    QVERIFY(key({ QStringLiteral("ctrl+plus"), QStringLiteral("ctrl+plus"),
+        QStringLiteral("ctrl+plus"), QStringLiteral("ctrl+plus") }));
+    QTRY_COMPARE(window.zoom().percent(), 200);
+    const auto onScreen = [notice] {
+        return QRect(notice->mapToGlobal(QPoint(0, 0)), notice->size());
+    };
+    QTRY_COMPARE(onScreen().size(), size);
+    // Once the window has drawn itself at the zoom, the line is the window's colour alone.
+    QTRY_COMPARE(X11App::inkIn(X11App::screenshot(), onScreen()), 0);
+    QVERIFY(key({ QStringLiteral("ctrl+i") }));
+    QTRY_VERIFY(notice->isVisible());
+    QCOMPARE(notice->text(), told);
+    QCOMPARE(notice->font().pointSizeF(), 48.0);
+    QImage screen;
+    // Painted once the window has drawn it: dark letters over a good part of the line.
+    QTRY_VERIFY(X11App::inkIn(screen = X11App::screenshot(), onScreen()) > ink);
+    screen.save(QDir::current().filePath(shot));
+}
 
 // Counts the drags that reach `widget`, whoever takes them.
 class DragWatch final : public QObject

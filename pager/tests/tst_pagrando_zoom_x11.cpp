@@ -86,10 +86,7 @@ void tst_PagrandoZoomX11::controlsWhereTheFactorPutsThem_data()
 
 void tst_PagrandoZoomX11::controlsWhereTheFactorPutsThem()
 {
-    QFETCH(scaledshots::Control, control);
-    scaledshots::compareControl(m_design, m_zoomed, control);
-    if (control.bevel)
-        scaledshots::verifyCrisp(m_zoomed, control.place, control.colour, kLightBlue);
+    scaledshots::verifyControlOfRow(m_design, m_zoomed);
 }
 
 void tst_PagrandoZoomX11::fitRestoreAndTheNextRun()

@@ -1,5 +1,6 @@
 #include "controls/noticeline.h"
 #include "frmmarquo.h"
+#include "testing/bothwindows.h"
 #include "testing/tempfiles.h"
 #include "testing/widgetchecks.h"
 #include "testing/x11app.h"
@@ -7,7 +8,6 @@
 
 #include <QDir>
 #include <QLineEdit>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -26,15 +26,12 @@ private Q_SLOTS:
     void takenUpByTheNextRunAndTold();
 
 private:
-    QTemporaryDir m_config;
-    QTemporaryDir m_state;
+    TestHomes m_homes { "Marquo" };
 };
 
 void tst_MarquoPlacesX11::initTestCase()
 {
-    QVERIFY(m_config.isValid() && m_state.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
-    qputenv("XDG_STATE_HOME", QFile::encodeName(m_state.path()));
+    m_homes.take();
 }
 
 void tst_MarquoPlacesX11::takenUpByTheNextRunAndTold()
@@ -71,7 +68,6 @@ void tst_MarquoPlacesX11::takenUpByTheNextRunAndTold()
     if (QTest::currentTestFailed())
         return;
     auto *box = window.findChild<QLineEdit *>(QStringLiteral("txttext"));
-    auto *notice = window.findChild<NoticeLine *>(QStringLiteral("lblNotice"));
     QTRY_COMPARE(window.controller().fileText().length(), text.size());
     QCOMPARE(window.controller().state(), CrawlController::State::Idle);
     QVERIFY(xdriver::key({ QStringLiteral("shift+F5") }));
@@ -82,25 +78,12 @@ void tst_MarquoPlacesX11::takenUpByTheNextRunAndTold()
     QTRY_COMPARE(window.controller().state(), CrawlController::State::Paused);
 
     // At 200 %, where am I: the sentence large below the crawl box, and nothing there before.
-    QVERIFY(xdriver::key({ QStringLiteral("ctrl+plus"), QStringLiteral("ctrl+plus"),
-        QStringLiteral("ctrl+plus"), QStringLiteral("ctrl+plus") }));
-    QTRY_COMPARE(window.zoom().percent(), 200);
-    const auto onScreen = [notice] {
-        return QRect(notice->mapToGlobal(QPoint(0, 0)), notice->size());
-    };
-    QTRY_COMPARE(onScreen().size(), QSize(1618, 240));
-    // Once the window has drawn itself at the zoom, the line is the window's colour alone.
-    QTRY_COMPARE(X11App::inkIn(X11App::screenshot(), onScreen()), 0);
-    QVERIFY(xdriver::key({ QStringLiteral("ctrl+i") }));
-    QTRY_VERIFY(notice->isVisible());
-    QCOMPARE(notice->text(),
+    xdriver::verifyWhereAmIAt200(window, QSize(1618, 240),
         QStringLiteral("Character 8 of %1, 0.2 seconds a character, about 12 minutes left")
-            .arg(QLocale::system().toString(text.size())));
-    QCOMPARE(notice->font().pointSizeF(), 48.0);
-    QImage shot;
-    // Painted once the window has drawn it: dark letters over a good part of the line.
-    QTRY_VERIFY(X11App::inkIn(shot = X11App::screenshot(), onScreen()) > 10000);
-    shot.save(QDir::current().filePath(QStringLiteral("marquo-where-200.png")));
+            .arg(QLocale::system().toString(text.size())),
+        10000, QStringLiteral("marquo-where-200.png"));
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(QApplication::focusWidget(), box);
 }
 

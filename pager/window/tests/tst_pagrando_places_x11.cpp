@@ -1,5 +1,6 @@
 #include "controls/noticeline.h"
 #include "frmvrel.h"
+#include "testing/bothwindows.h"
 #include "testing/tempfiles.h"
 #include "testing/widgetchecks.h"
 #include "testing/x11app.h"
@@ -7,7 +8,6 @@
 
 #include <QDir>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 #include <QTest>
 
 using namespace widgetchecks;
@@ -25,15 +25,12 @@ private Q_SLOTS:
     void takenUpByTheNextRunAndTold();
 
 private:
-    QTemporaryDir m_config;
-    QTemporaryDir m_state;
+    TestHomes m_homes { "Pagrando" };
 };
 
 void tst_PagrandoPlacesX11::initTestCase()
 {
-    QVERIFY(m_config.isValid() && m_state.isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
-    qputenv("XDG_STATE_HOME", QFile::encodeName(m_state.path()));
+    m_homes.take();
 }
 
 void tst_PagrandoPlacesX11::takenUpByTheNextRunAndTold()
@@ -70,30 +67,17 @@ void tst_PagrandoPlacesX11::takenUpByTheNextRunAndTold()
     if (QTest::currentTestFailed())
         return;
     auto *box = window.findChild<QPlainTextEdit *>(QStringLiteral("txtText"));
-    auto *notice = window.findChild<NoticeLine *>(QStringLiteral("lblNotice"));
     QTRY_COMPARE(window.controller().upperText().length(), text.size());
     QCOMPARE(box->toPlainText(), QString());
     QVERIFY(xdriver::key({ QStringLiteral("shift+F5") }));
     QTRY_COMPARE(box->toPlainText(), page(2));
 
     // At 200 %, where am I: the sentence large above the page box, and nothing there before.
-    QVERIFY(xdriver::key({ QStringLiteral("ctrl+plus"), QStringLiteral("ctrl+plus"),
-        QStringLiteral("ctrl+plus"), QStringLiteral("ctrl+plus") }));
-    QTRY_COMPARE(window.zoom().percent(), 200);
-    const auto onScreen = [notice] {
-        return QRect(notice->mapToGlobal(QPoint(0, 0)), notice->size());
-    };
-    QTRY_COMPARE(onScreen().size(), QSize(1682, 82));
-    // Once the window has drawn itself at the zoom, the line is the window's colour alone.
-    QTRY_COMPARE(X11App::inkIn(X11App::screenshot(), onScreen()), 0);
-    QVERIFY(xdriver::key({ QStringLiteral("ctrl+i") }));
-    QTRY_VERIFY(notice->isVisible());
-    QCOMPARE(notice->text(), QStringLiteral("Page 3 of 11, 6 seconds a page"));
-    QCOMPARE(notice->font().pointSizeF(), 48.0);
-    QImage shot;
-    // Painted once the window has drawn it: dark letters over a good part of the line's height.
-    QTRY_VERIFY(X11App::inkIn(shot = X11App::screenshot(), onScreen()) > 5000);
-    shot.save(QDir::current().filePath(QStringLiteral("pagrando-where-200.png")));
+    xdriver::verifyWhereAmIAt200(window, QSize(1682, 82),
+        QStringLiteral("Page 3 of 11, 6 seconds a page"), 5000,
+        QStringLiteral("pagrando-where-200.png"));
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(QApplication::focusWidget(), box);
     QCOMPARE(box->toPlainText(), page(2));
 }
