@@ -124,24 +124,25 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     };
+    // The same rows for each format: its text, and each program's whole Load on every core.
+    const auto addLoads = [&](const std::string &format, const QString &(*fileOf)(int)) {
+        add(format + "/text/" + n,
+            [count, cores, fileOf](benchmark::State &s) { textBench(s, fileOf(count), cores); });
+        add(format + "/marquo_load/" + n, [count, cores, fileOf](benchmark::State &s) {
+            marquoLoadBench(s, fileOf(count), cores);
+        });
+        add(format + "/pagrando_load/" + n, [count, cores, fileOf](benchmark::State &s) {
+            pagrandoLoadBench(s, fileOf(count), cores);
+        });
+    };
     add("pdf/floor_poppler/" + n, [count](benchmark::State &s) { popplerFloorBench(s, count); });
     add("pdf/text_one_core/" + n,
         [count, one](benchmark::State &s) { textBench(s, pdfFile(count), one); });
-    add("pdf/text/" + n,
-        [count, cores](benchmark::State &s) { textBench(s, pdfFile(count), cores); });
     add("pdf/marquo_load_one_core/" + n,
         [count, one](benchmark::State &s) { marquoLoadBench(s, pdfFile(count), one); });
-    add("pdf/marquo_load/" + n,
-        [count, cores](benchmark::State &s) { marquoLoadBench(s, pdfFile(count), cores); });
-    add("pdf/pagrando_load/" + n,
-        [count, cores](benchmark::State &s) { pagrandoLoadBench(s, pdfFile(count), cores); });
+    addLoads("pdf", &pdfFile);
     add("epub/floor_unzip_parse/" + n,
         [count](benchmark::State &s) { unzipParseFloorBench(s, count); });
-    add("epub/text/" + n,
-        [count, cores](benchmark::State &s) { textBench(s, epubFile(count), cores); });
-    add("epub/marquo_load/" + n,
-        [count, cores](benchmark::State &s) { marquoLoadBench(s, epubFile(count), cores); });
-    add("epub/pagrando_load/" + n,
-        [count, cores](benchmark::State &s) { pagrandoLoadBench(s, epubFile(count), cores); });
+    addLoads("epub", &epubFile);
     return runRegisteredBenchmarks(argc, argv, quick);
 }

@@ -261,6 +261,17 @@ public:
     }
 };
 
+// Times `controller`'s Load of the sample of `megabytes`, keeping what `made` says it made.
+template<typename Controller, typename Made>
+void timeLoads(benchmark::State &state, Controller &controller, qsizetype megabytes, Made made)
+{
+    for (auto _ : state) {
+        controller.onLoad();
+        benchmark::DoNotOptimize(made());
+    }
+    state.SetBytesProcessed(state.iterations() * sampleFile(megabytes, Encoding::Utf8).bytes);
+}
+
 // The whole of each program's Load, from the chosen path to the text ready to show, with its
 // pieces on every core.
 void marquoLoadBench(benchmark::State &state, qsizetype megabytes)
@@ -272,12 +283,8 @@ void marquoLoadBench(benchmark::State &state, qsizetype megabytes)
     OnTheCores work;
     FakeStore places;
     CrawlController controller(view, chooser, work, clock, places);
-    for (auto _ : state) {
-        controller.onLoad();
-        benchmark::DoNotOptimize(controller.wordCount());
-    }
+    timeLoads(state, controller, megabytes, [&controller] { return controller.wordCount(); });
     state.counters["words"] = double(controller.wordCount());
-    state.SetBytesProcessed(state.iterations() * sampleFile(megabytes, Encoding::Utf8).bytes);
 }
 
 void pagrandoLoadBench(benchmark::State &state, qsizetype megabytes)
@@ -291,11 +298,8 @@ void pagrandoLoadBench(benchmark::State &state, qsizetype megabytes)
     FakeSpeaker voice;
     FakeStore settings;
     PagerController controller(view, chooser, work, clock, places, voice, settings);
-    for (auto _ : state) {
-        controller.onLoad();
-        benchmark::DoNotOptimize(controller.upperText().length());
-    }
-    state.SetBytesProcessed(state.iterations() * sampleFile(megabytes, Encoding::Utf8).bytes);
+    timeLoads(
+        state, controller, megabytes, [&controller] { return controller.upperText().length(); });
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include <QTest>
 
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -66,6 +67,73 @@ void zoomTo(ZoomController &zoom, int percent)
     paintNow();
 }
 
+// Shows `window` maximized, at `percent` % of its design.
+template<typename Window> void showZoomed(Window &window, const char *name, int percent)
+{
+    window.showMaximized();
+    if (!QTest::qWaitForWindowExposed(&window))
+        qFatal("the %s window did not appear", name);
+    zoomTo(window.zoom(), percent);
+}
+
+// Ticks `controller` on without showing anything through `relay` for as long as `notThere` says.
+template<typename Controller, typename Relay>
+void tickQuietly(Controller &controller, Relay &relay, const std::function<bool()> &notThere)
+{
+    relay.setForwarding(false);
+    while (notThere())
+        controller.onTick();
+    relay.setForwarding(true);
+}
+
+// `count` ticks, each painted: the glyphs of the box's font are drawn once and cached.
+template<typename Controller> void paintedTicks(Controller &controller, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        controller.onTick();
+        paintNow();
+    }
+}
+
+// Shows a bare window of `edit`, in the place, font and colours of `box`.
+void showBare(QWidget *host, QWidget *edit, const QWidget *box)
+{
+    edit->setGeometry(box->geometry());
+    edit->setFont(box->font());
+    edit->setPalette(box->palette());
+    host->showMaximized();
+    if (!QTest::qWaitForWindowExposed(host))
+        qFatal("the bare window did not appear");
+}
+
+QWidget *paintedPart(QLineEdit *box)
+{
+    return box;
+}
+
+QWidget *paintedPart(QPlainTextEdit *box)
+{
+    return box->viewport();
+}
+
+// A program's window shown at `zoom` %, its text box, the paints the part of the box that shows
+// the text gets, and a chooser that picks `path`.
+template<typename Window, typename Box> struct WindowRig
+{
+    WindowRig(const QString &path, const char *name, const char *boxName, int zoom)
+    {
+        chooser.choose(path);
+        showZoomed(window, name, zoom);
+        box = window.template findChild<Box *>(QLatin1String(boxName));
+        counter = std::make_unique<PaintCounter>(paintedPart(box));
+    }
+
+    Window window;
+    FakeChooser chooser;
+    Box *box = nullptr;
+    std::unique_ptr<PaintCounter> counter;
+};
+
 struct Setup
 {
     QString path;
@@ -87,19 +155,13 @@ struct CrawlAt
     CrawlController controller;
 };
 
-struct CrawlRig
+struct CrawlRig : WindowRig<frmmarquo, QLineEdit>
 {
     // One controller for each position, all showing the same window, so that the positions can
     // be timed in turn, round after round: what else the machine does then weighs on all alike.
     CrawlRig(const QString &path, const std::vector<qsizetype> &positions, int zoom)
+        : WindowRig(path, "Marquo", "txttext", zoom)
     {
-        chooser.choose(path);
-        window.showMaximized();
-        if (!QTest::qWaitForWindowExposed(&window))
-            qFatal("the Marquo window did not appear");
-        zoomTo(window.zoom(), zoom);
-        box = window.findChild<QLineEdit *>(QStringLiteral("txttext"));
-        counter = std::make_unique<PaintCounter>(box);
         for (const qsizetype position : positions) {
             auto at = std::make_unique<CrawlAt>(&window, chooser, clock);
             at->controller.onLoad();
@@ -109,34 +171,22 @@ struct CrawlRig
         }
         alone.onLoad();
         alone.onStart();
-        // A few painted ticks first: the glyphs of the box's font are drawn once and cached.
-        for (auto &[position, at] : crawls) {
-            for (int i = 0; i < 10; ++i) {
-                at->controller.onTick();
-                paintNow();
-            }
-        }
+        for (auto &[position, at] : crawls)
+            paintedTicks(at->controller, 10);
     }
 
     // Ticks without showing anything until the next tick starts at character `position`.
     void advanceTo(CrawlController &c, RelayCrawlView &view, qsizetype position)
     {
-        view.setForwarding(false);
-        while (c.tickCount() + 1 < position)
-            c.onTick();
-        view.setForwarding(true);
+        tickQuietly(c, view, [&c, position] { return c.tickCount() + 1 < position; });
     }
 
-    frmmarquo window;
-    FakeChooser chooser;
     MonotonicClock clock;
     std::map<qsizetype, std::unique_ptr<CrawlAt>> crawls;
     RelayCrawlView nowhere;
     RunAtOnce work;
     FakeStore state;
     CrawlController alone { nowhere, chooser, work, clock, state };
-    QLineEdit *box = nullptr;
-    std::unique_ptr<PaintCounter> counter;
 };
 
 struct PageAt
@@ -154,50 +204,44 @@ struct PageAt
     PagerController controller;
 };
 
-struct PageRig
+struct PageRig : WindowRig<frmVrel, QPlainTextEdit>
 {
     PageRig(const QString &path, const std::vector<qsizetype> &pages, int zoom)
+        : WindowRig(path, "Pagrando", "txtText", zoom)
     {
-        chooser.choose(path);
-        window.showMaximized();
-        if (!QTest::qWaitForWindowExposed(&window))
-            qFatal("the Pagrando window did not appear");
-        zoomTo(window.zoom(), zoom);
-        box = window.findChild<QPlainTextEdit *>(QStringLiteral("txtText"));
-        counter = std::make_unique<PaintCounter>(box->viewport());
         for (const qsizetype page : pages) {
             auto at = std::make_unique<PageAt>(&window, chooser);
             at->controller.onLoad();
             at->controller.onStart();
-            at->relay.setForwarding(false);
-            while ((at->controller.position() - 1) / PagerController::PAGE_LENGTH + 1 < page)
-                at->controller.onTick();
-            at->relay.setForwarding(true);
-            for (int i = 0; i < 3; ++i) {
-                at->controller.onTick();
-                paintNow();
-            }
+            const PagerController &c = at->controller;
+            tickQuietly(at->controller, at->relay, [&c, page] {
+                return (c.position() - 1) / PagerController::PAGE_LENGTH + 1 < page;
+            });
+            paintedTicks(at->controller, 3);
             this->pages[page] = std::move(at);
         }
     }
 
-    frmVrel window;
-    FakeChooser chooser;
     std::map<qsizetype, std::unique_ptr<PageAt>> pages;
-    QPlainTextEdit *box = nullptr;
-    std::unique_ptr<PaintCounter> counter;
 };
 
-void crawlTick(benchmark::State &state, CrawlRig *rig, qsizetype position)
+// Times the ticks of `controller` with the window, each painted, and the paints `counter` counts
+// a tick.
+template<typename Controller>
+void timePaintedTicks(benchmark::State &state, Controller &controller, const PaintCounter &counter)
 {
-    CrawlController &controller = rig->crawls.at(position)->controller;
-    const qint64 paintsBefore = rig->counter->paints;
+    const qint64 paintsBefore = counter.paints;
     for (auto _ : state) {
         controller.onTick();
         paintNow();
     }
     state.counters["paints_per_tick"]
-        = double(rig->counter->paints - paintsBefore) / double(state.iterations());
+        = double(counter.paints - paintsBefore) / double(state.iterations());
+}
+
+void crawlTick(benchmark::State &state, CrawlRig *rig, qsizetype position)
+{
+    timePaintedTicks(state, rig->crawls.at(position)->controller, *rig->counter);
     state.counters["units_given"] = double(rig->box->text().size());
 }
 
@@ -218,12 +262,7 @@ void lineEditFloor(benchmark::State &state, CrawlRig *rig, qsizetype)
     if (!host) {
         host = new QWidget;
         edit = new QLineEdit(host);
-        edit->setGeometry(rig->box->geometry());
-        edit->setFont(rig->box->font());
-        edit->setPalette(rig->box->palette());
-        host->showMaximized();
-        if (!QTest::qWaitForWindowExposed(host))
-            qFatal("the bare window did not appear");
+        showBare(host, edit, rig->box);
     }
     const QString shown = rig->box->text();
     PaintCounter counter(edit);
@@ -241,14 +280,7 @@ void lineEditFloor(benchmark::State &state, CrawlRig *rig, qsizetype)
 
 void pagerTick(benchmark::State &state, PageRig *rig, qsizetype page)
 {
-    PagerController &controller = rig->pages.at(page)->controller;
-    const qint64 paintsBefore = rig->counter->paints;
-    for (auto _ : state) {
-        controller.onTick();
-        paintNow();
-    }
-    state.counters["paints_per_tick"]
-        = double(rig->counter->paints - paintsBefore) / double(state.iterations());
+    timePaintedTicks(state, rig->pages.at(page)->controller, *rig->counter);
 }
 
 void plainTextFloor(benchmark::State &state, PageRig *rig, qsizetype page)
@@ -261,15 +293,10 @@ void plainTextFloor(benchmark::State &state, PageRig *rig, qsizetype page)
         // Configured as the page box is: its scroll bar is always there and is repainted
         // whenever a page has another number of lines.
         setUpPageBox(edit);
-        edit->setGeometry(rig->box->geometry());
-        edit->setFont(rig->box->font());
-        edit->setPalette(rig->box->palette());
         // Its scroll bar as wide as the page box's, which grows with the zoom, so that the text
         // has the same width to wrap in.
         edit->verticalScrollBar()->setStyle(rig->box->verticalScrollBar()->style());
-        host->showMaximized();
-        if (!QTest::qWaitForWindowExposed(host))
-            qFatal("the bare window did not appear");
+        showBare(host, edit, rig->box);
     }
     const QString &shown = rig->pages.at(page)->controller.pageText();
     const QString text = shown.isEmpty() ? QStringLiteral("PAGE") : shown;

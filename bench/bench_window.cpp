@@ -176,6 +176,14 @@ QString writeSample(const QTemporaryDir &dir, qsizetype megabytes)
     return path;
 }
 
+// Shows `window`, and loads `path` through its File Open window, which its button `load` opens.
+void showAndLoad(QWidget &window, const QString &path, const char *load)
+{
+    showAndSettle(window);
+    chooseInNextDialog(&window, path);
+    click(&window, load);
+}
+
 // Keeps `count` other processes spinning until the object goes.
 class BusyCores
 {
@@ -265,9 +273,7 @@ QJsonObject crawl(int periodMs, int seconds, int busy)
     QTemporaryDir dir;
     const QString path = writeSample(dir, 2);
     frmmarquo window;
-    showAndSettle(window);
-    chooseInNextDialog(&window, path);
-    click(&window, "cmdLoad");
+    showAndLoad(window, path, "cmdLoad");
     waitUntilLoaded(&window);
     auto *timer = window.findChild<QTimer *>(QStringLiteral("tmrtimer"));
     while (timer->interval() > periodMs)
@@ -326,9 +332,7 @@ QJsonObject page(int seconds)
     QTemporaryDir dir;
     const QString path = writeSample(dir, 2);
     frmVrel window;
-    showAndSettle(window);
-    chooseInNextDialog(&window, path);
-    click(&window, "cmdLOAD");
+    showAndLoad(window, path, "cmdLOAD");
     auto *timer = window.findChild<QTimer *>(QStringLiteral("tmrTimer"));
     TickRecorder recorder(timer);
     click(&window, "cmdStart");
@@ -393,18 +397,14 @@ QJsonObject idle(const QString &which, int seconds)
     std::unique_ptr<QWidget> window;
     if (which == QLatin1String("marquo")) {
         window = std::make_unique<frmmarquo>();
-        showAndSettle(*window);
-        chooseInNextDialog(window.get(), path);
-        click(window.get(), "cmdLoad");
+        showAndLoad(*window, path, "cmdLoad");
         waitUntilLoaded(window.get());
         click(window.get(), "cmdStart");
         runFor(1000);
         click(window.get(), "cmdpause");
     } else if (which == QLatin1String("pagrando")) {
         window = std::make_unique<frmVrel>();
-        showAndSettle(*window);
-        chooseInNextDialog(window.get(), path);
-        click(window.get(), "cmdLOAD");
+        showAndLoad(*window, path, "cmdLOAD");
         click(window.get(), "cmdStart");
         runFor(1000);
         click(window.get(), "cmdStop");
@@ -762,6 +762,16 @@ QJsonObject voiceWindow(bool spawn)
             qFatal("the service did not end");
     }
 
+    // Ctrl+Q, and how long the window then takes to go.
+    const auto quit = [&result, &window, box] {
+        const qint64 start = monotonicNs();
+        result[QStringLiteral("quit_started_ns")] = double(start);
+        QTest::keyClick(box, Qt::Key_Q, Qt::ControlModifier);
+        window.reset();
+        result[QStringLiteral("quit_to_window_gone_seconds")] = double(monotonicNs() - start) / 1e9;
+        return result;
+    };
+
     // The first F8: the service reached, the voice set up, the first words said.
     gaps.begin();
     qint64 start = monotonicNs();
@@ -771,14 +781,8 @@ QJsonObject voiceWindow(bool spawn)
     result[QStringLiteral("marks")] = marks;
     runFor(2000);
     result[QStringLiteral("f8_longest_frame_gap_ms")] = gaps.longestMs();
-    if (spawn) {
-        start = monotonicNs();
-        result[QStringLiteral("quit_started_ns")] = double(start);
-        QTest::keyClick(box, Qt::Key_Q, Qt::ControlModifier);
-        window.reset();
-        result[QStringLiteral("quit_to_window_gone_seconds")] = double(monotonicNs() - start) / 1e9;
-        return result;
-    }
+    if (spawn)
+        return quit();
 
     // The service stopped mid-page: the message comes, and stays up a second before it is read.
     qint64 told = 0;
@@ -808,12 +812,7 @@ QJsonObject voiceWindow(bool spawn)
     window->activateWindow();
     QTest::keyClick(box, Qt::Key_F8);
     runFor(300);
-    start = monotonicNs();
-    result[QStringLiteral("quit_started_ns")] = double(start);
-    QTest::keyClick(box, Qt::Key_Q, Qt::ControlModifier);
-    window.reset();
-    result[QStringLiteral("quit_to_window_gone_seconds")] = double(monotonicNs() - start) / 1e9;
-    return result;
+    return quit();
 }
 
 } // namespace

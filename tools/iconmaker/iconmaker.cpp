@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QDir>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QImage>
 #include <QPainter>
 #include <QPointF>
@@ -24,6 +25,8 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
+#include <initializer_list>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -69,99 +72,73 @@ Shape polygon(std::vector<QPointF> points, Paint paint)
     return Shape { {}, 0, std::move(points), paint };
 }
 
-// The rounded square both icons sit on: a frame one or two pixels wide around the window colour.
-void addBackdrop(Picture &picture, int size)
+// The rounded square both icons sit on, a frame one or two pixels wide around the window
+// colour, under the `shapes` of the drawing for `size` px.
+Picture onBackdrop(int size, std::initializer_list<Shape> shapes)
 {
     const qreal frame = size >= 48 ? 2 : 1;
     const qreal inset = size >= 32 ? 1 : 0;
     const qreal radius = size / 6.0;
-    picture.push_back(rect(inset, inset, size - inset, size - inset, kFrame, radius));
-    picture.push_back(rect(inset + frame, inset + frame, size - inset - frame, size - inset - frame,
-        kWindow, radius - frame));
+    Picture picture { rect(inset, inset, size - inset, size - inset, kFrame, radius),
+        rect(inset + frame, inset + frame, size - inset - frame, size - inset - frame, kWindow,
+            radius - frame) };
+    picture.insert(picture.end(), shapes);
+    return picture;
 }
 
 // Marquo: the yellow tape across the window with dark word blocks crawling off its right edge,
 // and an arrow underneath pointing the way the text moves.
 Picture marquoPicture(int size)
 {
-    Picture p;
-    addBackdrop(p, size);
     switch (size) {
     case 48:
-        p.push_back(rect(3, 14, 45, 34, kInk));
-        p.push_back(rect(3, 16, 45, 32, kTape));
-        // Two words of blocks, tall and short like letters, the last cut off by the frame.
-        p.push_back(rect(7, 19, 13, 29, kInk));
-        p.push_back(rect(15, 22, 20, 29, kInk));
-        p.push_back(rect(25, 22, 31, 29, kInk));
-        p.push_back(rect(33, 19, 38, 29, kInk));
-        p.push_back(rect(40, 22, 45, 29, kInk));
-        // Arrow pointing left, the way the text moves.
-        p.push_back(polygon(
-            { { 8, 39.5 }, { 15, 35 }, { 15, 38 }, { 34, 38 }, { 34, 41 }, { 15, 41 }, { 15, 44 } },
-            kArrow));
-        break;
+        // Two words of blocks, tall and short like letters, the last cut off by the frame, and
+        // an arrow pointing left, the way the text moves.
+        return onBackdrop(size,
+            { rect(3, 14, 45, 34, kInk), rect(3, 16, 45, 32, kTape), rect(7, 19, 13, 29, kInk),
+                rect(15, 22, 20, 29, kInk), rect(25, 22, 31, 29, kInk), rect(33, 19, 38, 29, kInk),
+                rect(40, 22, 45, 29, kInk),
+                polygon({ { 8, 39.5 }, { 15, 35 }, { 15, 38 }, { 34, 38 }, { 34, 41 }, { 15, 41 },
+                            { 15, 44 } },
+                    kArrow) });
     case 32:
-        p.push_back(rect(2, 9, 30, 23, kInk));
-        p.push_back(rect(2, 10, 30, 22, kTape));
-        p.push_back(rect(5, 13, 9, 19, kInk));
-        p.push_back(rect(10, 15, 13, 19, kInk));
-        p.push_back(rect(17, 15, 21, 19, kInk));
-        p.push_back(rect(22, 13, 26, 19, kInk));
-        p.push_back(rect(27, 15, 30, 19, kInk));
-        // The arrow, its head built up in steps so it stays symmetric without antialiasing.
-        p.push_back(rect(6, 26, 11, 27, kArrow));
-        p.push_back(rect(7, 25, 11, 28, kArrow));
-        p.push_back(rect(8, 24, 11, 29, kArrow));
-        p.push_back(rect(9, 23, 11, 30, kArrow));
-        p.push_back(rect(11, 25, 23, 28, kArrow));
-        break;
+        // The arrow's head built up in steps, so that it stays symmetric without antialiasing.
+        return onBackdrop(size,
+            { rect(2, 9, 30, 23, kInk), rect(2, 10, 30, 22, kTape), rect(5, 13, 9, 19, kInk),
+                rect(10, 15, 13, 19, kInk), rect(17, 15, 21, 19, kInk), rect(22, 13, 26, 19, kInk),
+                rect(27, 15, 30, 19, kInk), rect(6, 26, 11, 27, kArrow),
+                rect(7, 25, 11, 28, kArrow), rect(8, 24, 11, 29, kArrow),
+                rect(9, 23, 11, 30, kArrow), rect(11, 25, 23, 28, kArrow) });
     case 16:
-        p.push_back(rect(1, 4, 15, 11, kTape));
         // Too small for tall and short letters: four even blocks, and a one-pixel arrow.
-        p.push_back(rect(2, 6, 4, 9, kInk));
-        p.push_back(rect(5, 6, 7, 9, kInk));
-        p.push_back(rect(9, 6, 11, 9, kInk));
-        p.push_back(rect(12, 6, 15, 9, kInk));
-        p.push_back(rect(3, 13, 12, 14, kArrow));
-        p.push_back(rect(4, 12, 6, 15, kArrow));
-        break;
+        return onBackdrop(size,
+            { rect(1, 4, 15, 11, kTape), rect(2, 6, 4, 9, kInk), rect(5, 6, 7, 9, kInk),
+                rect(9, 6, 11, 9, kInk), rect(12, 6, 15, 9, kInk), rect(3, 13, 12, 14, kArrow),
+                rect(4, 12, 6, 15, kArrow) });
     default:
         qFatal("no Marquo drawing for %d px", size);
     }
-    return p;
 }
 
 // Pagrando: a pale-yellow page with a dark edge and a few thick lines of large print.
 Picture pagrandoPicture(int size)
 {
-    Picture p;
-    addBackdrop(p, size);
     switch (size) {
     case 48:
-        p.push_back(rect(8, 5, 40, 43, kInk));
-        p.push_back(rect(10, 7, 38, 41, kTape));
-        p.push_back(rect(14, 12, 34, 17, kInk));
-        p.push_back(rect(14, 21, 34, 26, kInk));
-        p.push_back(rect(14, 30, 28, 35, kInk));
-        break;
+        return onBackdrop(size,
+            { rect(8, 5, 40, 43, kInk), rect(10, 7, 38, 41, kTape), rect(14, 12, 34, 17, kInk),
+                rect(14, 21, 34, 26, kInk), rect(14, 30, 28, 35, kInk) });
     case 32:
-        p.push_back(rect(5, 3, 27, 29, kInk));
-        p.push_back(rect(7, 5, 25, 27, kTape));
-        p.push_back(rect(10, 9, 22, 12, kInk));
-        p.push_back(rect(10, 15, 22, 18, kInk));
-        p.push_back(rect(10, 21, 18, 24, kInk));
-        break;
+        return onBackdrop(size,
+            { rect(5, 3, 27, 29, kInk), rect(7, 5, 25, 27, kTape), rect(10, 9, 22, 12, kInk),
+                rect(10, 15, 22, 18, kInk), rect(10, 21, 18, 24, kInk) });
     case 16:
-        p.push_back(rect(3, 2, 13, 14, kInk));
-        p.push_back(rect(4, 3, 12, 13, kTape));
-        p.push_back(rect(5, 5, 11, 7, kInk));
-        p.push_back(rect(5, 9, 9, 11, kInk));
-        break;
+        return onBackdrop(size,
+            { rect(3, 2, 13, 14, kInk), rect(4, 3, 12, 13, kTape), rect(5, 5, 11, 7, kInk),
+                rect(5, 9, 9, 11, kInk) });
     default:
         qFatal("no Pagrando drawing for %d px", size);
     }
-    return p;
 }
 
 // Smooth: full colours, antialiased, for the 32-bit images and the PNGs. Hard: full colours
@@ -400,10 +377,11 @@ QByteArray svgFile(const Picture &picture, int size)
     return svg.toUtf8();
 }
 
-bool writeFile(const QString &path, const QByteArray &data)
+// Replaces the file at `path` with what `write` writes into it, whole or not at all.
+bool saveFile(const QString &path, const std::function<bool(QIODevice &)> &write)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !write(file) || !file.commit()) {
         std::fprintf(stderr, "iconmaker: cannot write %s: %s\n", qPrintable(path),
             qPrintable(file.errorString()));
         return false;
@@ -411,15 +389,14 @@ bool writeFile(const QString &path, const QByteArray &data)
     return true;
 }
 
+bool writeFile(const QString &path, const QByteArray &data)
+{
+    return saveFile(path, [&data](QIODevice &file) { return file.write(data) == data.size(); });
+}
+
 bool writePng(const QString &path, const QImage &image)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit()) {
-        std::fprintf(stderr, "iconmaker: cannot write %s: %s\n", qPrintable(path),
-            qPrintable(file.errorString()));
-        return false;
-    }
-    return true;
+    return saveFile(path, [&image](QIODevice &file) { return image.save(&file, "PNG"); });
 }
 
 struct IconSet
@@ -449,21 +426,10 @@ int run(const IconSet &set, const QString &icoPath, const QString &pngDir)
 
     std::vector<IconImage> images;
     for (const auto &[size, bits] : set.icoImages) {
-        const Picture picture = set.draw(size);
-        switch (bits) {
-        case 4:
-            images.push_back(
-                { size, bits, iconDib(render(picture, size, Style::HardVga), bits, vga) });
-            break;
-        case 8:
-            images.push_back(
-                { size, bits, iconDib(render(picture, size, Style::Hard), bits, colours256) });
-            break;
-        default:
-            images.push_back(
-                { size, bits, iconDib(render(picture, size, Style::Smooth), bits, {}) });
-            break;
-        }
+        const Style style = bits == 4 ? Style::HardVga : bits == 8 ? Style::Hard : Style::Smooth;
+        const Palette palette = bits == 4 ? vga : bits == 8 ? colours256 : Palette();
+        images.push_back(
+            { size, bits, iconDib(render(set.draw(size), size, style), bits, palette) });
     }
 
     for (const QString &dir : { QFileInfo(icoPath).absolutePath(), pngDir }) {
