@@ -128,6 +128,28 @@ protected:
         return m_window->template findChild<NoticeLine *>(QStringLiteral("lblNotice"));
     }
 
+    // The window of a next run, opened at `percent` % with `more` settings kept, and shown
+    // maximized on a screen of `screen`: laid out before it is shown, and again for the room it
+    // has once it is up.
+    void openZoomedOn(QSize screen, int percent, const QByteArray &more = QByteArray())
+    {
+        m_window.reset();
+        m_homes.storeZoom(percent, more);
+        m_window = std::make_unique<Window>(nullptr, &m_work);
+        lookchecks::showMaximizedOn(*m_window, screen);
+    }
+
+    // A window opened on the row's desktop theme (addThemeRows) writes the text of each of
+    // `controls` in the colour the theme's text must become on its fill.
+    void verifyThemeRow(std::initializer_list<TextRoles> controls)
+    {
+        QFETCH(QPalette, theme);
+        QFETCH(TextOnFill, textOn);
+        QApplication::setPalette(theme);
+        m_window = std::make_unique<Window>();
+        verifyTextColours(m_window.get(), textOn, controls);
+    }
+
     // The row of hostile::addWindowRows made and chosen in the File Open window that `load`
     // opens: the messages shown meanwhile are the row's. A row of a device is the caller's to
     // skip where the process may not make one.

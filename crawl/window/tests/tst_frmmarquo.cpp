@@ -259,21 +259,16 @@ void tst_frmmarquo::textIsReadableOnEveryTheme_data()
 
 void tst_frmmarquo::textIsReadableOnEveryTheme()
 {
-    QFETCH(QPalette, theme);
-    QFETCH(TextOnFill, textOn);
-    QApplication::setPalette(theme);
-    m_window = std::make_unique<frmmarquo>();
-    verifyTextColours(m_window.get(), textOn,
-        { { "lblwords", QPalette::WindowText, QPalette::Window },
-            { "lblTotal", QPalette::WindowText, QPalette::Window },
-            { "lblelapsed", QPalette::WindowText, QPalette::Window },
-            { "lblET", QPalette::WindowText, QPalette::Window },
-            { "cmdLoad", QPalette::ButtonText, QPalette::Button },
-            { "cmdStart", QPalette::ButtonText, QPalette::Button },
-            { "cmdFaster", QPalette::ButtonText, QPalette::Button },
-            { "cmdSlow", QPalette::ButtonText, QPalette::Button },
-            { "cmdpause", QPalette::ButtonText, QPalette::Button },
-            { "txttext", QPalette::Text, QPalette::Base } });
+    verifyThemeRow({ { "lblwords", QPalette::WindowText, QPalette::Window },
+        { "lblTotal", QPalette::WindowText, QPalette::Window },
+        { "lblelapsed", QPalette::WindowText, QPalette::Window },
+        { "lblET", QPalette::WindowText, QPalette::Window },
+        { "cmdLoad", QPalette::ButtonText, QPalette::Button },
+        { "cmdStart", QPalette::ButtonText, QPalette::Button },
+        { "cmdFaster", QPalette::ButtonText, QPalette::Button },
+        { "cmdSlow", QPalette::ButtonText, QPalette::Button },
+        { "cmdpause", QPalette::ButtonText, QPalette::Button },
+        { "txttext", QPalette::Text, QPalette::Base } });
 }
 
 void tst_frmmarquo::tabOrderAndFocus()
@@ -1081,14 +1076,10 @@ void tst_frmmarquo::everyControlOnTheScreen()
     QFETCH(int, percent);
     const qreal f = percent / 100.0;
 
-    // As the next run opens at the step: laid out before the window is shown, and again for
-    // the room it has once it is up.
-    m_window.reset();
-    m_homes.storeZoom(percent);
-    frmmarquo window;
-    lookchecks::showMaximizedOn(window, screen);
+    openZoomedOn(screen, percent);
     if (QTest::currentTestFailed())
         return;
+    frmmarquo &window = *m_window;
     QCOMPARE(window.zoom().percent(), percent);
 
     // Every control inside the window, on the screen, its letters at the step's size; no button
@@ -1248,12 +1239,10 @@ void tst_frmmarquo::whereAmICoversNothing()
     QFETCH(QSize, screen);
     QFETCH(int, percent);
 
-    m_window.reset();
-    m_homes.storeZoom(percent);
-    frmmarquo window(nullptr, &m_work);
-    lookchecks::showMaximizedOn(window, screen);
+    openZoomedOn(screen, percent);
     if (QTest::currentTestFailed())
         return;
+    frmmarquo &window = *m_window;
     QWidget *canvas = window.centralWidget();
     auto *crawl = window.findChild<QLineEdit *>(QStringLiteral("txttext"));
     QTRY_VERIFY(canvas->rect().contains(crawl->geometry()));
@@ -1399,12 +1388,10 @@ void tst_frmmarquo::longNameInAMessageKeepsItsEnd()
     // box keeps the window's zoom, on a laptop's screen.
     QFETCH(int, percent);
     QFETCH(int, length);
-    m_window.reset();
-    m_homes.storeZoom(percent);
-    frmmarquo window(nullptr, &m_work);
-    lookchecks::showMaximizedOn(window, QSize(1280, 800));
+    openZoomedOn(kLaptop, percent);
     if (QTest::currentTestFailed())
         return;
+    frmmarquo &window = *m_window;
     const QString end = QStringLiteral("-volume-2.txt");
     QString name = QStringLiteral("https://archive.invalid/");
     while (name.size() < length - end.size())

@@ -316,20 +316,15 @@ void tst_frmVrel::textIsReadableOnEveryTheme_data()
 
 void tst_frmVrel::textIsReadableOnEveryTheme()
 {
-    QFETCH(QPalette, theme);
-    QFETCH(TextOnFill, textOn);
-    QApplication::setPalette(theme);
-    m_window = std::make_unique<frmVrel>();
-    verifyTextColours(m_window.get(), textOn,
-        { { "cmdLOAD", QPalette::ButtonText, QPalette::Button },
-            { "cmdStart", QPalette::ButtonText, QPalette::Button },
-            { "cmdPause", QPalette::ButtonText, QPalette::Button },
-            { "cmdStop", QPalette::ButtonText, QPalette::Button },
-            { "txtText", QPalette::Text, QPalette::Base },
-            { "lblmade", QPalette::WindowText, QPalette::Window },
-            { "lblme", QPalette::WindowText, QPalette::Window },
-            { "lbloss", QPalette::WindowText, QPalette::Window },
-            { "lbltool", QPalette::WindowText, QPalette::Window } });
+    verifyThemeRow({ { "cmdLOAD", QPalette::ButtonText, QPalette::Button },
+        { "cmdStart", QPalette::ButtonText, QPalette::Button },
+        { "cmdPause", QPalette::ButtonText, QPalette::Button },
+        { "cmdStop", QPalette::ButtonText, QPalette::Button },
+        { "txtText", QPalette::Text, QPalette::Base },
+        { "lblmade", QPalette::WindowText, QPalette::Window },
+        { "lblme", QPalette::WindowText, QPalette::Window },
+        { "lbloss", QPalette::WindowText, QPalette::Window },
+        { "lbltool", QPalette::WindowText, QPalette::Window } });
 }
 
 void tst_frmVrel::speedMenu()
@@ -938,14 +933,10 @@ void tst_frmVrel::everyControlOnTheScreen()
     QFETCH(int, percent);
     const qreal f = percent / 100.0;
 
-    // As the next run opens at the step: laid out before the window is shown, and again for
-    // the room it has once it is up.
-    m_window.reset();
-    m_homes.storeZoom(percent);
-    frmVrel window;
-    lookchecks::showMaximizedOn(window, screen);
+    openZoomedOn(screen, percent);
     if (QTest::currentTestFailed())
         return;
+    frmVrel &window = *m_window;
     QCOMPARE(window.zoom().percent(), percent);
 
     // Every control inside the part of the window below the menu bar, on the screen, at its
@@ -988,12 +979,10 @@ void tst_frmVrel::wholePageAtTheGoalSteps()
     QFETCH(int, percent);
     QFETCH(int, page);
 
-    m_window.reset();
-    m_homes.storeZoom(percent);
-    frmVrel window;
-    lookchecks::showMaximizedOn(window, screen);
+    openZoomedOn(screen, percent);
     if (QTest::currentTestFailed())
         return;
+    frmVrel &window = *m_window;
     window.openFile(QStringLiteral(READING_AIDS_SAMPLE));
     QTRY_VERIFY(!window.controller().upperText().isEmpty());
     for (int turn = 0; turn < page; ++turn)
@@ -1122,12 +1111,10 @@ void tst_frmVrel::everyPageInViewPastFit()
     QFETCH(QByteArray, settings);
     const bool wordEnds = settings.contains("wordEnds=on");
 
-    m_window.reset();
-    m_homes.storeZoom(percent, settings);
-    frmVrel window(nullptr, &m_work);
-    lookchecks::showMaximizedOn(window, screen);
+    openZoomedOn(screen, percent, settings);
     if (QTest::currentTestFailed())
         return;
+    frmVrel &window = *m_window;
     auto *box = window.findChild<QPlainTextEdit *>(QStringLiteral("txtText"));
     QWidget *canvas = window.centralWidget();
     QTRY_VERIFY(canvas->rect().contains(box->geometry()));
@@ -1272,12 +1259,10 @@ void tst_frmVrel::whereAmICoversNothing()
     QFETCH(QSize, screen);
     QFETCH(int, percent);
 
-    m_window.reset();
-    m_homes.storeZoom(percent);
-    frmVrel window(nullptr, &m_work);
-    lookchecks::showMaximizedOn(window, screen);
+    openZoomedOn(screen, percent);
     if (QTest::currentTestFailed())
         return;
+    frmVrel &window = *m_window;
     QWidget *canvas = window.centralWidget();
     auto *box = window.findChild<QPlainTextEdit *>(QStringLiteral("txtText"));
     QTRY_VERIFY(canvas->rect().contains(box->geometry()));
