@@ -46,14 +46,19 @@ void tst_MarquoPlacesX11::takenUpByTheNextRunAndTold()
             window.findChild<QTimer *>(QStringLiteral("tmrtimer")), "timeout");
     };
 
+    // A run given the file: the file named at start-up is loaded once the window is up.
+    const auto run = [&path, &text](frmmarquo &window) {
+        startWithFile(window, QStringLiteral("Marquo"), path);
+        if (!QTest::currentTestFailed())
+            QTRY_COMPARE(window.controller().fileText().length(), text.size());
+    };
+
     {
         frmmarquo window;
-        startWithFile(window, QStringLiteral("Marquo"), path);
+        run(window);
         if (QTest::currentTestFailed())
             return;
         auto *box = window.findChild<QLineEdit *>(QStringLiteral("txttext"));
-        // The file named at start-up is loaded once the window is up.
-        QTRY_COMPARE(window.controller().fileText().length(), text.size());
         QVERIFY(xdriver::key({ QStringLiteral("F5") }));
         QTRY_COMPARE(window.controller().state(), CrawlController::State::Crawling);
         for (int i = 0; i < 8; ++i)
@@ -64,11 +69,10 @@ void tst_MarquoPlacesX11::takenUpByTheNextRunAndTold()
     }
 
     frmmarquo window;
-    startWithFile(window, QStringLiteral("Marquo"), path);
+    run(window);
     if (QTest::currentTestFailed())
         return;
     auto *box = window.findChild<QLineEdit *>(QStringLiteral("txttext"));
-    QTRY_COMPARE(window.controller().fileText().length(), text.size());
     QCOMPARE(window.controller().state(), CrawlController::State::Idle);
     QVERIFY(xdriver::key({ QStringLiteral("shift+F5") }));
     QTRY_COMPARE(window.controller().state(), CrawlController::State::Crawling);

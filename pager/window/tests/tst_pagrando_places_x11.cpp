@@ -46,14 +46,19 @@ void tst_PagrandoPlacesX11::takenUpByTheNextRunAndTold()
         return QString::fromLatin1(text.mid(190 * k, 190)).toUpper();
     };
 
+    // A run given the file: the file named at start-up is loaded once the window is up.
+    const auto run = [&path, &text](frmVrel &window) {
+        startWithFile(window, QStringLiteral("Pagrando"), path);
+        if (!QTest::currentTestFailed())
+            QTRY_COMPARE(window.controller().upperText().length(), text.size());
+    };
+
     {
         frmVrel window;
-        startWithFile(window, QStringLiteral("Pagrando"), path);
+        run(window);
         if (QTest::currentTestFailed())
             return;
         auto *box = window.findChild<QPlainTextEdit *>(QStringLiteral("txtText"));
-        // The file named at start-up is loaded once the window is up.
-        QTRY_COMPARE(window.controller().upperText().length(), text.size());
         // Three pages on, no tick waited for.
         QVERIFY(xdriver::key({ QStringLiteral("alt+Right"), QStringLiteral("alt+Right"),
             QStringLiteral("alt+Right") }));
@@ -63,11 +68,10 @@ void tst_PagrandoPlacesX11::takenUpByTheNextRunAndTold()
     }
 
     frmVrel window;
-    startWithFile(window, QStringLiteral("Pagrando"), path);
+    run(window);
     if (QTest::currentTestFailed())
         return;
     auto *box = window.findChild<QPlainTextEdit *>(QStringLiteral("txtText"));
-    QTRY_COMPARE(window.controller().upperText().length(), text.size());
     QCOMPARE(box->toPlainText(), QString());
     QVERIFY(xdriver::key({ QStringLiteral("shift+F5") }));
     QTRY_COMPARE(box->toPlainText(), page(2));
