@@ -1,9 +1,7 @@
 #include "crawlcontroller.h"
 
 #include "crawlview.h"
-#include "files/filenames.h"
 #include "runtime/clock.h"
-#include "text/pipedtext.h"
 #include "text/preparedtext.h"
 #include "text/wording.h"
 
@@ -13,13 +11,7 @@
 CrawlController::CrawlController(CrawlView &view, FileChooser &chooser, WorkRunner &runner,
     const Clock &clock, KeyValueStore &state, QLocale locale)
     : m_view(view),
-      m_loading(
-          chooser, runner, readCountedText,
-          [this](PreparedText outcome, const FileStamp &file, const QString &path) {
-              onLoaded(std::move(outcome), file, shownFileName(path));
-          },
-          [this](bool loading) { m_view.showLoading(loading); },
-          [this](const QString &message) { m_view.showLoadFailure(message); }),
+      m_opening(chooser, runner, { readCountedText, countedText }, *this),
       m_clock(clock),
       m_place(state, clock),
       m_locale(std::move(locale))
@@ -29,8 +21,8 @@ CrawlController::CrawlController(CrawlView &view, FileChooser &chooser, WorkRunn
 void CrawlController::onLoad()
 {
     clear();
-    if (const std::optional<QString> path = m_loading.choose())
-        m_loading.start(*path);
+    if (const std::optional<QString> path = m_opening.choose())
+        m_opening.loadFile(*path);
     else
         // The label always tells the words of the text now held, which after a cancel is none.
         m_view.showWordCount(QString::number(m_wordCount));
@@ -38,53 +30,49 @@ void CrawlController::onLoad()
 
 void CrawlController::onOpenFile(const QString &path)
 {
-    clear();
-    m_loading.start(path);
+    m_opening.openFile(path);
 }
 
 void CrawlController::onDrop(const QList<QUrl> &urls)
 {
-    if (const std::optional<QString> path = m_loading.droppedFile(urls))
-        onOpenFile(*path);
+    m_opening.openDropped(urls);
 }
 
 void CrawlController::onPasteText(Clipboard &clipboard)
 {
-    const OfferedText offered = clipboard.text();
-    if (offered.kind == OfferedText::Kind::Files)
-        onDrop(offered.files);
-    else if (const QString why = whyNothingOnClipboard(offered); !why.isEmpty())
-        m_view.showLoadFailure(why);
-    else
-        loadText(readingOf(offered), QStringLiteral("the clipboard's text"));
+    m_opening.openClipboard(clipboard);
 }
 
 void CrawlController::onDropText(const OfferedText &offered)
 {
-    loadText(readingOf(offered), QStringLiteral("the dropped text"));
+    m_opening.openDroppedText(offered);
 }
 
 void CrawlController::onOpenPipedText(int fd)
 {
-    loadText([fd](const CancelFlag &cancel,
-                 const ForEach &forEach) { return readPipedText(fd, cancel, forEach); },
-        QStringLiteral("the standard input's text"));
+    m_opening.openPiped(fd);
 }
 
-void CrawlController::loadText(FileLoading::ReadText read, const QString &what)
+void CrawlController::beforeLoad()
 {
     clear();
-    m_loading.startText(
-        std::move(read), countedText, [this, what](PreparedText outcome, const FileStamp &text) {
-            onLoaded(std::move(outcome), text, what);
-        });
+}
+
+void CrawlController::onLoadingChanged(bool loading)
+{
+    m_view.showLoading(loading);
+}
+
+void CrawlController::onNothingToOpen(const QString &why)
+{
+    m_view.showLoadFailure(why);
 }
 
 void CrawlController::onCancelLoad()
 {
-    if (!m_loading.isLoading())
+    if (!m_opening.isLoading())
         return;
-    m_loading.cancel();
+    m_opening.cancel();
     m_state = State::Idle;
     m_resumeWhenLoaded = false;
     m_view.showWordCount(QString::number(m_wordCount));
@@ -96,7 +84,7 @@ void CrawlController::clear()
     m_place.letGo();
     m_hasText = false;
     m_resumeWhenLoaded = false;
-    m_loading.cancel();
+    m_opening.cancel();
     m_shownText = {};
     m_fileText = GraphemeText();
     m_view.showText({});
@@ -106,7 +94,7 @@ void CrawlController::clear()
     m_state = State::Idle;
 }
 
-void CrawlController::onLoaded(PreparedText outcome, const FileStamp &file, const QString &what)
+void CrawlController::onLoaded(PreparedText outcome, const FileStamp &file, const QString &name)
 {
     if (outcome.isLoaded()) {
         m_fileText = outcome.takeText();
@@ -115,7 +103,7 @@ void CrawlController::onLoaded(PreparedText outcome, const FileStamp &file, cons
         m_place.take(file, m_fileText.length());
         m_view.announce(
             QStringLiteral("Loaded %1, %2 %3")
-                .arg(what, m_locale.toString(m_wordCount),
+                .arg(name, m_locale.toString(m_wordCount),
                     m_wordCount == 1 ? QStringLiteral("word") : QStringLiteral("words")));
     }
     // The label always tells the words of the text now held, which after a failure is none.
@@ -134,7 +122,7 @@ void CrawlController::onLoaded(PreparedText outcome, const FileStamp &file, cons
 void CrawlController::onStart()
 {
     // A crawl of a text still being read would run past its end before it came.
-    if (m_loading.isLoading()) {
+    if (m_opening.isLoading()) {
         m_state = State::Waiting;
         m_resumeWhenLoaded = false;
         m_view.announce(QStringLiteral("Starts once the text is loaded"));
@@ -186,7 +174,7 @@ void CrawlController::onWhereAmI()
 
 QString CrawlController::positionWords() const
 {
-    if (m_loading.isLoading())
+    if (m_opening.isLoading())
         return QStringLiteral("The text is still loading.");
     if (!m_hasText)
         return QStringLiteral("No text is loaded.");
@@ -212,7 +200,7 @@ QString CrawlController::positionWords() const
 
 void CrawlController::onResume()
 {
-    if (m_loading.isLoading()) {
+    if (m_opening.isLoading()) {
         m_state = State::Waiting;
         m_resumeWhenLoaded = true;
         m_view.announce(QStringLiteral("Goes on once the text is loaded"));

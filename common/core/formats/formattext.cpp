@@ -149,8 +149,8 @@ std::optional<QByteArray> readWhole(int fd, const CancelFlag &cancel, int *error
     }
 }
 
-LoadResult readDocument(
-    TextFormat format, const Descriptor &file, const CancelFlag &cancel, const ForEach &forEach)
+LoadResult readDocument(TextFormat format, const Descriptor &file, const CancelFlag &cancel,
+    const ParallelFor &parallelFor)
 {
     switch (format) {
     case TextFormat::Epub: {
@@ -163,7 +163,7 @@ LoadResult readDocument(
         return format == TextFormat::Odt ? odtText(zip, cancel) : docxText(zip, cancel);
     }
     case TextFormat::Pdf:
-        return pdfText(file.get(), cancel, forEach);
+        return pdfText(file.get(), cancel, parallelFor);
     default: {
         int error = 0;
         const std::optional<QByteArray> bytes = readWhole(file.get(), cancel, &error);
@@ -226,7 +226,7 @@ LoadResult textOfBytes(TextFormat format, const QByteArray &bytes, const CancelF
 }
 
 std::optional<LoadResult> readFormattedFile(
-    const QString &path, const CancelFlag &cancel, const ForEach &forEach)
+    const QString &path, const CancelFlag &cancel, const ParallelFor &parallelFor)
 {
     if (!mayHaveFormat(path))
         return std::nullopt;
@@ -242,7 +242,7 @@ std::optional<LoadResult> readFormattedFile(
     if (format == TextFormat::Plain)
         return std::nullopt;
     try {
-        LoadResult result = limited(readDocument(format, file, cancel, forEach));
+        LoadResult result = limited(readDocument(format, file, cancel, parallelFor));
         if (cancel.load(std::memory_order_relaxed))
             return LoadResult::cancelled();
         if (!unchanged(file.get(), path, opened))

@@ -32,4 +32,4 @@ LoadResult textOfBytes(TextFormat format, const QByteArray &bytes, const CancelF
 // when it is plain text (then it is read as before, by readTextFile). Refuses what is not a
 // regular file without blocking, as readTextFile does; messages name the file.
 std::optional<LoadResult> readFormattedFile(
-    const QString &path, const CancelFlag &cancel, const ForEach &forEach);
+    const QString &path, const CancelFlag &cancel, const ParallelFor &parallelFor);

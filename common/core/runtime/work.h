@@ -11,7 +11,7 @@ using CancelFlag = std::atomic<bool>;
 
 // Runs job(i) for every i in [0, count) and returns once all have run, in any order and on any
 // threads. The jobs share nothing but what they are given.
-using ForEach = std::function<void(qsizetype count, const std::function<void(qsizetype)> &job)>;
+using ParallelFor = std::function<void(qsizetype count, const std::function<void(qsizetype)> &job)>;
 
 // One job after another, on the calling thread.
 inline void oneAfterAnother(qsizetype count, const std::function<void(qsizetype)> &job)
@@ -20,12 +20,12 @@ inline void oneAfterAnother(qsizetype count, const std::function<void(qsizetype)
         job(i);
 }
 
-// `forEach` with every job that has not begun when `cancel` is set let go: a long walk through
+// `parallelFor` with every job that has not begun when `cancel` is set let go: a long walk through
 // pieces ends within a piece of its cancel, and what it made is then only to be thrown away.
-inline ForEach cancellable(const ForEach &forEach, const CancelFlag &cancel)
+inline ParallelFor cancellable(const ParallelFor &parallelFor, const CancelFlag &cancel)
 {
-    return [&forEach, &cancel](qsizetype count, const std::function<void(qsizetype)> &job) {
-        forEach(count, [&](qsizetype i) {
+    return [&parallelFor, &cancel](qsizetype count, const std::function<void(qsizetype)> &job) {
+        parallelFor(count, [&](qsizetype i) {
             if (!cancel.load(std::memory_order_relaxed))
                 job(i);
         });
@@ -44,5 +44,6 @@ public:
     // replaced by another has ended before the next begins. `work` is handed the way to spread
     // its pieces over the cores. `done` comes whatever the work throws, which the work should catch
     // itself to tell what it was.
-    virtual void start(std::function<void(const ForEach &)> work, std::function<void()> done) = 0;
+    virtual void start(std::function<void(const ParallelFor &)> work, std::function<void()> done)
+        = 0;
 };

@@ -30,8 +30,8 @@ public:
     GraphemeText();
     // The whole text in one walk, on the calling thread.
     explicit GraphemeText(QString text, Words words = Words::Uncounted);
-    // In pieces of about PIECE_UNITS, walked through `forEach`.
-    GraphemeText(QString text, Words words, const ForEach &forEach);
+    // In pieces of about PIECE_UNITS, walked through `parallelFor`.
+    GraphemeText(QString text, Words words, const ParallelFor &parallelFor);
     GraphemeText(GraphemeText &&) noexcept;
     GraphemeText &operator=(GraphemeText &&) noexcept;
     ~GraphemeText();
@@ -64,8 +64,8 @@ public:
     static GraphemeText withIcuWindow(
         QString text, qsizetype windowUnits, Words words = Words::Uncounted);
     // Cut into pieces of about `pieceUnits`: lets tests cross the ends of pieces in short texts.
-    static GraphemeText inPieces(
-        QString text, qsizetype pieceUnits, Words words, const ForEach &forEach = oneAfterAnother);
+    static GraphemeText inPieces(QString text, qsizetype pieceUnits, Words words,
+        const ParallelFor &parallelFor = oneAfterAnother);
     // How many pieces the text was cut into.
     qsizetype pieces() const;
 
@@ -83,7 +83,7 @@ public:
 private:
     struct Index;
     GraphemeText(QString text, qsizetype windowUnits, Words words, qsizetype pieceUnits,
-        const ForEach &forEach);
+        const ParallelFor &parallelFor);
 
     std::unique_ptr<Index> d;
 };

@@ -8,5 +8,5 @@
 // while at a time, and looks at `cancel` between, so that a set cancel ends it with a cancelled
 // outcome however long the writer takes; `fd` is neither closed nor changed. More than `limit`
 // bytes end it with a failure, as a text too large for memory does.
-LoadResult readPipedText(int fd, const CancelFlag &cancel, const ForEach &forEach,
+LoadResult readPipedText(int fd, const CancelFlag &cancel, const ParallelFor &parallelFor,
     qsizetype limit = UNSIZED_TEXT_LIMIT_BYTES);

@@ -239,13 +239,13 @@ qsizetype evenStart(QByteArrayView, qsizetype at)
 
 // Decodes every piece of `bytes` side by side, each into the room its bytes would take, then
 // closes the gaps the shorter ones left. Returns the units written.
-qsizetype decodePieces(QByteArrayView bytes, QChar *to, const ForEach &forEach,
+qsizetype decodePieces(QByteArrayView bytes, QChar *to, const ParallelFor &parallelFor,
     const std::vector<qsizetype> &starts, QChar *(*decodePiece)(QByteArrayView, QChar *, int),
     int encoding, qsizetype unitBytes)
 {
     const qsizetype pieces = qsizetype(starts.size()) - 1;
     std::vector<qsizetype> units(std::size_t(std::max<qsizetype>(pieces, 0)));
-    forEach(pieces, [&](qsizetype i) {
+    parallelFor(pieces, [&](qsizetype i) {
         const qsizetype begin = starts[std::size_t(i)], end = starts[std::size_t(i) + 1];
         QChar *const at = to + begin / unitBytes;
         units[std::size_t(i)] = decodePiece(bytes.sliced(begin, end - begin), at, encoding) - at;
@@ -278,7 +278,8 @@ QChar *decodeUtf16Piece(QByteArrayView bytes, QChar *to, int encoding)
 TextDecoder::TextDecoder(qsizetype pieceBytes)
     : m_pieceBytes(std::max<qsizetype>(pieceBytes, 2)) { }
 
-qsizetype TextDecoder::decode(QByteArrayView bytes, bool last, QChar *to, const ForEach &forEach)
+qsizetype TextDecoder::decode(
+    QByteArrayView bytes, bool last, QChar *to, const ParallelFor &parallelFor)
 {
     m_carried.clear();
     if (m_encoding == Encoding::Unknown) {
@@ -303,8 +304,8 @@ qsizetype TextDecoder::decode(QByteArrayView bytes, bool last, QChar *to, const 
         const qsizetype cut = last ? 0 : cutCharacter(bytes);
         m_carried = bytes.last(cut).toByteArray();
         bytes.chop(cut);
-        return decodePieces(bytes, to, forEach, pieceStarts(bytes, m_pieceBytes, characterStart),
-            decodeUtf8Piece, 0, 1);
+        return decodePieces(bytes, to, parallelFor,
+            pieceStarts(bytes, m_pieceBytes, characterStart), decodeUtf8Piece, 0, 1);
     }
     // An odd last byte is half a code unit: it waits for its other half, and at the end becomes a
     // replacement character (Qt's decoder would drop it without a trace).
@@ -314,8 +315,8 @@ qsizetype TextDecoder::decode(QByteArrayView bytes, bool last, QChar *to, const 
     bytes.chop(odd ? 1 : 0);
     const auto encoding
         = m_encoding == Encoding::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
-    qsizetype units = decodePieces(bytes, to, forEach, pieceStarts(bytes, m_pieceBytes, evenStart),
-        decodeUtf16Piece, int(encoding), 2);
+    qsizetype units = decodePieces(bytes, to, parallelFor,
+        pieceStarts(bytes, m_pieceBytes, evenStart), decodeUtf16Piece, int(encoding), 2);
     if (odd && last)
         to[units++] = QChar::ReplacementCharacter;
     return units;

@@ -26,7 +26,7 @@ const std::array<char16_t, 256> &windows1252Characters();
 QString decodeTextInPieces(QByteArrayView bytes, qsizetype pieceBytes);
 
 // Decodes a file's bytes a block at a time, as they are read, into exactly the text decodeText
-// makes of them whole. The pieces of a block are decoded side by side through a ForEach.
+// makes of them whole. The pieces of a block are decoded side by side through a ParallelFor.
 class TextDecoder
 {
 public:
@@ -41,7 +41,7 @@ public:
     // Decodes `bytes` (carried() first, then the file's next bytes) into `to`, which has room for
     // as many units as `bytes` has bytes; `last` when the file has no more. Returns the units
     // written. Nothing past them is touched, so pieces may decode side by side.
-    qsizetype decode(QByteArrayView bytes, bool last, QChar *to, const ForEach &forEach);
+    qsizetype decode(QByteArrayView bytes, bool last, QChar *to, const ParallelFor &parallelFor);
 
 private:
     enum class Encoding { Unknown, Utf8, Utf16LE, Utf16BE };

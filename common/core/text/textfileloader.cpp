@@ -85,15 +85,15 @@ qsizetype readInto(
 class WholeText final : public TextSink
 {
 public:
-    void expect(qsizetype bytes) override { m_text = QString(bytes, Qt::Uninitialized); }
-    QChar *room(qsizetype units) override
+    void sizeHint(qsizetype bytes) override { m_text = QString(bytes, Qt::Uninitialized); }
+    QChar *spaceFor(qsizetype units) override
     {
         // No text has more UTF-16 units than bytes; a file with no size gets room as it needs it.
         if (m_text.size() - m_used < units)
             m_text.resize(m_used + std::max(units, m_text.size() / 2));
         return m_text.data() + m_used;
     }
-    void took(qsizetype units, bool) override { m_used += units; }
+    void commit(qsizetype units, bool) override { m_used += units; }
 
     QString take()
     {
@@ -135,8 +135,8 @@ bool unchanged(const FileCalls &calls, int fd, const QByteArray &native, const s
 // is looked at again, and one that changed meanwhile is let go (kChanged). Returns 0, an errno,
 // kChanged or kTooLong.
 int readAndDecodeBlocks(const FileCalls &calls, int fd, const QByteArray &native,
-    const struct stat &opened, TextSink &sink, const CancelFlag &cancel, const ForEach &forEach,
-    qsizetype blockBytes)
+    const struct stat &opened, TextSink &sink, const CancelFlag &cancel,
+    const ParallelFor &parallelFor, qsizetype blockBytes)
 {
     const qsizetype size = qsizetype(opened.st_size);
     TextDecoder decoder;
@@ -159,8 +159,8 @@ int readAndDecodeBlocks(const FileCalls &calls, int fd, const QByteArray &native
         const bool last = got < wanted || left == 0;
         const qsizetype bytes = carried.size() + got;
         const qsizetype units = decoder.decode(
-            QByteArrayView(block.constData(), bytes), last, sink.room(bytes), forEach);
-        sink.took(units, last);
+            QByteArrayView(block.constData(), bytes), last, sink.spaceFor(bytes), parallelFor);
+        sink.commit(units, last);
         if (!unchanged(calls, fd, native, opened))
             return kChanged;
         if (last)
@@ -197,7 +197,7 @@ LoadResult openRegularFile(const FileCalls &calls, const QString &path, const QB
 } // namespace
 
 LoadResult readTextFileInto(const QString &path, TextSink &sink, const CancelFlag &cancel,
-    const ForEach &forEach, qsizetype blockBytes, const FileCalls &calls)
+    const ParallelFor &parallelFor, qsizetype blockBytes, const FileCalls &calls)
 {
     if (path.isEmpty())
         return LoadResult::failed(QStringLiteral("No file was chosen."));
@@ -214,9 +214,9 @@ LoadResult readTextFileInto(const QString &path, TextSink &sink, const CancelFla
     if (!opened.isLoaded())
         return opened;
     try {
-        sink.expect(qsizetype(details.st_size));
+        sink.sizeHint(qsizetype(details.st_size));
         const int error = readAndDecodeBlocks(calls, file.get(), native, details, sink, cancel,
-            forEach, std::max<qsizetype>(blockBytes, 8));
+            parallelFor, std::max<qsizetype>(blockBytes, 8));
         // A cancel seen by the sink alone, in the last block, is a cancel too.
         if (error == ECANCELED || cancel.load(std::memory_order_relaxed))
             return LoadResult::cancelled();
@@ -241,17 +241,19 @@ LoadResult readTextFile(const QString &path)
     return readTextFile(path, wanted, oneAfterAnother);
 }
 
-LoadResult readTextFile(const QString &path, const CancelFlag &cancel, const ForEach &forEach)
+LoadResult readTextFile(
+    const QString &path, const CancelFlag &cancel, const ParallelFor &parallelFor)
 {
-    return readTextFile(path, cancel, forEach, systemFileCalls());
+    return readTextFile(path, cancel, parallelFor, systemFileCalls());
 }
 
-LoadResult readTextFile(
-    const QString &path, const CancelFlag &cancel, const ForEach &forEach, const FileCalls &calls)
+LoadResult readTextFile(const QString &path, const CancelFlag &cancel,
+    const ParallelFor &parallelFor, const FileCalls &calls)
 {
     try {
         WholeText whole;
-        LoadResult result = readTextFileInto(path, whole, cancel, forEach, READ_BLOCK_BYTES, calls);
+        LoadResult result
+            = readTextFileInto(path, whole, cancel, parallelFor, READ_BLOCK_BYTES, calls);
         return result.isLoaded() ? LoadResult::loaded(whole.take()) : result;
     } catch (const std::bad_alloc &) {
         return notEnoughMemoryFor(path);
@@ -317,10 +319,4 @@ std::optional<QString> chooseTextFile(FileChooser &chooser)
     if (!chooser.showOpen())
         return std::nullopt;
     return chooser.fileName();
-}
-
-LoadResult loadTextFile(FileChooser &chooser)
-{
-    const std::optional<QString> path = chooseTextFile(chooser);
-    return path ? readTextFile(*path) : LoadResult::cancelled();
 }

@@ -24,33 +24,35 @@ struct OpenDialogSettings
     QString fileName = QStringLiteral("*.Txt");
 };
 
-// The outcome of a load: what was made of the file (a text, possibly empty), a cancel, or a
-// failure with a sentence for the user that names the file and the reason.
-template<typename Text> class Loaded
+// A load ends in a text (possibly empty), a cancel, or a failure whose sentence names the file
+// and the reason.
+template<typename Text> class LoadOutcome
 {
 public:
     enum class Status { Loaded, Cancelled, Failed };
 
-    static Loaded loaded(Text text) { return { Status::Loaded, std::move(text), {} }; }
-    static Loaded cancelled() { return { Status::Cancelled, {}, {} }; }
-    static Loaded failed(QString message) { return { Status::Failed, {}, std::move(message) }; }
-    // The same cancel or failure, for what is made of this one's text.
-    template<typename Other> static Loaded failedAs(const Loaded<Other> &other)
+    static LoadOutcome loaded(Text text) { return { Status::Loaded, std::move(text), {} }; }
+    static LoadOutcome cancelled() { return { Status::Cancelled, {}, {} }; }
+    static LoadOutcome failed(QString message)
+    {
+        return { Status::Failed, {}, std::move(message) };
+    }
+    // The same cancel or failure, for what is made of the other's text.
+    template<typename Other> static LoadOutcome failedAs(const LoadOutcome<Other> &other)
     {
         return { Status(int(other.status())), {}, other.message() };
     }
 
-    Loaded() = default;
+    LoadOutcome() = default;
 
     Status status() const { return m_status; }
     bool isLoaded() const { return m_status == Status::Loaded; }
-    // The loaded text; taking it leaves the result empty.
     Text takeText() { return std::move(m_text); }
     const Text &text() const { return m_text; }
     const QString &message() const { return m_message; }
 
 private:
-    Loaded(Status status, Text text, QString message)
+    LoadOutcome(Status status, Text text, QString message)
         : m_status(status), m_text(std::move(text)), m_message(std::move(message))
     {
     }
@@ -60,14 +62,11 @@ private:
     QString m_message;
 };
 
-using LoadResult = Loaded<QString>;
+using LoadResult = LoadOutcome<QString>;
 
-// Asks the user for a file through `chooser`, configured with OpenDialogSettings in the order
-// title, default extension, filter, file name: the path chosen, or nothing on a cancel.
+// The File Open dialog set up with OpenDialogSettings, in that order: the path chosen, or nothing
+// on a cancel.
 std::optional<QString> chooseTextFile(FileChooser &chooser);
-
-// chooseTextFile, then readTextFile of the file chosen. Shows no message itself.
-LoadResult loadTextFile(FileChooser &chooser);
 
 // The most read of a regular file that gives no size (those of /proc and /sys): one that goes on
 // past it is refused, as one too large for memory is, before it can take all the memory there is.
@@ -94,11 +93,12 @@ const FileCalls &systemFileCalls();
 // socket, a missing file) is refused without blocking and without creating anything, and so is a
 // name that no file can have (see fileNameBytes); `path` names the file as fileNameFromBytes
 // does. It touches nothing but the file and memory of its own, so it may run on any thread; the
-// pieces of each block are decoded through `forEach`, and a set `cancel` ends it with a cancelled
-// outcome within a read.
-LoadResult readTextFile(const QString &path, const CancelFlag &cancel, const ForEach &forEach);
+// pieces of each block are decoded through `parallelFor`, and a set `cancel` ends it with a
+// cancelled outcome within a read.
 LoadResult readTextFile(
-    const QString &path, const CancelFlag &cancel, const ForEach &forEach, const FileCalls &calls);
+    const QString &path, const CancelFlag &cancel, const ParallelFor &parallelFor);
+LoadResult readTextFile(const QString &path, const CancelFlag &cancel,
+    const ParallelFor &parallelFor, const FileCalls &calls);
 // The same on the calling thread alone, never cancelled.
 LoadResult readTextFile(const QString &path);
 
@@ -107,12 +107,12 @@ class TextSink
 {
 public:
     virtual ~TextSink() = default;
-    // Before any room is asked for: the file's size in bytes, or 0 when it gives none.
-    virtual void expect(qsizetype bytes) = 0;
-    // Room for `units` more units of text, written there next.
-    virtual QChar *room(qsizetype units) = 0;
-    // `units` units were written to the room; `last` when the file has no more.
-    virtual void took(qsizetype units, bool last) = 0;
+    // Called once, first: the file's size in bytes, or 0 when it gives none.
+    virtual void sizeHint(qsizetype bytes) = 0;
+    // Space for `units` more units of text, which are written there next.
+    virtual QChar *spaceFor(qsizetype units) = 0;
+    // `units` were written to the space; `last` when the file has no more.
+    virtual void commit(qsizetype units, bool last) = 0;
 };
 
 // The bytes read and decoded at a time: the whole file's bytes are never held at once.
@@ -121,7 +121,7 @@ constexpr qsizetype READ_BLOCK_BYTES = qsizetype(32) << 20;
 // readTextFile, with the text handed to `sink` a block of `blockBytes` at a time instead of kept
 // whole: what is made of it may be made as it comes. The outcome holds no text.
 LoadResult readTextFileInto(const QString &path, TextSink &sink, const CancelFlag &cancel,
-    const ForEach &forEach, qsizetype blockBytes = READ_BLOCK_BYTES,
+    const ParallelFor &parallelFor, qsizetype blockBytes = READ_BLOCK_BYTES,
     const FileCalls &calls = systemFileCalls());
 
 // The sentence of a path that could not be opened, with the system's reason for `error`:

@@ -17,7 +17,7 @@ public:
     explicit ThreadedWork(QObject *parent = nullptr);
     ~ThreadedWork() override;
 
-    void start(std::function<void(const ForEach &)> work, std::function<void()> done) override;
+    void start(std::function<void(const ParallelFor &)> work, std::function<void()> done) override;
 
 private:
     QThreadPool m_works; // one thread: works one after another
