@@ -10,8 +10,8 @@
 
 CrawlController::CrawlController(CrawlView &view, FileChooser &chooser, WorkRunner &runner,
     const Clock &clock, KeyValueStore &state, QLocale locale)
-    : m_view(view),
-      m_opening(chooser, runner, { readCountedText, countedText }, *this),
+    : OpeningController(chooser, runner, { readCountedText, countedText }),
+      m_view(view),
       m_clock(clock),
       m_place(state, clock),
       m_locale(std::move(locale))
@@ -21,36 +21,11 @@ CrawlController::CrawlController(CrawlView &view, FileChooser &chooser, WorkRunn
 void CrawlController::onLoad()
 {
     clear();
-    if (const std::optional<QString> path = m_opening.choose())
-        m_opening.loadFile(*path);
+    if (const std::optional<QString> path = opening().choose())
+        opening().loadFile(*path);
     else
         // The label always tells the words of the text now held, which after a cancel is none.
         m_view.showWordCount(QString::number(m_wordCount));
-}
-
-void CrawlController::onOpenFile(const QString &path)
-{
-    m_opening.openFile(path);
-}
-
-void CrawlController::onDrop(const QList<QUrl> &urls)
-{
-    m_opening.openDropped(urls);
-}
-
-void CrawlController::onPasteText(Clipboard &clipboard)
-{
-    m_opening.openClipboard(clipboard);
-}
-
-void CrawlController::onDropText(const OfferedText &offered)
-{
-    m_opening.openDroppedText(offered);
-}
-
-void CrawlController::onOpenPipedText(int fd)
-{
-    m_opening.openPiped(fd);
 }
 
 void CrawlController::beforeLoad()
@@ -70,9 +45,9 @@ void CrawlController::onNothingToOpen(const QString &why)
 
 void CrawlController::onCancelLoad()
 {
-    if (!m_opening.isLoading())
+    if (!isLoading())
         return;
-    m_opening.cancel();
+    opening().cancel();
     m_state = State::Idle;
     m_resumeWhenLoaded = false;
     m_view.showWordCount(QString::number(m_wordCount));
@@ -84,7 +59,7 @@ void CrawlController::clear()
     m_place.letGo();
     m_hasText = false;
     m_resumeWhenLoaded = false;
-    m_opening.cancel();
+    opening().cancel();
     m_shownText = {};
     m_fileText = GraphemeText();
     m_view.showText({});
@@ -121,15 +96,22 @@ void CrawlController::onLoaded(PreparedText outcome, const FileStamp &file, cons
 
 void CrawlController::onStart()
 {
-    // A crawl of a text still being read would run past its end before it came.
-    if (m_opening.isLoading()) {
-        m_state = State::Waiting;
-        m_resumeWhenLoaded = false;
-        m_view.announce(QStringLiteral("Starts once the text is loaded"));
+    if (waitsForText(false))
         return;
-    }
     startAt(0);
     m_view.announce(QStringLiteral("Started, ") + paceNow());
+}
+
+bool CrawlController::waitsForText(bool resume)
+{
+    // A crawl of a text still being read would run past its end before it came.
+    if (!isLoading())
+        return false;
+    m_state = State::Waiting;
+    m_resumeWhenLoaded = resume;
+    m_view.announce(resume ? QStringLiteral("Goes on once the text is loaded")
+                           : QStringLiteral("Starts once the text is loaded"));
+    return true;
 }
 
 void CrawlController::startAt(qsizetype from)
@@ -174,7 +156,7 @@ void CrawlController::onWhereAmI()
 
 QString CrawlController::positionWords() const
 {
-    if (m_opening.isLoading())
+    if (isLoading())
         return QStringLiteral("The text is still loading.");
     if (!m_hasText)
         return QStringLiteral("No text is loaded.");
@@ -200,12 +182,8 @@ QString CrawlController::positionWords() const
 
 void CrawlController::onResume()
 {
-    if (m_opening.isLoading()) {
-        m_state = State::Waiting;
-        m_resumeWhenLoaded = true;
-        m_view.announce(QStringLiteral("Goes on once the text is loaded"));
+    if (waitsForText(true))
         return;
-    }
     if (!m_hasText) {
         m_view.tellPosition(positionWords());
         return;

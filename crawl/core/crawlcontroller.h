@@ -18,7 +18,7 @@ class WorkRunner;
 // The crawl reader: the text runs through a one-line box, one character further at each tick.
 // Positions count characters as a reader sees them (GraphemeText). Screen readers hear of
 // Start, Pause, the pace, the end and a load, never the crawl itself, which moves too often.
-class CrawlController : private OpeningListener
+class CrawlController : public OpeningController
 {
 public:
     static constexpr qsizetype CRAWL_WINDOW_BASE = 42; // the slice is tickCount + this long
@@ -39,14 +39,8 @@ public:
 
     // The text and the crawl go before the dialog opens, so a cancel leaves none.
     void onLoad();
-    void onOpenFile(const QString &path);
-    void onDrop(const QList<QUrl> &urls);
-    void onPasteText(Clipboard &clipboard);
-    void onDropText(const OfferedText &offered);
-    void onOpenPipedText(int fd);
     // Leaves things as a cancelled dialog leaves them.
     void onCancelLoad();
-    bool isLoading() const { return m_opening.isLoading(); }
     void onStart();
     void onFaster();
     void onSlower();
@@ -76,11 +70,12 @@ private:
     void onLoadingChanged(bool loading) override;
     void onNothingToOpen(const QString &why) override;
     void onLoaded(PreparedText outcome, const FileStamp &file, const QString &name) override;
+    // While a file loads: the crawl then waits for its text, to start or (`resume`) go on.
+    bool waitsForText(bool resume);
     void startAt(qsizetype from);
     QString paceNow() const;
 
     CrawlView &m_view;
-    Opening m_opening;
     const Clock &m_clock;
     PlaceKeeping m_place;
     QLocale m_locale;

@@ -13,19 +13,17 @@
 PagerController::PagerController(PagerView &view, FileChooser &chooser, WorkRunner &runner,
     const Clock &clock, KeyValueStore &state, Speaker &voice, KeyValueStore &settings,
     QLocale locale)
-    : m_view(view),
+    : OpeningController(chooser, runner,
+        { [locale](const QString &path, const CancelFlag &cancel, const ParallelFor &parallelFor) {
+             return readCapitals(path, locale, cancel, parallelFor);
+         },
+            [locale](QString text, const ParallelFor &parallelFor) {
+                return capitalsOfText(std::move(text), locale, parallelFor);
+            } }),
+      m_view(view),
       m_clock(clock),
       m_place(state, clock),
       m_locale(std::move(locale)),
-      m_opening(chooser, runner,
-          { [locale = m_locale](
-                const QString &path, const CancelFlag &cancel, const ParallelFor &parallelFor) {
-               return readCapitals(path, locale, cancel, parallelFor);
-           },
-              [locale = m_locale](QString text, const ParallelFor &parallelFor) {
-                  return capitalsOfText(std::move(text), locale, parallelFor);
-              } },
-          *this),
       m_voice(voice),
       m_settings(settings),
       m_voiceStep(voiceStepFromSetting(settings.value(QLatin1String(VOICE_KEY))))
@@ -54,38 +52,13 @@ void PagerController::onLoad()
 {
     // The timer keeps running: pages go on turning while the chooser is open, and while the
     // file loads.
-    if (const std::optional<QString> path = m_opening.choose())
+    if (const std::optional<QString> path = opening().choose())
         onOpenFile(*path);
-}
-
-void PagerController::onOpenFile(const QString &path)
-{
-    m_opening.openFile(path);
-}
-
-void PagerController::onDrop(const QList<QUrl> &urls)
-{
-    m_opening.openDropped(urls);
-}
-
-void PagerController::onPasteText(Clipboard &clipboard)
-{
-    m_opening.openClipboard(clipboard);
-}
-
-void PagerController::onDropText(const OfferedText &offered)
-{
-    m_opening.openDroppedText(offered);
-}
-
-void PagerController::onOpenPipedText(int fd)
-{
-    m_opening.openPiped(fd);
 }
 
 void PagerController::onCancelLoad()
 {
-    m_opening.cancel();
+    opening().cancel();
 }
 
 void PagerController::beforeLoad()
@@ -498,8 +471,8 @@ bool PagerController::pagesCutOtherwise() const
 QString PagerController::positionWords() const
 {
     if (!m_hasText)
-        return m_opening.isLoading() ? QStringLiteral("The text is still loading.")
-                                     : QStringLiteral("No text is loaded.");
+        return isLoading() ? QStringLiteral("The text is still loading.")
+                           : QStringLiteral("No text is loaded.");
     const qsizetype length = m_upperText.length();
     if (length == 0)
         return QStringLiteral("The text is empty.");

@@ -24,7 +24,7 @@ class WorkRunner;
 // as a reader sees them (GraphemeText). Where the window lays its controls out itself, a page
 // holds no more than the page box shows whole (PagerView::charactersThatFit). Read aloud, a page
 // stays up until both its period has passed and its words have been said.
-class PagerController : private OpeningListener
+class PagerController : public OpeningController
 {
 public:
     static constexpr qsizetype PAGE_LENGTH = 190;
@@ -53,14 +53,8 @@ public:
     void onOpen();
     // Pages go on turning on the text there is until the new one is in, at the same place.
     void onLoad();
-    void onOpenFile(const QString &path);
-    void onDrop(const QList<QUrl> &urls);
-    void onPasteText(Clipboard &clipboard);
-    void onDropText(const OfferedText &offered);
-    void onOpenPipedText(int fd);
     // The text there is stays.
     void onCancelLoad();
-    bool isLoading() const { return m_opening.isLoading(); }
     void onStart();
     void onPause();
     void onStop();
@@ -137,7 +131,6 @@ private:
     const Clock &m_clock;
     PlaceKeeping m_place;
     QLocale m_locale;
-    Opening m_opening;
 
     GraphemeText m_upperText;
     qsizetype m_position = 1;

@@ -11,8 +11,28 @@ bool isContinuation(unsigned char b)
     return (b & 0xC0) == 0x80;
 }
 
-// The length of the well-formed UTF-8 character at the start of `bytes` (no overlong form, no
-// surrogate, nothing past U+10FFFF), or 0 when none starts there.
+// The well-formed UTF-8 sequences by their lead byte: their length, and the range of their second
+// byte, narrower than a continuation's where a wider one would make an overlong form, a surrogate
+// or a character past U+10FFFF.
+struct LeadByte
+{
+    unsigned char first, last;
+    qsizetype length;
+    unsigned char low, high;
+};
+constexpr LeadByte kLeadBytes[] = {
+    { 0xC2, 0xDF, 2, 0x80, 0xBF },
+    { 0xE0, 0xE0, 3, 0xA0, 0xBF },
+    { 0xE1, 0xEC, 3, 0x80, 0xBF },
+    { 0xED, 0xED, 3, 0x80, 0x9F },
+    { 0xEE, 0xEF, 3, 0x80, 0xBF },
+    { 0xF0, 0xF0, 4, 0x90, 0xBF },
+    { 0xF1, 0xF3, 4, 0x80, 0xBF },
+    { 0xF4, 0xF4, 4, 0x80, 0x8F },
+};
+
+// The length of the well-formed UTF-8 character at the start of `bytes`, or 0 when none starts
+// there.
 qsizetype characterLength(QByteArrayView bytes)
 {
     const auto at = [&bytes](qsizetype i) {
@@ -21,34 +41,18 @@ qsizetype characterLength(QByteArrayView bytes)
     const unsigned char lead = at(0);
     if (lead < 0x80)
         return 1;
-    qsizetype length = 0;
-    // The range the second byte must fall in, which is narrower than a continuation's after the
-    // leads that could start an overlong form, a surrogate or a character past U+10FFFF.
-    unsigned char low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0;
-        else if (lead == 0xED)
-            high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        else if (lead == 0xF4)
-            high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (bytes.size() < length || at(1) < low || at(1) > high)
-        return 0;
-    for (qsizetype i = 2; i < length; ++i) {
-        if (!isContinuation(at(i)))
+    for (const LeadByte &kind : kLeadBytes) {
+        if (lead < kind.first || lead > kind.last)
+            continue;
+        if (bytes.size() < kind.length || at(1) < kind.low || at(1) > kind.high)
             return 0;
+        for (qsizetype i = 2; i < kind.length; ++i) {
+            if (!isContinuation(at(i)))
+                return 0;
+        }
+        return kind.length;
     }
-    return length;
+    return 0;
 }
 
 // `value` in `digits` upper-case hexadecimal digits.

@@ -60,3 +60,26 @@ private:
     OpenDialog m_dialog;
     FileLoading m_loading;
 };
+
+// The part of a controller the window's ways of opening a text are bound to, alike in both
+// programs; the controller does the rest as an OpeningListener.
+class OpeningController : private OpeningListener
+{
+public:
+    void onOpenFile(const QString &path) { m_opening.openFile(path); }
+    void onDrop(const QList<QUrl> &urls) { m_opening.openDropped(urls); }
+    void onPasteText(Clipboard &clipboard) { m_opening.openClipboard(clipboard); }
+    void onDropText(const OfferedText &offered) { m_opening.openDroppedText(offered); }
+    void onOpenPipedText(int fd) { m_opening.openPiped(fd); }
+    bool isLoading() const { return m_opening.isLoading(); }
+
+protected:
+    OpeningController(FileChooser &chooser, WorkRunner &runner, TextPreparation prepare)
+        : m_opening(chooser, runner, std::move(prepare), *this)
+    {
+    }
+    Opening &opening() { return m_opening; }
+
+private:
+    Opening m_opening;
+};

@@ -1,5 +1,6 @@
 #include "formats/formattext.h"
 
+#include "files/filedescriptor.h"
 #include "files/filenames.h"
 #include "formats/epubtext.h"
 #include "formats/htmltext.h"
@@ -60,23 +61,6 @@ LoadResult textOfMemory(TextFormat format, const QByteArray &bytes, const Cancel
         return LoadResult::failed(QStringLiteral("it is not a text that can be read from memory"));
     }
 }
-
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd = -1) : m_fd(fd) { }
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // Opens the regular file at `path` without blocking, as fstat then told of it in `details`, or
 // gives -1 for anything the plain loader refuses with its own message (a folder, a FIFO, a
@@ -149,7 +133,7 @@ std::optional<QByteArray> readWhole(int fd, const CancelFlag &cancel, int *error
     }
 }
 
-LoadResult readDocument(TextFormat format, const Descriptor &file, const CancelFlag &cancel,
+LoadResult readDocument(TextFormat format, const FileDescriptor &file, const CancelFlag &cancel,
     const ParallelFor &parallelFor)
 {
     switch (format) {
@@ -233,7 +217,7 @@ std::optional<LoadResult> readFormattedFile(
     struct stat opened
     {
     };
-    Descriptor file(openRegular(path, &opened));
+    FileDescriptor file(openRegular(path, &opened));
     if (file.get() < 0)
         return std::nullopt;
     char first[FORMAT_SIGNATURE_BYTES];

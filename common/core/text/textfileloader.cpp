@@ -1,6 +1,7 @@
 #include "text/textfileloader.h"
 
 #include "files/filechooser.h"
+#include "files/filedescriptor.h"
 #include "files/filenames.h"
 #include "text/textdecoding.h"
 
@@ -36,23 +37,6 @@ LoadResult refuseKind(const QString &path, mode_t mode)
     return failure(
         "Cannot open \u201c%1\u201d: %2.", path, QStringLiteral("it is not a regular file"));
 }
-
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) { }
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // Reads into `to`, up to `room` bytes or the file's end, whichever comes first; returns the bytes
 // read, or -1 with errno set. Looks at `cancel` before every read, so that a file that comes slowly
