@@ -11,8 +11,7 @@
 
 class FileChooser;
 
-// The four values both programs hand to the file chooser before showing it. The filter's last
-// entry names the documents read as text (see formatOf).
+// The filter's last entry names the documents read as text (see formatOf).
 struct OpenDialogSettings
 {
     QString title = QStringLiteral("File Open");
@@ -68,12 +67,12 @@ using LoadResult = LoadOutcome<QString>;
 // on a cancel.
 std::optional<QString> chooseTextFile(FileChooser &chooser);
 
-// The most read of a regular file that gives no size (those of /proc and /sys): one that goes on
-// past it is refused, as one too large for memory is, before it can take all the memory there is.
+// A file that gives no size (those of /proc) and goes on past this is refused before it can take
+// all the memory there is.
 constexpr qsizetype UNSIZED_TEXT_LIMIT_BYTES = qsizetype(256) << 20;
 
-// The calls a load makes of the system for one file: the system's own, or a test's that stands in
-// for a file no folder of its own can hold (one without a size and without an end).
+// The system calls a load makes, for a test to stand in a file no folder can hold (one without
+// a size and without an end).
 class FileCalls
 {
 public:
@@ -85,21 +84,13 @@ public:
 };
 const FileCalls &systemFileCalls();
 
-// Reads the regular file at `path` and decodes it (see decodeText): what it held when it was
-// opened, up to the size the system then gave; a file that gives no size (those of /proc) to its
-// end, up to UNSIZED_TEXT_LIMIT_BYTES. A file whose size, time of change or identity (the file
-// its name leads to) changes while it is read fails with changedWhileReadMessage: its text would
-// match neither what it was nor what it became. Anything else (a folder, a FIFO, a device, a
-// socket, a missing file) is refused without blocking and without creating anything, and so is a
-// name that no file can have (see fileNameBytes); `path` names the file as fileNameFromBytes
-// does. It touches nothing but the file and memory of its own, so it may run on any thread; the
-// pieces of each block are decoded through `parallelFor`, and a set `cancel` ends it with a
-// cancelled outcome within a read.
+// Only a regular file is opened, without blocking; a file that changes while it is read fails
+// (changedWhileReadMessage), as its text would match neither what it was nor what it became.
+// Safe on any thread; `cancel` is looked at before every read.
 LoadResult readTextFile(
     const QString &path, const CancelFlag &cancel, const ParallelFor &parallelFor);
 LoadResult readTextFile(const QString &path, const CancelFlag &cancel,
     const ParallelFor &parallelFor, const FileCalls &calls);
-// The same on the calling thread alone, never cancelled.
 LoadResult readTextFile(const QString &path);
 
 // Where readTextFileInto puts the text as it is decoded, a block at a time.
@@ -115,25 +106,17 @@ public:
     virtual void commit(qsizetype units, bool last) = 0;
 };
 
-// The bytes read and decoded at a time: the whole file's bytes are never held at once.
+// So that the whole file's bytes are never held at once.
 constexpr qsizetype READ_BLOCK_BYTES = qsizetype(32) << 20;
 
-// readTextFile, with the text handed to `sink` a block of `blockBytes` at a time instead of kept
-// whole: what is made of it may be made as it comes. The outcome holds no text.
+// So that what is made of the text is made as it comes; the outcome holds no text.
 LoadResult readTextFileInto(const QString &path, TextSink &sink, const CancelFlag &cancel,
     const ParallelFor &parallelFor, qsizetype blockBytes = READ_BLOCK_BYTES,
     const FileCalls &calls = systemFileCalls());
 
-// The sentence of a path that could not be opened, with the system's reason for `error`:
-// "Cannot open “name”: reason."
+// The sentences that name the file, for the reader.
 QString cannotOpenMessage(const QString &path, int error);
-
-// The sentence of a file that changed while it was read: "“name” changed while it was read."
 QString changedWhileReadMessage(const QString &path);
-
-// The failure of a load whose work stopped on an error of its own (an exception), not the file's.
+// For a load's work that threw: an error of the program's, not the file's.
 LoadResult brokenLoadOf(const QString &path);
-
-// The failure readTextFile gives for a file whose text does not fit in memory, for use by what
-// makes more of the text once it is read.
 LoadResult notEnoughMemoryFor(const QString &path);
