@@ -8,25 +8,18 @@
 
 #include <array>
 
-// Turns a text file's bytes into text, losing nothing:
-// - a UTF-16 byte-order mark (little or big endian) means UTF-16;
-// - otherwise every UTF-8 character is UTF-8, a leading byte-order mark dropped, and every byte
-//   that belongs to no UTF-8 character (an invalid byte, a character cut short, an overlong
-//   form, an encoded surrogate) is its Windows-1252 character, the five bytes Windows-1252
-//   leaves unassigned read as in Latin-1. One stray byte changes one character, and a
-//   Windows-1252 text, whose high bytes stand alone, reads as Windows-1252.
+// Losing nothing: a UTF-16 byte-order mark means UTF-16; otherwise UTF-8, with every byte of no
+// UTF-8 character read as Windows-1252 (its five unassigned bytes as Latin-1), so one stray byte
+// changes one character and a Windows-1252 text reads as one.
 QString decodeText(QByteArrayView bytes);
 
-// Every byte's Windows-1252 character, the five bytes it leaves unassigned read as in Latin-1:
-// what decodeText makes of a byte that belongs to no UTF-8 character.
+// The five bytes Windows-1252 leaves unassigned read as in Latin-1.
 const std::array<char16_t, 256> &windows1252Characters();
 
-// As decodeText, with the bytes decoded in pieces of `pieceBytes` instead of a MiB: lets tests
-// cross the ends of pieces in short texts.
+// For tests to cross the ends of pieces in short texts.
 QString decodeTextInPieces(QByteArrayView bytes, qsizetype pieceBytes);
 
-// Decodes a file's bytes a block at a time, as they are read, into exactly the text decodeText
-// makes of them whole. The pieces of a block are decoded side by side through a ParallelFor.
+// A block at a time, as the bytes are read, into exactly what decodeText makes of them whole.
 class TextDecoder
 {
 public:
@@ -34,13 +27,12 @@ public:
 
     explicit TextDecoder(qsizetype pieceBytes = PIECE_BYTES);
 
-    // The last bytes of the block before that it could not decode yet: a character or a mark cut
-    // short. The next block must begin with them.
+    // A character or a mark cut short at the end of the block before: the next block begins
+    // with them.
     QByteArrayView carried() const { return m_carried; }
 
-    // Decodes `bytes` (carried() first, then the file's next bytes) into `to`, which has room for
-    // as many units as `bytes` has bytes; `last` when the file has no more. Returns the units
-    // written. Nothing past them is touched, so pieces may decode side by side.
+    // `to` has room for as many units as `bytes` has bytes; returns the units written, and
+    // touches nothing past them.
     qsizetype decode(QByteArrayView bytes, bool last, QChar *to, const ParallelFor &parallelFor);
 
 private:
