@@ -38,10 +38,8 @@ LoadResult refuseKind(const QString &path, mode_t mode)
         "Cannot open \u201c%1\u201d: %2.", path, QStringLiteral("it is not a regular file"));
 }
 
-// Reads into `to`, up to `room` bytes or the file's end, whichever comes first; returns the bytes
-// read, or -1 with errno set. Looks at `cancel` before every read, so that a file that comes slowly
-// is let go within a read of being no longer wanted (ECANCELED), and a window closed while it
-// loads is gone within one.
+// -1 with errno set on failure. `cancel` is looked at before every read (ECANCELED), so a file
+// that comes slowly is let go within a read.
 qsizetype readInto(
     const FileCalls &calls, int fd, char *to, qsizetype room, const CancelFlag &cancel)
 {
@@ -112,12 +110,9 @@ bool unchanged(const FileCalls &calls, int fd, const QByteArray &native, const s
     return calls.lookAt(native.constData(), &now) == 0 && sameFile(now, opened);
 }
 
-// Reads what the file held when it was opened, a block at a time, and decodes each into `sink`:
-// its size as fstat told (fewer bytes where a file of /sys gives a page for a few, and fewer or
-// more where it changed, which the look after the block tells), or, with no size, as the files of
-// /proc have, to its end but no further than UNSIZED_TEXT_LIMIT_BYTES. After every block the file
-// is looked at again, and one that changed meanwhile is let go (kChanged). Returns 0, an errno,
-// kChanged or kTooLong.
+// Up to the size fstat told (a file of /sys gives fewer), or with none (/proc) to the end but no
+// further than UNSIZED_TEXT_LIMIT_BYTES. The file is looked at after every block, so one that
+// changed meanwhile is let go. Returns 0, an errno, kChanged or kTooLong.
 int readAndDecodeBlocks(const FileCalls &calls, int fd, const QByteArray &native,
     const struct stat &opened, TextSink &sink, const CancelFlag &cancel,
     const ParallelFor &parallelFor, qsizetype blockBytes)
