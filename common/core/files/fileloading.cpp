@@ -90,7 +90,7 @@ void FileLoading::start(const QString &path)
     auto work = [job, path, prepare = m_prepare](const ParallelFor &parallelFor) {
         job->prepareFile(path, prepare, parallelFor);
     };
-    m_runner.start(std::move(work), endOf(job, shownFileName(path)));
+    m_runner.start(std::move(work), whenDone(job, shownFileName(path)));
 }
 
 void FileLoading::startText(ReadText read, PrepareText prepare, const QString &name)
@@ -100,7 +100,7 @@ void FileLoading::startText(ReadText read, PrepareText prepare, const QString &n
                     const ParallelFor &parallelFor) {
         job->prepareText(read, prepare, parallelFor);
     };
-    m_runner.start(std::move(work), endOf(job, name));
+    m_runner.start(std::move(work), whenDone(job, name));
 }
 
 void FileLoading::cancel()
@@ -121,7 +121,7 @@ std::shared_ptr<FileLoading::Job> FileLoading::newJob()
     return m_job;
 }
 
-std::function<void()> FileLoading::endOf(std::shared_ptr<Job> job, QString name)
+std::function<void()> FileLoading::whenDone(std::shared_ptr<Job> job, QString name)
 {
     return [this, job = std::move(job), name = std::move(name),
                lifetime = std::weak_ptr<int>(m_lifetime)] {

@@ -47,7 +47,7 @@ private:
     struct Job;
 
     std::shared_ptr<Job> newJob();
-    std::function<void()> endOf(std::shared_ptr<Job> job, QString name);
+    std::function<void()> whenDone(std::shared_ptr<Job> job, QString name);
 
     WorkRunner &m_runner;
     PrepareFile m_prepare;
