@@ -1,59 +1,12 @@
 #include "files/filenames.h"
 
+#include "text/textdecoding.h"
+
 #include <QFileInfo>
 
 namespace {
 
 constexpr char16_t kEscapeBase = 0xDC00;
-
-bool isContinuation(unsigned char b)
-{
-    return (b & 0xC0) == 0x80;
-}
-
-// The well-formed UTF-8 sequences by their lead byte: their length, and the range of their second
-// byte, narrower than a continuation's where a wider one would make an overlong form, a surrogate
-// or a character past U+10FFFF.
-struct LeadByte
-{
-    unsigned char first, last;
-    qsizetype length;
-    unsigned char low, high;
-};
-constexpr LeadByte kLeadBytes[] = {
-    { 0xC2, 0xDF, 2, 0x80, 0xBF },
-    { 0xE0, 0xE0, 3, 0xA0, 0xBF },
-    { 0xE1, 0xEC, 3, 0x80, 0xBF },
-    { 0xED, 0xED, 3, 0x80, 0x9F },
-    { 0xEE, 0xEF, 3, 0x80, 0xBF },
-    { 0xF0, 0xF0, 4, 0x90, 0xBF },
-    { 0xF1, 0xF3, 4, 0x80, 0xBF },
-    { 0xF4, 0xF4, 4, 0x80, 0x8F },
-};
-
-// The length of the well-formed UTF-8 character at the start of `bytes`, or 0 when none starts
-// there.
-qsizetype characterLength(QByteArrayView bytes)
-{
-    const auto at = [&bytes](qsizetype i) {
-        return static_cast<unsigned char>(bytes[i]);
-    };
-    const unsigned char lead = at(0);
-    if (lead < 0x80)
-        return 1;
-    for (const LeadByte &kind : kLeadBytes) {
-        if (lead < kind.first || lead > kind.last)
-            continue;
-        if (bytes.size() < kind.length || at(1) < kind.low || at(1) > kind.high)
-            return 0;
-        for (qsizetype i = 2; i < kind.length; ++i) {
-            if (!isContinuation(at(i)))
-                return 0;
-        }
-        return kind.length;
-    }
-    return 0;
-}
 
 // `value` in `digits` upper-case hexadecimal digits.
 QString hex(int value, int digits)
@@ -74,7 +27,8 @@ QString fileNameFromBytes(QByteArrayView bytes)
     name.reserve(bytes.size());
     qsizetype i = 0;
     while (i < bytes.size()) {
-        const qsizetype length = characterLength(bytes.sliced(i));
+        const qsizetype length = utf8Length(
+            reinterpret_cast<const unsigned char *>(bytes.data()) + i, bytes.size() - i);
         if (length == 0) {
             name.append(QChar(char16_t(kEscapeBase + static_cast<unsigned char>(bytes[i]))));
             ++i;

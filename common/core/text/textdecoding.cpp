@@ -49,36 +49,6 @@ const std::array<char16_t, 256> &windows1252Characters()
 
 namespace {
 
-// The length of the UTF-8 character that starts at `in`, or 0 when none does: the well-formed
-// sequences of the Unicode standard (its table 3-7), so no overlong forms, no surrogates and
-// nothing past U+10FFFF.
-int utf8Length(const unsigned char *in, qsizetype left)
-{
-    const unsigned b0 = in[0];
-    const auto within = [](unsigned b, unsigned low, unsigned high) {
-        return b >= low && b <= high;
-    };
-    if (b0 < 0x80)
-        return 1;
-    if (b0 < 0xC2)
-        return 0;
-    if (b0 < 0xE0)
-        return left >= 2 && within(in[1], 0x80, 0xBF) ? 2 : 0;
-    if (b0 < 0xF0) {
-        const unsigned low = b0 == 0xE0 ? 0xA0 : 0x80;
-        const unsigned high = b0 == 0xED ? 0x9F : 0xBF;
-        return left >= 3 && within(in[1], low, high) && within(in[2], 0x80, 0xBF) ? 3 : 0;
-    }
-    if (b0 < 0xF5) {
-        const unsigned low = b0 == 0xF0 ? 0x90 : 0x80;
-        const unsigned high = b0 == 0xF4 ? 0x8F : 0xBF;
-        const bool whole = left >= 4 && within(in[1], low, high) && within(in[2], 0x80, 0xBF)
-            && within(in[3], 0x80, 0xBF);
-        return whole ? 4 : 0;
-    }
-    return 0;
-}
-
 // How many of the sixteen bytes at `in` come before the first one above 0x7F.
 int asciiPrefix(const unsigned char *in)
 {

@@ -8,6 +8,35 @@
 
 #include <array>
 
+// 0 for no well-formed UTF-8 character at `in` (Unicode's table 3-7: no overlong form, no
+// surrogate, nothing past U+10FFFF). Inline: the decoder's inner loop calls it.
+inline int utf8Length(const unsigned char *in, qsizetype left)
+{
+    const unsigned b0 = in[0];
+    const auto within = [](unsigned b, unsigned low, unsigned high) {
+        return b >= low && b <= high;
+    };
+    if (b0 < 0x80)
+        return 1;
+    if (b0 < 0xC2)
+        return 0;
+    if (b0 < 0xE0)
+        return left >= 2 && within(in[1], 0x80, 0xBF) ? 2 : 0;
+    if (b0 < 0xF0) {
+        const unsigned low = b0 == 0xE0 ? 0xA0 : 0x80;
+        const unsigned high = b0 == 0xED ? 0x9F : 0xBF;
+        return left >= 3 && within(in[1], low, high) && within(in[2], 0x80, 0xBF) ? 3 : 0;
+    }
+    if (b0 < 0xF5) {
+        const unsigned low = b0 == 0xF0 ? 0x90 : 0x80;
+        const unsigned high = b0 == 0xF4 ? 0x8F : 0xBF;
+        const bool whole = left >= 4 && within(in[1], low, high) && within(in[2], 0x80, 0xBF)
+            && within(in[3], 0x80, 0xBF);
+        return whole ? 4 : 0;
+    }
+    return 0;
+}
+
 // Losing nothing: a UTF-16 byte-order mark means UTF-16; otherwise UTF-8, with every byte of no
 // UTF-8 character read as Windows-1252 (its five unassigned bytes as Latin-1), so one stray byte
 // changes one character and a Windows-1252 text reads as one.
