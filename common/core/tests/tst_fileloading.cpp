@@ -1,4 +1,6 @@
 #include "files/fileloading.h"
+#include "files/opendialog.h"
+#include "testing/fakechooser.h"
 #include "testing/fakework.h"
 #include "testing/tempfiles.h"
 
@@ -24,6 +26,7 @@ private Q_SLOTS:
     void thrownWorkIsAFailure();
     void changedWhileReadIsAFailure_data();
     void changedWhileReadIsAFailure();
+    void openDialogNeverOpensOverItself();
 };
 
 namespace {
@@ -244,6 +247,33 @@ void tst_FileLoading::changedWhileReadIsAFailure()
             QStringLiteral("\u201cstory.txt\u201d changed while it was read."));
         QVERIFY(!loads.stamps.back().isValid());
     }
+}
+
+void tst_FileLoading::openDialogNeverOpensOverItself()
+{
+    // The dialog's own event loop may deliver a drop or a key that asks for it again.
+    FakeChooser chooser;
+    OpenDialog dialog(chooser);
+    chooser.choose(QStringLiteral("/books/story.txt"));
+    bool askedAgain = false;
+    std::optional<QString> again = QStringLiteral("not asked");
+    chooser.onChoose = [&](const QString &) {
+        askedAgain = true;
+        again = dialog.choose();
+    };
+
+    QCOMPARE(dialog.choose(), std::optional<QString>(QStringLiteral("/books/story.txt")));
+    QVERIFY(askedAgain);
+    QCOMPARE(again, std::nullopt);
+    QCOMPARE(chooser.calls.count(QStringLiteral("showOpen")), 1);
+
+    // Once it is closed, by a choice or a cancel, it opens again.
+    chooser.onChoose = nullptr;
+    chooser.cancelNext();
+    QCOMPARE(dialog.choose(), std::nullopt);
+    chooser.choose(QStringLiteral("/books/other.txt"));
+    QCOMPARE(dialog.choose(), std::optional<QString>(QStringLiteral("/books/other.txt")));
+    QCOMPARE(chooser.calls.count(QStringLiteral("showOpen")), 3);
 }
 
 QTEST_APPLESS_MAIN(tst_FileLoading)
