@@ -179,11 +179,6 @@ int frmmarquo::timerInterval() const
     return tmrtimer->interval();
 }
 
-void frmmarquo::setTimerInterval(int ms)
-{
-    tmrtimer->setInterval(ms);
-}
-
 // Keys ------------------------------------------------------------------------------------------
 
 void frmmarquo::bindKeys()

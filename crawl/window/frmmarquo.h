@@ -29,7 +29,6 @@ public:
     void showElapsed(const QString &text) override;
     void showWordCount(const QString &text) override;
     int timerInterval() const override;
-    void setTimerInterval(int ms) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

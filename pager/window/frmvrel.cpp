@@ -5,6 +5,7 @@
 #include "controls/fonts.h"
 #include "controls/graphicalbutton.h"
 #include "controls/keys.h"
+#include "controls/loadfailure.h"
 #include "controls/stillonfocus.h"
 #include "controls/twips.h"
 #include "controls/wordmark.h"
@@ -265,19 +266,14 @@ void frmVrel::clearSpokenWord()
     m_spokenWord->clear();
 }
 
-void frmVrel::setTimerInterval(int ms)
-{
-    tmrTimer->setInterval(ms);
-}
-
 void frmVrel::setBusyPointer(bool on)
 {
-    setWaiting(on);
+    ReaderWindow::setBusyPointer(on);
 }
 
 void frmVrel::showSpeechFailure(const QString &message)
 {
-    tellFailure(message);
+    showFailure(this, message);
 }
 
 // Keys ------------------------------------------------------------------------------------------

@@ -38,7 +38,6 @@ public:
 
     // PagerView
     void showText(QStringView text) override;
-    void setTimerInterval(int ms) override;
     void setBusyPointer(bool on) override;
     void showSpeechFailure(const QString &message) override;
     void markSpokenWord(qsizetype first, qsizetype count) override;

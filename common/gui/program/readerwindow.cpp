@@ -55,7 +55,8 @@ ReaderWindow::ReaderWindow(const WindowNames &names, QWidget *parent, WorkRunner
         = new QShortcut(QKeySequence(keyOf(Program::Both, "quit")), this, this, &QWidget::close);
     quit->setObjectName(QStringLiteral("keyQuit"));
 
-    m_settings.whenNotKept([this](const QString &words) { tell(words); });
+    // Shown where a position is told, the only place for words to the reader.
+    m_settings.whenNotKept([this](const QString &words) { tellPosition(words); });
     m_scheme = std::make_unique<SchemeController>(*this, m_settings);
     auto *colours = new QShortcut(QKeySequence(keyOf(Program::Both, "colours")), this, this,
         [this] { m_scheme->onSwitch(); });
@@ -131,7 +132,7 @@ QWidget *ReaderWindow::noticeLine() const
     return m_notice;
 }
 
-void ReaderWindow::tell(const QString &words)
+void ReaderWindow::tellPosition(const QString &words)
 {
     if (m_notice) {
         m_notice->setText(words);
@@ -143,18 +144,23 @@ void ReaderWindow::tell(const QString &words)
     announce(words);
 }
 
-void ReaderWindow::follow(const std::function<QString()> &words)
+void ReaderWindow::followPosition(const std::function<QString()> &words)
 {
     if (m_notice && !m_notice->isHidden())
         m_notice->setText(words());
 }
 
-void ReaderWindow::setTimerRunning(bool on)
+void ReaderWindow::setTimerEnabled(bool on)
 {
     if (on)
         m_timer->start();
     else
         m_timer->stop();
+}
+
+void ReaderWindow::setTimerInterval(int ms)
+{
+    m_timer->setInterval(ms);
 }
 
 void ReaderWindow::describeKeys(QWidget *box, Program program)
@@ -176,12 +182,12 @@ void ReaderWindow::describeKeys(QWidget *box, Program program)
     keys->setObjectName(QStringLiteral("keyKeys"));
 }
 
-void ReaderWindow::tellFailure(const QString &message)
+void ReaderWindow::showLoadFailure(const QString &message)
 {
-    showLoadFailure(this, message);
+    showFailure(this, message);
 }
 
-void ReaderWindow::setLoading(bool on)
+void ReaderWindow::showLoading(bool on)
 {
     m_loading = on;
     if (m_cancelLoad)
@@ -189,7 +195,7 @@ void ReaderWindow::setLoading(bool on)
     showPointer();
 }
 
-void ReaderWindow::setWaiting(bool on)
+void ReaderWindow::setBusyPointer(bool on)
 {
     m_waiting = on;
     showPointer();

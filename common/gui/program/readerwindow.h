@@ -72,15 +72,11 @@ public:
 
     // SchemeView: every control, the menu bar and whatever the window opens in `scheme`.
     void applyScheme(ColourScheme scheme) override;
-    // How long tell() shows its words.
     static constexpr int NOTICE_MS = 5000;
-    // Shows `words` large on the window's notice line for NOTICE_MS, taking no focus, and tells
-    // a listening screen reader them (announce).
-    void tell(const QString &words);
-    // While the words of tell() still show, they become what `words` gives, neither told to a
-    // screen reader again nor shown longer.
-    void follow(const std::function<QString()> &words);
-    // The line tell() shows its words on, or null before addNoticeLine().
+    // On the notice line for NOTICE_MS, taking no focus, and announced.
+    void tellPosition(const QString &words);
+    void followPosition(const std::function<QString()> &words);
+    // Null before addNoticeLine().
     QWidget *noticeLine() const;
 
 protected:
@@ -111,7 +107,7 @@ protected:
     KeyValueStore &stateStore() { return m_state; }
     // The program's settings: the zoom, the colours and whatever else the reader chose.
     KeyValueStore &settingsStore() { return m_settings; }
-    // The line where tell() shows its words: a label on the canvas at `geometry` in `font`,
+    // The line where tellPosition() shows its words: a label on the canvas at `geometry` in `font`,
     // hidden until told, so that it zooms with the rest of the design. Made among the controls,
     // before finishDesign.
     void addNoticeLine(QRect geometry, const QFont &font);
@@ -121,14 +117,12 @@ protected:
     // a screen reader reads out as it opens, and gives the focus back where it was as it closes.
     void describeKeys(QWidget *box, Program program);
 
-    // The view operations the two windows share.
-    void setTimerRunning(bool on);
-    // A message box that tells why something the reader asked for failed.
-    void tellFailure(const QString &message);
-    // While a file loads the pointer is busy over the whole window, and Esc ends the load.
-    void setLoading(bool on);
-    // The hourglass over the whole window: a wait with nothing else to do, over a load's pointer.
-    void setWaiting(bool on);
+    // The view operations the two windows share, under their views' names.
+    void setTimerEnabled(bool on);
+    void setTimerInterval(int ms);
+    void showLoadFailure(const QString &message);
+    void showLoading(bool on);
+    void setBusyPointer(bool on);
 
     // Called last in a window's constructor, once every control is in place. `tabOrder` is the
     // order of the keyboard focus, the first of them having it; files dropped on the window or
@@ -175,12 +169,19 @@ public:
     void openFile(const QString &path) override { m_controller->onOpenFile(path); }
     void openPipedText() override { m_controller->onOpenPipedText(STDIN_FILENO); }
 
-    // The View operations the two windows share.
-    void setTimerEnabled(bool on) override { setTimerRunning(on); }
-    void showLoadFailure(const QString &message) override { tellFailure(message); }
-    void showLoading(bool on) override { setLoading(on); }
-    void tellPosition(const QString &sentence) override { tell(sentence); }
-    void followPosition(const std::function<QString()> &sentence) override { follow(sentence); }
+    // View is a second base: its operations need overriders here to reach ReaderWindow's.
+    void setTimerEnabled(bool on) override { ReaderWindow::setTimerEnabled(on); }
+    void setTimerInterval(int ms) override { ReaderWindow::setTimerInterval(ms); }
+    void showLoadFailure(const QString &message) override
+    {
+        ReaderWindow::showLoadFailure(message);
+    }
+    void showLoading(bool on) override { ReaderWindow::showLoading(on); }
+    void tellPosition(const QString &sentence) override { ReaderWindow::tellPosition(sentence); }
+    void followPosition(const std::function<QString()> &sentence) override
+    {
+        ReaderWindow::followPosition(sentence);
+    }
     void announce(const QString &words) override { ReaderWindow::announce(words); }
 
 protected:
