@@ -241,6 +241,8 @@ WindowLook::WindowLook(QWidget *window) : QObject(window), m_window(window)
     setObjectName(QStringLiteral("look"));
     desktopTipFont();
     desktopTipPalette();
+    // On the application: a window opened over this one may be a child of any of its widgets,
+    // made at any time, and QToolTip has one font and palette for every window.
     QApplication::instance()->installEventFilter(this);
 }
 
@@ -361,7 +363,7 @@ void WindowLook::dressAt(QWidget *popup, qreal factor) const
     for (QWidget *w : std::as_const(widgets))
         zoomFixedSizes(w, factor);
     // At 100 % the desktop's style, given back only where another was set.
-    QStyle *style = ZoomedStyle::at(factor);
+    QStyle *style = ZoomedStyle::of(m_window, factor);
     for (QWidget *w : std::as_const(widgets)) {
         if (style ? w->style() != style : w->testAttribute(Qt::WA_SetStyle))
             w->setStyle(style);
@@ -411,7 +413,7 @@ int WindowLook::menuBarHeight(qreal factor) const
     }
     const QFont desktop = QApplication::font(bar);
     m_probe->setFont(factor == 1 ? desktop : zoomedFont(desktop, factor));
-    m_probe->setStyle(ZoomedStyle::at(factor));
+    m_probe->setStyle(ZoomedStyle::of(m_window, factor));
     return m_probe->sizeHint().height();
 }
 
@@ -421,7 +423,12 @@ bool WindowLook::eventFilter(QObject *watched, QEvent *event)
     if (type != QEvent::Polish && type != QEvent::Show && type != QEvent::ToolTip)
         return false;
     auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget || widget == m_window || of(widget) != this)
+    if (!widget || widget == m_window)
+        return false;
+    // Only a window's Polish and Show matter: the walk up to the look is left for those.
+    if (type != QEvent::ToolTip && (!widget->isWindow() || widget->inherits("QTipLabel")))
+        return false;
+    if (of(widget) != this)
         return false;
     if (type == QEvent::ToolTip) {
         // The tip about to be shown takes the zoom and the scheme.
@@ -433,8 +440,6 @@ bool WindowLook::eventFilter(QObject *watched, QEvent *event)
             QToolTip::setPalette(palette);
         return false;
     }
-    if (!widget->isWindow() || widget->inherits("QTipLabel"))
-        return false;
     // A menu measures itself as it is polished, before it shows; it is dressed then, and again
     // with the window's look. Any other window is dressed each time it is shown, before it
     // places itself (a dialog centres itself over its parent as it shows).

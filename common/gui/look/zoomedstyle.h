@@ -10,9 +10,9 @@ class ZoomedStyle final : public QProxyStyle
     Q_OBJECT
 
 public:
-    // The one style of `factor`, made on first use and kept as long as the application: widgets
-    // may hold it for as long as they live. Null at 1, where the desktop's own style serves.
-    static ZoomedStyle *at(qreal factor);
+    // `window`'s style of `factor`, a child of it, so that its widgets and what it opens may
+    // hold it while they live. Null at 1, where the desktop's own style serves.
+    static ZoomedStyle *of(QWidget *window, qreal factor);
 
     qreal factor() const { return m_factor; }
 

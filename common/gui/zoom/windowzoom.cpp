@@ -153,8 +153,8 @@ void ZoomDesign::zoomScrollBars(qreal factor)
     m_scrollBarFactor = factor;
     for (const Control &c : m_controls) {
         if (auto *area = qobject_cast<QAbstractScrollArea *>(c.widget)) {
-            area->verticalScrollBar()->setStyle(ZoomedStyle::at(factor));
-            area->horizontalScrollBar()->setStyle(ZoomedStyle::at(factor));
+            area->verticalScrollBar()->setStyle(ZoomedStyle::of(m_window, factor));
+            area->horizontalScrollBar()->setStyle(ZoomedStyle::of(m_window, factor));
         }
     }
 }
