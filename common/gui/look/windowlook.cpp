@@ -27,8 +27,8 @@
 
 namespace {
 
-// What a widget measured at 100 % the first time it was dressed.
-constexpr char kDressed[] = "readingaids.dressed";
+// What a widget measured at 100 % the first time it took the look.
+constexpr char kLookTaken[] = "readingaids.lookTaken";
 constexpr char kFixedSize[] = "readingaids.fixedSize";
 constexpr char kIconSize[] = "readingaids.iconSize";
 constexpr char kSize[] = "readingaids.size";
@@ -265,7 +265,7 @@ void WindowLook::setZoom(qreal factor)
     if (factor == m_zoom)
         return;
     m_zoom = factor;
-    dressAll();
+    reapply();
 }
 
 void WindowLook::setScheme(ColourScheme scheme)
@@ -273,23 +273,23 @@ void WindowLook::setScheme(ColourScheme scheme)
     if (scheme == m_scheme)
         return;
     m_scheme = scheme;
-    dressAll();
+    reapply();
 }
 
-void WindowLook::dressAll() const
+void WindowLook::reapply() const
 {
     if (auto *bar = m_window->findChild<QMenuBar *>(QString(), Qt::FindDirectChildrenOnly))
-        dress(bar);
-    // The menus made so far; everything else is dressed again as it is next shown.
+        applyTo(bar);
+    // The menus made so far; everything else takes the look again as it is next shown.
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMenu *>(w) && w->property(kDressed).isValid() && of(w) == this)
-            dress(w);
+        if (qobject_cast<QMenu *>(w) && w->property(kLookTaken).isValid() && of(w) == this)
+            applyTo(w);
     }
 }
 
-void WindowLook::undress(QWidget *popup)
+void WindowLook::restoreDesignSizes(QWidget *popup)
 {
-    if (!popup->property(kDressed).isValid())
+    if (!popup->property(kLookTaken).isValid())
         return;
     QList<QWidget *> widgets = popup->findChildren<QWidget *>();
     widgets.prepend(popup);
@@ -300,9 +300,9 @@ void WindowLook::undress(QWidget *popup)
         popup->resize(size.toSize());
 }
 
-void WindowLook::dress(QWidget *popup) const
+void WindowLook::applyTo(QWidget *popup) const
 {
-    dressAt(popup, m_zoom);
+    applyAt(popup, m_zoom);
     // A dialog too large for its screen at the window's zoom, its letters and rows and buttons
     // leaving the screen, takes the largest step at which it fits.
     if (!qobject_cast<QDialog *>(popup) || m_zoom == 1)
@@ -316,7 +316,7 @@ void WindowLook::dress(QWidget *popup) const
     for (auto step = ZoomController::STEPS.crbegin();
          step != ZoomController::STEPS.crend() && !fits(); ++step) {
         if (*step < m_zoom * 100)
-            dressAt(popup, *step / 100.0);
+            applyAt(popup, *step / 100.0);
     }
 }
 
@@ -332,9 +332,9 @@ QRect WindowLook::roomForDialogs() const
     return QRect(room.topLeft(), room.size() - frame);
 }
 
-void WindowLook::dressAt(QWidget *popup, qreal factor) const
+void WindowLook::applyAt(QWidget *popup, qreal factor) const
 {
-    popup->setProperty(kDressed, true);
+    popup->setProperty(kLookTaken, true);
     if (popup->isWindow()) {
         // A window of its own takes the desktop's font and colours unless told otherwise: only
         // the size is set, so that whatever in it has a font of its own keeps its face.
@@ -372,11 +372,11 @@ void WindowLook::dressAt(QWidget *popup, qreal factor) const
         zoomIcon(box, factor);
         shortenNames(box, roomForDialogs(), factor);
     }
-    // The list of names a name box offers as one types is a window of no one's: it is dressed
+    // The list of names a name box offers as one types is a window of no one's: it takes the look
     // with the box's window.
     for (QCompleter *completer : popup->findChildren<QCompleter *>()) {
         if (QAbstractItemView *names = completer->popup())
-            dressAt(names, factor);
+            applyAt(names, factor);
     }
 
     auto *dialog = qobject_cast<QDialog *>(popup);
@@ -440,11 +440,11 @@ bool WindowLook::eventFilter(QObject *watched, QEvent *event)
             QToolTip::setPalette(palette);
         return false;
     }
-    // A menu measures itself as it is polished, before it shows; it is dressed then, and again
-    // with the window's look. Any other window is dressed each time it is shown, before it
+    // A menu measures itself as it is polished, before it shows; it takes the look then, and
+    // again as the look changes. Any other window takes it each time it is shown, before it
     // places itself (a dialog centres itself over its parent as it shows).
     const bool menu = qobject_cast<QMenu *>(widget);
     if (menu ? type == QEvent::Polish : type == QEvent::Show)
-        dress(widget);
+        applyTo(widget);
     return false;
 }
