@@ -29,22 +29,6 @@
 
 namespace {
 
-// What ends a line in the page box (the box makes CR, and CR LF, a line feed).
-bool endsALine(QChar c)
-{
-    switch (c.unicode()) {
-    case u'\n':
-    case u'\v':
-    case u'\f':
-    case 0x0085: // next line
-    case 0x2028: // line separator
-    case 0x2029: // paragraph separator
-        return true;
-    default:
-        return false;
-    }
-}
-
 // What the box's document takes for the end of a paragraph, as QTextCursor::insertText does.
 bool endsABlock(QChar c)
 {
@@ -180,7 +164,7 @@ void frmVrel::showText(QStringView text)
 {
     // Line breaks at the page's end would only make lines of nothing for the box to scroll to.
     QString shown = multiLineText(text);
-    while (!shown.isEmpty() && endsALine(shown.back()))
+    while (!shown.isEmpty() && isLineBreak(shown.back()))
         shown.chop(1);
     txtText->setPlainText(shown);
     m_spokenWord->setText(text);
@@ -245,7 +229,7 @@ qsizetype charactersShownWhole(
     }
     // Line breaks after the last line show nothing (see showText): the page takes them, and the
     // next begins with a line of text.
-    while (whole < shown.size() && endsALine(shown.at(whole)))
+    while (whole < shown.size() && isLineBreak(shown.at(whole)))
         ++whole;
     return std::upper_bound(characterEnds.cbegin(), characterEnds.cend(), whole)
         - characterEnds.cbegin();

@@ -6,6 +6,9 @@
 
 // How the text boxes show a piece of text.
 
+// A line feed, CR, vertical tab, form feed, NEL, or Unicode's line or paragraph separator.
+bool isLineBreak(QChar c);
+
 // What a one-line box shows of `text`: at most `maxUnits` UTF-16 units of its beginning (never
 // ending inside a surrogate pair), with every line break and tab shown as one blank; CR LF is
 // one character and becomes one blank.

@@ -40,11 +40,17 @@ bool isEnter(const QKeyEvent *event)
         && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
-// The same key event as if Space had been pressed or let go.
-QKeyEvent asSpace(const QKeyEvent *event)
+// `handle` is given Enter or Return as if it were Space, and any other key as it is.
+template<typename Handler> void enterAsSpace(QKeyEvent *event, Handler handle)
 {
-    return QKeyEvent(event->type(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "),
+    if (!isEnter(event)) {
+        handle(event);
+        return;
+    }
+    QKeyEvent space(event->type(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "),
         event->isAutoRepeat(), ushort(event->count()));
+    handle(&space);
+    event->setAccepted(space.isAccepted());
 }
 
 } // namespace
@@ -96,22 +102,10 @@ void GraphicalButton::keyPressEvent(QKeyEvent *event)
 {
     // A push button that is not a default button leaves Enter to its dialog; here it presses
     // the button down, and letting go clicks it, exactly as Space does.
-    if (!isEnter(event)) {
-        QPushButton::keyPressEvent(event);
-        return;
-    }
-    QKeyEvent space = asSpace(event);
-    QPushButton::keyPressEvent(&space);
-    event->setAccepted(space.isAccepted());
+    enterAsSpace(event, [this](QKeyEvent *key) { QPushButton::keyPressEvent(key); });
 }
 
 void GraphicalButton::keyReleaseEvent(QKeyEvent *event)
 {
-    if (!isEnter(event)) {
-        QPushButton::keyReleaseEvent(event);
-        return;
-    }
-    QKeyEvent space = asSpace(event);
-    QPushButton::keyReleaseEvent(&space);
-    event->setAccepted(space.isAccepted());
+    enterAsSpace(event, [this](QKeyEvent *key) { QPushButton::keyReleaseEvent(key); });
 }
