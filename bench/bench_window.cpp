@@ -672,13 +672,24 @@ bool runUntil(const std::function<bool()> &done, int ms)
     return true;
 }
 
-// The window reading aloud, in a process of its own (voice-window), so that its end can be timed
+// Whether process `pid` has ended (a zombie not yet waited for counts as ended).
+bool hasEnded(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    return line.mid(line.lastIndexOf(')') + 2, 1) == "Z";
+}
+
+// The window reading aloud in a process of its own (voice-window), so that its end can be timed
 // from outside: the time from Ctrl+Q to the process's exit.
-QJsonObject voice()
+QJsonObject voiceChild(const QStringList &arguments)
 {
     QProcess child;
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("voice-window") });
+    child.start(QCoreApplication::applicationFilePath(),
+        QStringList { QStringLiteral("voice-window") } + arguments);
     if (!child.waitForStarted())
         qFatal("the window's process did not start");
     QByteArray out;
@@ -696,7 +707,30 @@ QJsonObject voice()
     return result;
 }
 
-QJsonObject voiceWindow()
+QJsonObject voice()
+{
+    QJsonObject result = voiceChild({});
+    // Then with the service to start: the session's own is ended first, and the one the window
+    // starts is ended after it, wherever it is.
+    const QJsonObject spawned = voiceChild({ QStringLiteral("spawn") });
+    for (auto it = spawned.begin(); it != spawned.end(); ++it)
+        result[QStringLiteral("spawn_") + it.key()] = it.value();
+    QFile pidFile(qEnvironmentVariable("XDG_RUNTIME_DIR")
+        + QStringLiteral("/speech-dispatcher/pid/speech-dispatcher.pid"));
+    if (pidFile.open(QIODevice::ReadOnly)) {
+        const pid_t started = pid_t(pidFile.readAll().trimmed().toInt());
+        if (started > 0
+            && started != pid_t(qEnvironmentVariableIntValue("SPEECH_SESSION_SPEECHD_PID"))) {
+            ::kill(started, SIGTERM);
+            runUntil([started] { return hasEnded(started); }, 3000);
+            if (!hasEnded(started))
+                ::kill(started, SIGKILL);
+        }
+    }
+    return result;
+}
+
+QJsonObject voiceWindow(bool spawn)
 {
     QJsonObject result;
     const pid_t service = pid_t(qEnvironmentVariableIntValue("SPEECH_SESSION_SPEECHD_PID"));
@@ -720,6 +754,14 @@ QJsonObject voiceWindow()
     QTest::keyClick(box, Qt::Key_Right, Qt::AltModifier);
     runFor(300);
 
+    if (spawn) {
+        // No service: the first F8 starts one. (The run before left it stopped.)
+        ::kill(service, SIGCONT);
+        ::kill(service, SIGTERM);
+        if (!runUntil([service] { return hasEnded(service); }, 10000))
+            qFatal("the service did not end");
+    }
+
     // The first F8: the service reached, the voice set up, the first words said.
     gaps.begin();
     qint64 start = monotonicNs();
@@ -729,6 +771,14 @@ QJsonObject voiceWindow()
     result[QStringLiteral("marks")] = marks;
     runFor(2000);
     result[QStringLiteral("f8_longest_frame_gap_ms")] = gaps.longestMs();
+    if (spawn) {
+        start = monotonicNs();
+        result[QStringLiteral("quit_started_ns")] = double(start);
+        QTest::keyClick(box, Qt::Key_Q, Qt::ControlModifier);
+        window.reset();
+        result[QStringLiteral("quit_to_window_gone_seconds")] = double(monotonicNs() - start) / 1e9;
+        return result;
+    }
 
     // The service stopped mid-page: the message comes, and stays up a second before it is read.
     qint64 told = 0;
@@ -800,7 +850,7 @@ int main(int argc, char **argv)
     else if (mode == QLatin1String("voice"))
         result = voice();
     else if (mode == QLatin1String("voice-window"))
-        result = voiceWindow();
+        result = voiceWindow(args.value(1) == QLatin1String("spawn"));
     else
         qFatal("unknown mode; see the top of bench_window.cpp");
     std::fputs(QJsonDocument(result).toJson(QJsonDocument::Compact).constData(), stdout);

@@ -603,6 +603,9 @@ def main():
         t.add('from the first F8: longest gap between frames', r['f8_longest_frame_gap_ms'], None,
               'ms', ('value<=', 100.0),
               note=f"first word marked after {r['f8_to_first_mark_seconds']:.2f} s")
+        t.add('first F8, the service to start: longest gap between frames',
+              r['spawn_f8_longest_frame_gap_ms'], None, 'ms', ('value<=', 100.0),
+              note=f"first word marked after {r['spawn_f8_to_first_mark_seconds']:.2f} s")
         t.add('service stopped: longest gap between frames', r['stopped_longest_frame_gap_ms'],
               None, 'ms', ('value<=', 100.0))
         t.add('service stopped: to the message', r['stop_to_message_seconds'], None, 's',

@@ -100,7 +100,7 @@ file(CHMOD ${CMAKE_BINARY_DIR}/test-runtime DIRECTORY_PERMISSIONS OWNER_READ OWN
 
 # reading_aids_x11_test(<name> SOURCES <files...> LIBRARIES <targets...> LABELS <labels...>
 #                       [PROGRAM <target>] [SCREEN <WIDTHxHEIGHTxDEPTH>] [TIMEOUT <seconds>]
-#                       [SCREEN_READER])
+#                       [SCREEN_READER] [SPEECH])
 #
 # A test that runs in a private X server with a window manager, started and stopped around it
 # by tools/with-x11-session, on a screen of SCREEN (1280x800x24 unless given). When it looks at a
@@ -109,9 +109,10 @@ file(CHMOD ${CMAKE_BINARY_DIR}/test-runtime DIRECTORY_PERMISSIONS OWNER_READ OWN
 #
 # With SCREEN_READER, Orca listens in that session too (tools/with-speech-session and
 # tools/with-screen-reader), its log in ORCA_LOG, and Qt's accessibility is on. Only one Orca
-# runs at a time, so these tests never run side by side.
+# runs at a time, so these tests never run side by side. With SPEECH, only the voice is there
+# (tools/with-speech-session), with no Orca.
 function(reading_aids_x11_test name)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "SCREEN_READER" "PROGRAM;SCREEN;TIMEOUT"
+    cmake_parse_arguments(PARSE_ARGV 1 arg "SCREEN_READER;SPEECH" "PROGRAM;SCREEN;TIMEOUT"
                           "SOURCES;LIBRARIES;LABELS")
     reading_aids_test_program(${name} ${arg_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Gui ${arg_LIBRARIES})
@@ -131,6 +132,9 @@ function(reading_aids_x11_test name)
                       ${PROJECT_SOURCE_DIR}/tools/with-screen-reader)
         list(APPEND labels screenreader)
         list(APPEND environment QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1)
+    elseif(arg_SPEECH)
+        set(listening ${PROJECT_SOURCE_DIR}/tools/with-speech-session)
+        list(APPEND labels speech)
     endif()
     add_test(NAME ${name}
              COMMAND ${CMAKE_COMMAND} -E env ${program} ${screen}

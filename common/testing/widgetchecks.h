@@ -477,6 +477,22 @@ inline void verifyKeyPresses(QPushButton *button, Qt::Key key, Qt::KeyboardModif
 // F1 pressed on `from` shows `lines` in a message over its window, the desktop's letters at
 // `zoom`, reading at 7:1 or more in the light-on-dark colours when `dark`, and the same words
 // for screen readers; as the message closes, the focus goes back to `from`.
+// The lines `label` cuts at its edges: those too wide for it where it does not wrap, or its
+// whole text where the wrapped lines need more height than it has.
+inline QStringList linesCut(const QLabel *label)
+{
+    const QRect room = label->contentsRect();
+    if (label->wordWrap())
+        return label->heightForWidth(room.width()) > room.height() ? QStringList { label->text() }
+                                                                   : QStringList {};
+    QStringList cut;
+    const QFontMetrics metrics(label->font());
+    for (const QString &line : label->text().split(u'\n'))
+        if (metrics.horizontalAdvance(line) > room.width())
+            cut.append(line);
+    return cut;
+}
+
 inline void verifyKeysList(QWidget *from, const QStringList &lines, qreal zoom, bool dark)
 {
     from->setFocus();
@@ -487,6 +503,7 @@ inline void verifyKeysList(QWidget *from, const QStringList &lines, qreal zoom, 
         qreal points = 0, desktopPoints = 0;
         QWidget *over = nullptr;
         bool readable = false;
+        QStringList cut;
     } seen;
     whenModalOpens<QMessageBox>([&seen, dark](QMessageBox *message) {
         auto *label = message->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
@@ -494,6 +511,8 @@ inline void verifyKeysList(QWidget *from, const QStringList &lines, qreal zoom, 
         seen.over = message->parentWidget();
         seen.points = label ? label->font().pointSizeF() : 0;
         seen.desktopPoints = QApplication::font(message).pointSizeF();
+        if (label)
+            seen.cut = linesCut(label);
         if (QAccessibleInterface *a = QAccessible::queryAccessibleInterface(label))
             seen.accessibleText = a->text(QAccessible::Name);
         if (dark && label) {
@@ -509,6 +528,7 @@ inline void verifyKeysList(QWidget *from, const QStringList &lines, qreal zoom, 
     QCOMPARE(seen.accessibleText, seen.text);
     QCOMPARE(seen.points, seen.desktopPoints * zoom);
     QCOMPARE(seen.readable, dark);
+    QVERIFY2(seen.cut.isEmpty(), qPrintable(seen.cut.join(u'\n')));
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QTRY_COMPARE(QApplication::focusWidget(), from);
 }

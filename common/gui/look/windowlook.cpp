@@ -209,6 +209,15 @@ int roomForWords(const QMessageBox *box, const QRect &room, qreal factor)
     return std::max(width - icon - qRound(56 * factor), 1);
 }
 
+// Where Qt starts to wrap a message box's lines: half its screen, at most 500 pixels.
+int wrapWidth(const QRect &room)
+{
+    int screen = room.isValid() ? room.width() : 1000;
+    if (const QScreen *pointed = QGuiApplication::screenAt(QCursor::pos()))
+        screen = std::min(screen, pointed->availableGeometry().width());
+    return std::min(screen / 2, 500);
+}
+
 // The box's text with its names shortened to fit a line at its letters now, and its words
 // given the room of their widest, which the box would otherwise wrap or cut at half a screen;
 // the text it was given is kept, so that each zoom shortens it afresh.
@@ -227,11 +236,16 @@ void shortenNames(QMessageBox *box, const QRect &room, qreal factor)
     box->setProperty(kShortened, text);
     if (text != box->text())
         box->setText(text);
-    int widest = 0;
+    int widestWord = 0, widestLine = 0;
     static const QRegularExpression word(QStringLiteral("\\S+"));
     for (const QRegularExpressionMatch &match : word.globalMatch(text))
-        widest = std::max(widest, metrics.horizontalAdvance(match.captured()));
-    label->setMinimumWidth(std::min(widest, width));
+        widestWord = std::max(widestWord, metrics.horizontalAdvance(match.captured()));
+    for (const QString &line : text.split(u'\n'))
+        widestLine = std::max(widestLine, metrics.horizontalAdvance(line));
+    // A minimum width stands in for the label's own, by which the box sizes itself: narrower
+    // than its widest line, up to where Qt wraps, it would cut the lines.
+    label->setMinimumWidth(
+        std::min(std::max(std::min(widestLine, wrapWidth(room)), widestWord), width));
 }
 
 } // namespace

@@ -23,6 +23,7 @@ private Q_SLOTS:
     void serviceThatStopsAnsweringIsGivenUp_data();
     void serviceThatStopsAnsweringIsGivenUp();
     void serviceThatEndsIsTold();
+    void noSoundIsTold();
 
 private:
     // A speaker whose listener keeps what it is told.
@@ -61,6 +62,10 @@ void tst_SpeechdSpeaker::init()
             QStringLiteral("no voice here: ") + qEnvironmentVariable("SPEECH_SESSION_PROBLEM")));
     if (service() <= 0 || ::kill(service(), 0) != 0)
         QSKIP("no voice here: the service has ended");
+    // The session without sound is for that case alone, and the others are not for it.
+    const bool silent = qEnvironmentVariable("SPEECH_SESSION_SOUND") == QLatin1String("none");
+    if (silent != (QTest::currentTestFunction() == QByteArray("noSoundIsTold")))
+        QSKIP(silent ? "a session without sound" : "a session with sound");
 }
 
 void tst_SpeechdSpeaker::speaksEveryPieceToItsEndWordByWord()
@@ -71,8 +76,9 @@ void tst_SpeechdSpeaker::speaksEveryPieceToItsEndWordByWord()
     l.speaker->prepare();
     QVERIFY(l.speaker->isConnected());
     l.speaker->say({ QStringLiteral("large print, please."), QStringLiteral("and one more.") });
-    QTRY_COMPARE_WITH_TIMEOUT(l.spoken, 1, kHungMs);
+    QTRY_VERIFY_WITH_TIMEOUT(l.spoken > 0 || !l.failures.isEmpty(), kHungMs);
     QVERIFY2(l.failures.isEmpty(), qPrintable(l.failures.join(u'\n')));
+    QCOMPARE(l.spoken, 1);
     // Every word, in order, each once; the end is told once, after both pieces.
     const QList<std::pair<int, int>> words
         = { { 0, 0 }, { 0, 1 }, { 0, 2 }, { 1, 0 }, { 1, 1 }, { 1, 2 } };
@@ -180,6 +186,18 @@ void tst_SpeechdSpeaker::serviceThatEndsIsTold()
     QVERIFY2(
         l.failures.last().contains(QLatin1String("not installed")), qPrintable(l.failures.last()));
     qunsetenv("SPEECHD_CMD");
+}
+
+void tst_SpeechdSpeaker::noSoundIsTold()
+{
+    // The service runs, but has no sound server to speak to: its voice never gets going, and the
+    // speaker tells so rather than wait.
+    Listening l;
+    l.speaker->say({ QStringLiteral("can anyone hear me?") });
+    QTRY_COMPARE_WITH_TIMEOUT(l.failures.size(), 1, kHungMs);
+    QVERIFY2(
+        l.failures.first().contains(QLatin1String("sound output")), qPrintable(l.failures.first()));
+    QCOMPARE(l.spoken, 0);
 }
 
 QTEST_GUILESS_MAIN(tst_SpeechdSpeaker)

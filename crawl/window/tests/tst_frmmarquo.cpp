@@ -1596,6 +1596,7 @@ void tst_frmmarquo::longNameInAMessageKeepsItsEnd_data()
     QTest::newRow("3,600 characters at 100 %") << 100 << 3600;
     QTest::newRow("3,600 characters at 400 %") << 400 << 3600;
     QTest::newRow("180 characters at 400 %") << 400 << 180;
+    QTest::newRow("40 characters at 100 %, whole") << 100 << 40;
 }
 
 void tst_frmmarquo::longNameInAMessageKeepsItsEnd()
@@ -1621,7 +1622,7 @@ void tst_frmmarquo::longNameInAMessageKeepsItsEnd()
                                  .arg(name);
     QString shown;
     qreal points = 0;
-    QStringList tooWide;
+    QStringList tooWide, cut;
     bool onScreen = false;
     whenModalOpens<QMessageBox>([&](QMessageBox *box) {
         shown = box->text();
@@ -1631,6 +1632,7 @@ void tst_frmmarquo::longNameInAMessageKeepsItsEnd()
         for (const QString &run : shown.split(QRegularExpression(QStringLiteral("\\s+"))))
             if (metrics.horizontalAdvance(run) > label->contentsRect().width())
                 tooWide.append(run.first(std::min<qsizetype>(run.size(), 80)));
+        cut = widgetchecks::linesCut(label);
         onScreen = window.screen()->availableGeometry().contains(box->frameGeometry());
         box->accept();
     });
@@ -1638,7 +1640,12 @@ void tst_frmmarquo::longNameInAMessageKeepsItsEnd()
     QTRY_VERIFY(!shown.isEmpty());
     QCOMPARE(points, QApplication::font().pointSizeF() * percent / 100);
     QVERIFY2(tooWide.isEmpty(), qPrintable(tooWide.join(u' ')));
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(u'\n')));
     QVERIFY(onScreen);
+    if (length < 100) {
+        QCOMPARE(shown, sentence);
+        return;
+    }
     // The sentence whole around the name: its start, an ellipsis, and a longer end.
     const QRegularExpressionMatch parts = QRegularExpression(
         QStringLiteral("^Cannot open \u201c(.+)\u2026(.+)\u201d: only a file on "
