@@ -85,7 +85,6 @@ frmVrel::frmVrel(QWidget *parent, WorkRunner *work, Speaker *voice)
     txtText->setAccessibleName(QStringLiteral("Page"));
     paintControl(txtText, kLightYellow, QPalette::Text);
     m_spokenWord = new WordMark(txtText);
-    // Where the reading stands, when asked: between the buttons and the page box.
     addNoticeLine(twipsRect(1200, 2580, 12615, 615), sansSerifFont(24, true));
 
     lblmade = makeCredit("lblmade", twipsRect(9120, 1920, 1215, 495),
@@ -115,9 +114,6 @@ frmVrel::frmVrel(QWidget *parent, WorkRunner *work, Speaker *voice)
     connect(tmrTimer, &QTimer::timeout, this, [&c] { c.onTick(); });
     bindKeys(c);
 
-    // At a zoom too large for the screen: the buttons in a row with the credits' dots after
-    // them, below them the line for what the reader asks, and the page box taking the rest of
-    // the window.
     using enum ReflowBand::Kind;
     const auto dot = [](QLabel *credit) {
         return ReflowPlan::Group { { credit }, true };

@@ -121,9 +121,8 @@ QPalette popupPalette(ColourScheme scheme, const QPalette &desktop)
 {
     if (scheme == ColourScheme::Normal)
         return desktop;
-    // The window's own dark blue, a darker ground for lists and boxes, and buttons darker still
-    // in their hue, as a style lightens a default button's face towards the selection's colour;
-    // white letters on all of them, a light grey when disabled.
+    // Buttons darker in their hue than the window: a style lightens a default button's face
+    // towards the selection's colour.
     const QColor window(32, 32, 64), base(16, 16, 32), button(24, 24, 56);
     const QColor text(Qt::white), disabled(200, 200, 200), selection(255, 255, 176);
     QPalette p;

@@ -7,12 +7,9 @@
 
 namespace {
 
-// The classic two-line bevel around `r`: outer lines `outerLight` (top, left) and `outerDark`
-// (bottom, right), inner lines `innerLight` and `innerDark`, the face `face` inside. The outer
-// lines are `outer` pixels thick and the inner ones reach `inner` pixels in from the edge: one
-// and two device-independent pixels at 100 %, each a zoom's multiple of that, rounded. Each line
-// is filled as a rectangle, so that on a scaled screen it keeps its share of the button; Qt's
-// qDrawWinButton draws it in screen pixels, as thin at 2x as at 1x.
+// Lines filled as rectangles, so that they keep their share of the button on a scaled screen:
+// Qt's qDrawWinButton draws them in screen pixels, as thin at 2x as at 1x. `inner` is how far in
+// from the edge the inner lines reach.
 void drawBevel(QPainter &painter, QRect r, int outer, int inner, const QColor &outerLight,
     const QColor &outerDark, const QColor &innerLight, const QColor &innerDark, const QColor &face)
 {

@@ -133,8 +133,7 @@ void zoomIcon(QMessageBox *box, qreal factor)
     label->setPixmap(larger);
 }
 
-// `name` in at most `width`: whole when it fits, else its start, an ellipsis and its end, the
-// end given twice the room of the start, since it tells one file from another (a version, a
+// The end is given twice the room of the start: it tells one file from another (a version, a
 // volume, an extension).
 QString shortenedName(const QString &name, const QFontMetrics &metrics, int width)
 {
@@ -164,9 +163,8 @@ QString shortenedName(const QString &name, const QFontMetrics &metrics, int widt
     return name.first(head) + dots + name.last(tail);
 }
 
-// `text` with every file name in it too wide for a line of `width` shortened (shortenedName):
-// a name in quotes, as the programs give them, with what is joined to its quotes, and then any
-// run of letters without a space, as a name alone on a line is.
+// Names in quotes, as the programs give them, and then any run of letters without a space, as a
+// name alone on a line is.
 QString namesShortened(const QString &text, const QFontMetrics &metrics, int width)
 {
     static const QRegularExpression quoted(QStringLiteral("(\\S*\u201c)([^\u201d]*)(\u201d\\S*)"));
@@ -218,9 +216,8 @@ int wrapWidth(const QRect &room)
     return std::min(screen / 2, 500);
 }
 
-// The box's text with its names shortened to fit a line at its letters now, and its words
-// given the room of their widest, which the box would otherwise wrap or cut at half a screen;
-// the text it was given is kept, so that each zoom shortens it afresh.
+// The box would otherwise wrap or cut its words at half a screen. The text it was given is kept,
+// so that each zoom shortens it afresh.
 void shortenNames(QMessageBox *box, const QRect &room, qreal factor)
 {
     auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
@@ -445,7 +442,6 @@ bool WindowLook::eventFilter(QObject *watched, QEvent *event)
     if (of(widget) != this)
         return false;
     if (type == QEvent::ToolTip) {
-        // The tip about to be shown takes the zoom and the scheme.
         const QFont font = zoomedFont(desktopTipFont(), m_zoom);
         if (QToolTip::font() != font)
             QToolTip::setFont(font);
@@ -454,9 +450,8 @@ bool WindowLook::eventFilter(QObject *watched, QEvent *event)
             QToolTip::setPalette(palette);
         return false;
     }
-    // A menu measures itself as it is polished, before it shows; it takes the look then, and
-    // again as the look changes. Any other window takes it each time it is shown, before it
-    // places itself (a dialog centres itself over its parent as it shows).
+    // A menu measures itself as it is polished; any other window places itself as it shows (a
+    // dialog centres itself over its parent).
     const bool menu = qobject_cast<QMenu *>(widget);
     if (menu ? type == QEvent::Polish : type == QEvent::Show)
         applyTo(widget);

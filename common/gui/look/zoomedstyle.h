@@ -2,16 +2,14 @@
 
 #include <QProxyStyle>
 
-// The desktop's style with its sizes `factor` times as large: icons, scroll bars, check boxes,
-// the room a button, menu entry or box leaves around its text, and the margins and spacing
-// around things. What it draws, and its colours, are the desktop's.
+// The desktop's style with its sizes (icons, scroll bars, margins, the room around a text)
+// `factor` times as large.
 class ZoomedStyle final : public QProxyStyle
 {
     Q_OBJECT
 
 public:
-    // `window`'s style of `factor`, a child of it, so that its widgets and what it opens may
-    // hold it while they live. Null at 1, where the desktop's own style serves.
+    // A child of `window`, so that what the window opens may hold it; null at 1.
     static ZoomedStyle *of(QWidget *window, qreal factor);
 
     qreal factor() const { return m_factor; }

@@ -88,9 +88,8 @@ int ZoomDesign::menuHeight() const
 
 void ZoomDesign::apply(qreal factor, QSize room)
 {
-    // The fonts first, the window's before the controls' (those that have none of their own take
-    // it on): a reflowed control may take the size of what it shows. The scroll bars before
-    // their boxes' new sizes, which lay them out.
+    // The fonts first, as a reflowed control may take the size of what it shows; the scroll bars
+    // before their boxes' new sizes, which lay them out.
     if (m_windowPoints > 0)
         setPointSize(m_window, m_windowPoints * factor);
     zoomScrollBars(factor);
