@@ -28,8 +28,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void follow();
-    QRect ringRect() const;
+    void moveRingToFocus();
+    QRect ringBand() const;
 
     QPointer<QWidget> m_ringed;
     int m_width = RING_WIDTH;

@@ -31,10 +31,10 @@ ReaderWindow::ReaderWindow(const WindowNames &names, QWidget *parent, WorkRunner
       m_ownWork(work ? nullptr : std::make_unique<ThreadedWork>()),
       m_work(work ? work : m_ownWork.get()),
       m_clipboard(std::make_unique<QtClipboard>()),
-      m_settings(StoreFile::settings(names.program)),
-      m_state(StoreFile::state(names.program))
+      m_settings(StoreFile::settings(names.settingsProgram)),
+      m_state(StoreFile::state(names.settingsProgram))
 {
-    setObjectName(QLatin1String(names.window));
+    setObjectName(QLatin1String(names.windowObject));
     setWindowTitle(names.caption);
     paintControl(this, kLightBlue, QPalette::WindowText);
     m_look = new WindowLook(this);
@@ -44,12 +44,12 @@ ReaderWindow::ReaderWindow(const WindowNames &names, QWidget *parent, WorkRunner
     setCentralWidget(m_canvas);
 
     m_timer = new QTimer(this);
-    m_timer->setObjectName(QLatin1String(names.timer));
+    m_timer->setObjectName(QLatin1String(names.timerObject));
     m_timer->setTimerType(Qt::PreciseTimer);
     m_timer->setInterval(names.timerInterval);
 
     m_chooser = new QtFileChooser(this);
-    m_chooser->setObjectName(QLatin1String(names.chooser));
+    m_chooser->setObjectName(QLatin1String(names.chooserObject));
 
     auto *quit
         = new QShortcut(QKeySequence(keyOf(Program::Both, "quit")), this, this, &QWidget::close);

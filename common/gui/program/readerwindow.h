@@ -27,15 +27,14 @@ class WindowZoom;
 class WorkRunner;
 class ZoomController;
 
-// `program` names the settings and state files.
 struct WindowNames
 {
-    const char *window;
+    const char *windowObject;
     QString caption;
-    const char *timer;
+    const char *timerObject;
     int timerInterval;
-    const char *chooser;
-    QString program;
+    const char *chooserObject;
+    QString settingsProgram; // whose settings and state files
 };
 
 // The base of both windows. A window makes its controls at fixed places on canvas() (no layout

@@ -216,10 +216,10 @@ void WindowZoom::applyZoom(int percent, Layout layout)
         look->setZoom(factor);
     if (auto *canvas = qobject_cast<FocusCanvas *>(m_window->centralWidget()))
         canvas->setRing(qRound(FocusCanvas::RING_WIDTH * factor), canvas->ringColour());
-    m_room = availableArea(percent);
-    m_design.apply(factor, layout == Layout::Reflowed ? m_room : QSize());
-    if (percent != m_shown) {
-        m_shown = percent;
+    m_laidOutRoom = availableArea(percent);
+    m_design.apply(factor, layout == Layout::Reflowed ? m_laidOutRoom : QSize());
+    if (percent != m_shownPercent) {
+        m_shownPercent = percent;
         m_restored = m_design.restoredSize(factor);
         restoreSize();
     }
@@ -241,11 +241,11 @@ QSize WindowZoom::availableArea(int percent) const
     return screen->availableGeometry().size() - frame - QSize(0, menu);
 }
 
-void WindowZoom::checkRoom()
+void WindowZoom::tellRoomIfChanged()
 {
     if (m_window->isMaximized())
         m_maximizedFrame = m_window->frameGeometry().size() - m_window->geometry().size();
-    if (m_shown != 100 && availableArea(m_shown) != m_room)
+    if (m_shownPercent != 100 && availableArea(m_shownPercent) != m_laidOutRoom)
         m_controller->onRoomChanged();
 }
 
@@ -260,8 +260,9 @@ void WindowZoom::watchScreen()
         delete m_screenWatch->findChild<QObject *>();
         auto *on = new QObject(m_screenWatch);
         if (screen)
-            connect(screen, &QScreen::availableGeometryChanged, on, [this] { checkRoom(); });
-        checkRoom();
+            connect(
+                screen, &QScreen::availableGeometryChanged, on, [this] { tellRoomIfChanged(); });
+        tellRoomIfChanged();
     };
     connect(handle, &QWindow::screenChanged, m_screenWatch, watch);
     watch(handle->screen());
@@ -280,15 +281,15 @@ bool WindowZoom::eventFilter(QObject *watched, QEvent *event)
         switch (event->type()) {
         case QEvent::WindowStateChange:
             restoreSize();
-            checkRoom();
+            tellRoomIfChanged();
             break;
         case QEvent::Show:
             watchScreen();
-            checkRoom();
+            tellRoomIfChanged();
             break;
         case QEvent::Resize:
         case QEvent::Move:
-            checkRoom();
+            tellRoomIfChanged();
             break;
         default:
             break;

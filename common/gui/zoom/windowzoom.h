@@ -107,15 +107,15 @@ protected:
 
 private:
     void restoreSize();
-    void checkRoom();
+    void tellRoomIfChanged();
     void watchScreen();
 
     QMainWindow *m_window;
     ZoomDesign m_design;
     std::unique_ptr<ZoomController> m_controller;
-    int m_shown = 100;
+    int m_shownPercent = 100;
     QSize m_restored; // to take when the window is next restored, if valid
-    QSize m_room; // m_shown was laid out for
+    QSize m_laidOutRoom;
     QSize m_maximizedFrame; // when last maximized
-    QObject *m_screenWatch = nullptr; // connects the window's screen to checkRoom
+    QObject *m_screenWatch = nullptr; // connects the window's screen to tellRoomIfChanged
 };
