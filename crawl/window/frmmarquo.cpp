@@ -17,7 +17,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QShortcut>
 #include <QTimer>
 
 namespace {
@@ -183,13 +182,8 @@ void frmmarquo::bindKeys()
     giveKey(cmdSlow, keyOf(Program::Marquo, "slower"));
     giveKey(cmdFaster, keyOf(Program::Marquo, "faster"));
     CrawlController &c = *m_controller;
-    const auto bind = [this](const char *name, const char *action, auto call) {
-        auto *shortcut
-            = new QShortcut(QKeySequence(keyOf(Program::Marquo, action)), this, this, call);
-        shortcut->setObjectName(QLatin1String(name));
-    };
-    bind("keyResume", "resume", [&c] { c.onResume(); });
-    bind("keyWhereAmI", "whereAmI", [&c] { c.onWhereAmI(); });
+    bindKey("keyResume", Program::Marquo, "resume", [&c] { c.onResume(); });
+    bindKey("keyWhereAmI", Program::Marquo, "whereAmI", [&c] { c.onWhereAmI(); });
     // Read out when the crawl box takes the focus, as it does when the window opens.
     describeKeys(txttext, Program::Marquo);
 }

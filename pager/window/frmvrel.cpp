@@ -22,7 +22,6 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
@@ -266,25 +265,23 @@ void frmVrel::bindKeys(PagerController &c)
     giveKey(cmdStart, keyOf(Program::Pagrando, "start"));
     giveKey(cmdPause, keyOf(Program::Pagrando, "pause"));
     giveKey(cmdStop, keyOf(Program::Pagrando, "stop"));
-    const auto bind = [this](const char *name, const char *action, auto call) {
-        auto *shortcut
-            = new QShortcut(QKeySequence(keyOf(Program::Pagrando, action)), this, this, call);
-        shortcut->setObjectName(QLatin1String(name));
-    };
     const char *speeds[] = { "speed1", "speed2", "speed3", "speed4", "speed5", "speed6" };
     const char *names[]
         = { "keySpeed1", "keySpeed2", "keySpeed3", "keySpeed4", "keySpeed5", "keySpeed6" };
     for (int speed = 1; speed <= 6; ++speed)
-        bind(names[speed - 1], speeds[speed - 1], [&c, speed] { c.onSpeed(speed); });
-    bind("keyPageBack", "pageBack", [&c] { c.onTurnPage(PagerController::PageTurn::Back); });
-    bind("keyPageOn", "pageOn", [&c] { c.onTurnPage(PagerController::PageTurn::On); });
-    bind("keyResume", "resume", [&c] { c.onResume(); });
-    bind("keyWhereAmI", "whereAmI", [&c] { c.onWhereAmI(); });
-    bind("keyReadAloud", "readAloud", [&c] { c.onReadAloud(); });
-    bind("keyWordEnds", "wordEnds", [&c] { c.onWordEnds(); });
-    bind("keyVoiceFaster", "voiceFaster", [&c] { c.onVoiceFaster(); });
-    bind("keyVoiceSlower", "voiceSlower", [&c] { c.onVoiceSlower(); });
-    bind("keyMenu", "menu", [this] { m_menuBar->openFromKeyboard(); });
+        bindKey(names[speed - 1], Program::Pagrando, speeds[speed - 1],
+            [&c, speed] { c.onSpeed(speed); });
+    bindKey("keyPageBack", Program::Pagrando, "pageBack",
+        [&c] { c.onTurnPage(PagerController::PageTurn::Back); });
+    bindKey("keyPageOn", Program::Pagrando, "pageOn",
+        [&c] { c.onTurnPage(PagerController::PageTurn::On); });
+    bindKey("keyResume", Program::Pagrando, "resume", [&c] { c.onResume(); });
+    bindKey("keyWhereAmI", Program::Pagrando, "whereAmI", [&c] { c.onWhereAmI(); });
+    bindKey("keyReadAloud", Program::Pagrando, "readAloud", [&c] { c.onReadAloud(); });
+    bindKey("keyWordEnds", Program::Pagrando, "wordEnds", [&c] { c.onWordEnds(); });
+    bindKey("keyVoiceFaster", Program::Pagrando, "voiceFaster", [&c] { c.onVoiceFaster(); });
+    bindKey("keyVoiceSlower", Program::Pagrando, "voiceSlower", [&c] { c.onVoiceSlower(); });
+    bindKey("keyMenu", Program::Pagrando, "menu", [this] { m_menuBar->openFromKeyboard(); });
     // Read out when the page box takes the focus, as it does when the window opens.
     describeKeys(txtText, Program::Pagrando);
 }

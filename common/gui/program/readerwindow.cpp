@@ -51,16 +51,12 @@ ReaderWindow::ReaderWindow(const WindowNames &names, QWidget *parent, WorkRunner
     m_chooser = new QtFileChooser(this);
     m_chooser->setObjectName(QLatin1String(names.chooserObject));
 
-    auto *quit
-        = new QShortcut(QKeySequence(keyOf(Program::Both, "quit")), this, this, &QWidget::close);
-    quit->setObjectName(QStringLiteral("keyQuit"));
+    bindKey("keyQuit", Program::Both, "quit", [this] { close(); });
 
     // Shown where a position is told, the only place for words to the reader.
     m_settings.whenNotKept([this](const QString &words) { tellPosition(words); });
     m_scheme = std::make_unique<SchemeController>(*this, m_settings);
-    auto *colours = new QShortcut(QKeySequence(keyOf(Program::Both, "colours")), this, this,
-        [this] { m_scheme->onSwitch(); });
-    colours->setObjectName(QStringLiteral("keyColours"));
+    bindKey("keyColours", Program::Both, "colours", [this] { m_scheme->onSwitch(); });
 }
 
 ReaderWindow::~ReaderWindow() = default;
@@ -163,6 +159,14 @@ void ReaderWindow::setTimerInterval(int ms)
     m_timer->setInterval(ms);
 }
 
+void ReaderWindow::bindKey(
+    const char *name, Program program, const char *action, std::function<void()> call)
+{
+    auto *shortcut = new QShortcut(QKeySequence(keyOf(program, action)), this);
+    shortcut->setObjectName(QLatin1String(name));
+    connect(shortcut, &QShortcut::activated, this, std::move(call));
+}
+
 void ReaderWindow::describeKeys(QWidget *box, Program program)
 {
     box->setAccessibleDescription(keysDescription(program));
@@ -239,9 +243,7 @@ void ReaderWindow::finishDesign(std::initializer_list<QWidget *> tabOrder, QList
         (*tabOrder.begin())->setFocus();
     acceptFileDrops(
         this, boxes, std::move(drop), [this](const OfferedText &offered) { dropText(offered); });
-    auto *paste = new QShortcut(
-        QKeySequence(keyOf(Program::Both, "pasteText")), this, this, [this] { pasteText(); });
-    paste->setObjectName(QStringLiteral("keyPasteText"));
+    bindKey("keyPasteText", Program::Both, "pasteText", [this] { pasteText(); });
 
     // The restored client area of the design, below the menu bar when there is one.
     const QWidget *menu = menuWidget();

@@ -92,6 +92,8 @@ protected:
     // On the canvas, so that it zooms with the design: made before finishDesign().
     void addNoticeLine(QRect geometry, const QFont &font);
 
+    // The shortcut of `program`'s `action`, named `name`, anywhere in the window.
+    void bindKey(const char *name, Program program, const char *action, std::function<void()> call);
     // `box`'s description names the key that lists `program`'s keys in a message; the focus
     // goes back where it was as the message closes.
     void describeKeys(QWidget *box, Program program);
