@@ -6,9 +6,6 @@
 
 // How the text boxes show a piece of text.
 
-// A line feed, CR, vertical tab, form feed, NEL, or Unicode's line or paragraph separator.
-bool isLineBreak(QChar c);
-
 // What a one-line box shows of `text`: at most `maxUnits` UTF-16 units of its beginning (never
 // ending inside a surrogate pair), with every line break and tab shown as one blank; CR LF is
 // one character and becomes one blank.
@@ -25,3 +22,6 @@ constexpr qsizetype kMaxShownCharacterUnits = 64;
 // longer than kMaxShownCharacterUnits only its beginning, never ending inside a surrogate pair.
 // With `starts`, also where in what is shown each character begins, and after them its end.
 QString multiLineText(QStringView text, QList<qsizetype> *starts = nullptr);
+
+// A line feed, CR, vertical tab, form feed, NEL, or Unicode's line or paragraph separator.
+bool isLineBreak(QChar c);
