@@ -14,3 +14,6 @@ constexpr qsizetype kMaxShownCharacterUnits = 64;
 // CR LF and a lone CR each made the line break the box understands; a character longer than
 // kMaxShownCharacterUnits cut short. `starts` gets where each character begins, then the end.
 QString multiLineText(QStringView text, QList<qsizetype> *starts = nullptr);
+
+// A line feed, CR, vertical tab, form feed, NEL, or Unicode's line or paragraph separator.
+bool isLineBreak(QChar c);
