@@ -69,12 +69,12 @@ void unzipParseFloorBench(benchmark::State &state, int chapters)
 }
 
 // The document's text as the loader makes it, before either program prepares it.
-void textBench(benchmark::State &state, const QString &path, const ForEach &forEach)
+void textBench(benchmark::State &state, const QString &path, const ParallelFor &parallelFor)
 {
     const CancelFlag wanted = false;
     qsizetype units = 0;
     for (auto _ : state) {
-        const std::optional<LoadResult> read = readFormattedFile(path, wanted, forEach);
+        const std::optional<LoadResult> read = readFormattedFile(path, wanted, parallelFor);
         if (!read || !read->isLoaded())
             qFatal("the sample document does not load");
         units = read->text().size();
@@ -85,23 +85,23 @@ void textBench(benchmark::State &state, const QString &path, const ForEach &forE
 
 // Each program's whole Load of the document: the text, then the words counted and the
 // characters indexed, or the capitals made and indexed.
-void marquoLoadBench(benchmark::State &state, const QString &path, const ForEach &forEach)
+void marquoLoadBench(benchmark::State &state, const QString &path, const ParallelFor &parallelFor)
 {
     const CancelFlag wanted = false;
     for (auto _ : state) {
-        const PreparedText read = readCountedText(path, wanted, forEach);
+        const PreparedText read = readCountedText(path, wanted, parallelFor);
         if (!read.isLoaded())
             qFatal("the sample document does not load");
         benchmark::DoNotOptimize(read.text().wordCount());
     }
 }
 
-void pagrandoLoadBench(benchmark::State &state, const QString &path, const ForEach &forEach)
+void pagrandoLoadBench(benchmark::State &state, const QString &path, const ParallelFor &parallelFor)
 {
     const CancelFlag wanted = false;
     const QLocale locale = QLocale::system();
     for (auto _ : state) {
-        const PreparedText read = readCapitals(path, locale, wanted, forEach);
+        const PreparedText read = readCapitals(path, locale, wanted, parallelFor);
         if (!read.isLoaded())
             qFatal("the sample document does not load");
         benchmark::DoNotOptimize(read.text().length());
@@ -117,8 +117,8 @@ int main(int argc, char **argv)
     const bool quick = benchtext::quickMode();
     const int count = quick ? 20 : 1000;
     const std::string n = std::to_string(count);
-    const ForEach one = oneAfterAnother;
-    const ForEach cores = onTheCores;
+    const ParallelFor one = oneAfterAnother;
+    const ParallelFor cores = onTheCores;
     const auto add = [](const std::string &name, auto &&bench) {
         benchmark::RegisterBenchmark(name.c_str(), bench)
             ->Unit(benchmark::kMillisecond)

@@ -250,7 +250,7 @@ void toUpperFloorBench(benchmark::State &state, qsizetype megabytes)
 class OnTheCores final : public WorkRunner
 {
 public:
-    void start(std::function<void(const ForEach &)> work, std::function<void()> done) override
+    void start(std::function<void(const ParallelFor &)> work, std::function<void()> done) override
     {
         work([](qsizetype count, const std::function<void(qsizetype)> &job) {
             std::vector<qsizetype> pieces(std::size_t(count), 0);

@@ -11,7 +11,7 @@
 class RunAtOnce final : public WorkRunner
 {
 public:
-    void start(std::function<void(const ForEach &)> work, std::function<void()> done) override
+    void start(std::function<void(const ParallelFor &)> work, std::function<void()> done) override
     {
         work(oneAfterAnother);
         done();
@@ -24,7 +24,7 @@ public:
 class HeldWork final : public WorkRunner
 {
 public:
-    void start(std::function<void(const ForEach &)> work, std::function<void()> done) override
+    void start(std::function<void(const ParallelFor &)> work, std::function<void()> done) override
     {
         m_held.append({ std::move(work), std::move(done) });
     }
@@ -32,20 +32,20 @@ public:
     // Works not yet run, and ends not yet come (of works run or not).
     qsizetype held() const { return m_held.size() + m_ran.size(); }
     qsizetype unrun() const { return m_held.size(); }
-    // Runs the first held work, its pieces through `forEach`; its end waits for deliverNext().
-    void runNext(const ForEach &forEach = oneAfterAnother)
+    // Runs the first held work, its pieces through `parallelFor`; its end waits for deliverNext().
+    void runNext(const ParallelFor &parallelFor = oneAfterAnother)
     {
         auto [work, done] = m_held.takeFirst();
-        work(forEach);
+        work(parallelFor);
         m_ran.append(std::move(done));
     }
     // The end of the first work that has run, as the event loop would hand it on.
     void deliverNext() { m_ran.takeFirst()(); }
     // Runs the first held work and its end, as the event loop would once it is done.
-    void finishNext(const ForEach &forEach = oneAfterAnother)
+    void finishNext(const ParallelFor &parallelFor = oneAfterAnother)
     {
         if (m_ran.isEmpty())
-            runNext(forEach);
+            runNext(parallelFor);
         deliverNext();
     }
     void finishAll()
@@ -57,6 +57,6 @@ public:
     }
 
 private:
-    QList<std::pair<std::function<void(const ForEach &)>, std::function<void()>>> m_held;
+    QList<std::pair<std::function<void(const ParallelFor &)>, std::function<void()>>> m_held;
     QList<std::function<void()>> m_ran;
 };

@@ -23,14 +23,14 @@ public:
     std::atomic<int> walks = 0;
     std::atomic<int> ended = 0;
 
-    void start(std::function<void(const ForEach &)> work, std::function<void()> done) override
+    void start(std::function<void(const ParallelFor &)> work, std::function<void()> done) override
     {
         m_threads.start(
-            [this, around = around, work = std::move(work)](const ForEach &forEach) {
-                const ForEach counted
+            [this, around = around, work = std::move(work)](const ParallelFor &parallelFor) {
+                const ParallelFor counted
                     = [&](qsizetype count, const std::function<void(qsizetype)> &job) {
                           ++walks;
-                          forEach(count, job);
+                          parallelFor(count, job);
                       };
                 if (around)
                     around([&] { work(counted); });

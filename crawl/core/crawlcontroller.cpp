@@ -1,9 +1,7 @@
 #include "crawlcontroller.h"
 
 #include "crawlview.h"
-#include "files/filenames.h"
 #include "runtime/clock.h"
-#include "text/pipedtext.h"
 #include "text/preparedtext.h"
 #include "text/wording.h"
 
@@ -12,14 +10,8 @@
 
 CrawlController::CrawlController(CrawlView &view, FileChooser &chooser, WorkRunner &runner,
     const Clock &clock, KeyValueStore &state, QLocale locale)
-    : m_view(view),
-      m_loading(
-          chooser, runner, readCountedText,
-          [this](PreparedText outcome, const FileStamp &file, const QString &path) {
-              onLoaded(std::move(outcome), file, shownFileName(path));
-          },
-          [this](bool loading) { m_view.showLoading(loading); },
-          [this](const QString &message) { m_view.showLoadFailure(message); }),
+    : OpeningController(chooser, runner, { readCountedText, countedText }),
+      m_view(view),
       m_clock(clock),
       m_place(state, clock),
       m_locale(std::move(locale))
@@ -29,62 +21,33 @@ CrawlController::CrawlController(CrawlView &view, FileChooser &chooser, WorkRunn
 void CrawlController::onLoad()
 {
     clear();
-    if (const std::optional<QString> path = m_loading.choose())
-        m_loading.start(*path);
+    if (const std::optional<QString> path = opening().choose())
+        opening().loadFile(*path);
     else
         // The label always tells the words of the text now held, which after a cancel is none.
         m_view.showWordCount(QString::number(m_wordCount));
 }
 
-void CrawlController::onOpenFile(const QString &path)
+void CrawlController::beforeLoad()
 {
     clear();
-    m_loading.start(path);
 }
 
-void CrawlController::onDrop(const QList<QUrl> &urls)
+void CrawlController::onLoadingChanged(bool loading)
 {
-    if (const std::optional<QString> path = m_loading.droppedFile(urls))
-        onOpenFile(*path);
+    m_view.showLoading(loading);
 }
 
-void CrawlController::onPasteText(Clipboard &clipboard)
+void CrawlController::onNothingToOpen(const QString &why)
 {
-    const OfferedText offered = clipboard.text();
-    if (offered.kind == OfferedText::Kind::Files)
-        onDrop(offered.files);
-    else if (const QString why = whyNothingOnClipboard(offered); !why.isEmpty())
-        m_view.showLoadFailure(why);
-    else
-        loadText(readingOf(offered), QStringLiteral("the clipboard's text"));
-}
-
-void CrawlController::onDropText(const OfferedText &offered)
-{
-    loadText(readingOf(offered), QStringLiteral("the dropped text"));
-}
-
-void CrawlController::onOpenPipedText(int fd)
-{
-    loadText([fd](const CancelFlag &cancel,
-                 const ForEach &forEach) { return readPipedText(fd, cancel, forEach); },
-        QStringLiteral("the standard input's text"));
-}
-
-void CrawlController::loadText(FileLoading::ReadText read, const QString &what)
-{
-    clear();
-    m_loading.startText(
-        std::move(read), countedText, [this, what](PreparedText outcome, const FileStamp &text) {
-            onLoaded(std::move(outcome), text, what);
-        });
+    m_view.showLoadFailure(why);
 }
 
 void CrawlController::onCancelLoad()
 {
-    if (!m_loading.isLoading())
+    if (!isLoading())
         return;
-    m_loading.cancel();
+    opening().cancel();
     m_state = State::Idle;
     m_resumeWhenLoaded = false;
     m_view.showWordCount(QString::number(m_wordCount));
@@ -96,7 +59,7 @@ void CrawlController::clear()
     m_place.letGo();
     m_hasText = false;
     m_resumeWhenLoaded = false;
-    m_loading.cancel();
+    opening().cancel();
     m_shownText = {};
     m_fileText = GraphemeText();
     m_view.showText({});
@@ -106,7 +69,7 @@ void CrawlController::clear()
     m_state = State::Idle;
 }
 
-void CrawlController::onLoaded(PreparedText outcome, const FileStamp &file, const QString &what)
+void CrawlController::onLoaded(PreparedText outcome, const FileStamp &file, const QString &name)
 {
     if (outcome.isLoaded()) {
         m_fileText = outcome.takeText();
@@ -115,7 +78,7 @@ void CrawlController::onLoaded(PreparedText outcome, const FileStamp &file, cons
         m_place.take(file, m_fileText.length());
         m_view.announce(
             QStringLiteral("Loaded %1, %2 %3")
-                .arg(what, m_locale.toString(m_wordCount),
+                .arg(name, m_locale.toString(m_wordCount),
                     m_wordCount == 1 ? QStringLiteral("word") : QStringLiteral("words")));
     }
     // The label always tells the words of the text now held, which after a failure is none.
@@ -133,15 +96,22 @@ void CrawlController::onLoaded(PreparedText outcome, const FileStamp &file, cons
 
 void CrawlController::onStart()
 {
-    // A crawl of a text still being read would run past its end before it came.
-    if (m_loading.isLoading()) {
-        m_state = State::Waiting;
-        m_resumeWhenLoaded = false;
-        m_view.announce(QStringLiteral("Starts once the text is loaded"));
+    if (waitsForText(false))
         return;
-    }
     startAt(0);
     m_view.announce(QStringLiteral("Started, ") + paceNow());
+}
+
+bool CrawlController::waitsForText(bool resume)
+{
+    // A crawl of a text still being read would run past its end before it came.
+    if (!isLoading())
+        return false;
+    m_state = State::Waiting;
+    m_resumeWhenLoaded = resume;
+    m_view.announce(resume ? QStringLiteral("Goes on once the text is loaded")
+                           : QStringLiteral("Starts once the text is loaded"));
+    return true;
 }
 
 void CrawlController::startAt(qsizetype from)
@@ -186,7 +156,7 @@ void CrawlController::onWhereAmI()
 
 QString CrawlController::positionWords() const
 {
-    if (m_loading.isLoading())
+    if (isLoading())
         return QStringLiteral("The text is still loading.");
     if (!m_hasText)
         return QStringLiteral("No text is loaded.");
@@ -212,12 +182,8 @@ QString CrawlController::positionWords() const
 
 void CrawlController::onResume()
 {
-    if (m_loading.isLoading()) {
-        m_state = State::Waiting;
-        m_resumeWhenLoaded = true;
-        m_view.announce(QStringLiteral("Goes on once the text is loaded"));
+    if (waitsForText(true))
         return;
-    }
     if (!m_hasText) {
         m_view.tellPosition(positionWords());
         return;

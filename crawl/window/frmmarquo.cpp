@@ -17,7 +17,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
-#include <QShortcut>
 #include <QTimer>
 
 namespace {
@@ -83,7 +82,6 @@ frmmarquo::frmmarquo(QWidget *parent, WorkRunner *work)
     // word count's width is looked at again once the zoom has given it its design's.
     txttext->installEventFilter(this);
     lblTotal->installEventFilter(this);
-    // Where the crawl stands, when asked: below the crawl box, in its letters.
     addNoticeLine(twipsRect(2040, 2760, 12135, 1800), sansSerifFont(24, true));
 
     tmrtimer = tickTimer();
@@ -98,9 +96,6 @@ frmmarquo::frmmarquo(QWidget *parent, WorkRunner *work)
     connect(tmrtimer, &QTimer::timeout, this, [&c] { c.onTick(); });
     bindKeys();
 
-    // At a zoom too large for the screen: the counts, each beside its label, then the buttons,
-    // then the crawl box across the whole window, and below it, as in the design, the line for
-    // what the reader asks.
     using enum ReflowBand::Kind;
     const ReflowPlan reflow { {
         { Rows, { { { lblwords, lblTotal } }, { { lblelapsed, lblET } } } },
@@ -119,9 +114,7 @@ frmmarquo::~frmmarquo() = default;
 
 int frmmarquo::crawlBoxCapacity() const
 {
-    // The box keeps its font and size until the zoom changes them, so this is measured once for
-    // each size rather than at every tick; and only when first needed, which keeps the font's
-    // measuring out of the start-up.
+    // Measured once a size rather than every tick, and not at start-up.
     if (m_crawlBoxCapacity == 0)
         m_crawlBoxCapacity = oneLineCapacity(txttext->font(), txttext->width());
     return m_crawlBoxCapacity;
@@ -158,9 +151,8 @@ void frmmarquo::showWordCount(const QString &text)
 
 void frmmarquo::fitWordCount()
 {
-    // The zoom gives the label its design's place, which holds eight digits; a count of more,
-    // up to the ten of the largest a file can give, takes the room it needs on the right, where
-    // the design leaves it free. At its design's width again once the count fits that.
+    // The design holds eight digits; a file may give ten, which take room on the right, where
+    // the design leaves it free.
     const QString text = lblTotal->text();
     const QFontMetrics metrics(lblTotal->font());
     const QMargins margins = lblTotal->contentsMargins();
@@ -179,11 +171,6 @@ int frmmarquo::timerInterval() const
     return tmrtimer->interval();
 }
 
-void frmmarquo::setTimerInterval(int ms)
-{
-    tmrtimer->setInterval(ms);
-}
-
 // Keys ------------------------------------------------------------------------------------------
 
 void frmmarquo::bindKeys()
@@ -195,13 +182,8 @@ void frmmarquo::bindKeys()
     giveKey(cmdSlow, keyOf(Program::Marquo, "slower"));
     giveKey(cmdFaster, keyOf(Program::Marquo, "faster"));
     CrawlController &c = *m_controller;
-    const auto bind = [this](const char *name, const char *action, auto call) {
-        auto *shortcut
-            = new QShortcut(QKeySequence(keyOf(Program::Marquo, action)), this, this, call);
-        shortcut->setObjectName(QLatin1String(name));
-    };
-    bind("keyResume", "resume", [&c] { c.onResume(); });
-    bind("keyWhereAmI", "whereAmI", [&c] { c.onWhereAmI(); });
+    bindKey("keyResume", Program::Marquo, "resume", [&c] { c.onResume(); });
+    bindKey("keyWhereAmI", Program::Marquo, "whereAmI", [&c] { c.onWhereAmI(); });
     // Read out when the crawl box takes the focus, as it does when the window opens.
     describeKeys(txttext, Program::Marquo);
 }

@@ -8,36 +8,27 @@ class GraphicalButton;
 class QLabel;
 class QLineEdit;
 
-// The crawl reader's window: its controls, tick timer and file chooser. Each event calls one
-// operation of the controller, and the controller's view operations land on the controls.
 class frmmarquo final : public ReaderWindowFor<CrawlView, CrawlController>
 {
     Q_OBJECT
 
 public:
-    // `work` runs the loads; without one the window runs them on the machine's cores.
     explicit frmmarquo(QWidget *parent = nullptr, WorkRunner *work = nullptr);
     ~frmmarquo() override;
 
-    // At most this many UTF-16 units of a slice go to the crawl box: what fills it at its
-    // present size (see oneLineCapacity), so that a tick never lays out and paints what cannot
-    // be seen.
+    // UTF-16 units (oneLineCapacity): a tick never lays out what cannot be seen.
     int crawlBoxCapacity() const;
 
-    // CrawlView
     void showText(QStringView text) override;
     void showElapsed(const QString &text) override;
     void showWordCount(const QString &text) override;
     int timerInterval() const override;
-    void setTimerInterval(int ms) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Keys for every action.
     void bindKeys();
-    // The word count's label as wide as its digits need, should its design not hold them.
     void fitWordCount();
 
     QLabel *lblwords;
@@ -52,6 +43,6 @@ private:
     QLineEdit *txttext;
     QTimer *tmrtimer;
 
-    // Measured on first use, and again after the zoom gives the box another size or font.
+    // 0 until measured for the box's size and font.
     mutable int m_crawlBoxCapacity = 0;
 };

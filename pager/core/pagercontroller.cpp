@@ -1,12 +1,10 @@
 #include "pagercontroller.h"
 
-#include "files/filenames.h"
 #include "pagerview.h"
 #include "runtime/clock.h"
 #include "speech/speaker.h"
 #include "speech/spokentext.h"
 #include "store/keyvaluestore.h"
-#include "text/pipedtext.h"
 #include "text/preparedtext.h"
 #include "text/wording.h"
 
@@ -15,19 +13,17 @@
 PagerController::PagerController(PagerView &view, FileChooser &chooser, WorkRunner &runner,
     const Clock &clock, KeyValueStore &state, Speaker &voice, KeyValueStore &settings,
     QLocale locale)
-    : m_view(view),
+    : OpeningController(chooser, runner,
+        { [locale](const QString &path, const CancelFlag &cancel, const ParallelFor &parallelFor) {
+             return readCapitals(path, locale, cancel, parallelFor);
+         },
+            [locale](QString text, const ParallelFor &parallelFor) {
+                return capitalsOfText(std::move(text), locale, parallelFor);
+            } }),
+      m_view(view),
       m_clock(clock),
       m_place(state, clock),
       m_locale(std::move(locale)),
-      m_loading(
-          chooser, runner,
-          [locale = m_locale](const QString &path, const CancelFlag &cancel,
-              const ForEach &forEach) { return readCapitals(path, locale, cancel, forEach); },
-          [this](PreparedText outcome, const FileStamp &file, const QString &path) {
-              onLoaded(std::move(outcome), file, shownFileName(path));
-          },
-          [this](bool loading) { m_view.showLoading(loading); },
-          [this](const QString &message) { m_view.showLoadFailure(message); }),
       m_voice(voice),
       m_settings(settings),
       m_voiceStep(voiceStepFromSetting(settings.value(QLatin1String(VOICE_KEY))))
@@ -56,67 +52,33 @@ void PagerController::onLoad()
 {
     // The timer keeps running: pages go on turning while the chooser is open, and while the
     // file loads.
-    if (const std::optional<QString> path = m_loading.choose())
+    if (const std::optional<QString> path = opening().choose())
         onOpenFile(*path);
-}
-
-void PagerController::onOpenFile(const QString &path)
-{
-    // The voice stops as the reader turns to another text.
-    if (m_speaking)
-        stopVoice();
-    m_loading.start(path);
-}
-
-void PagerController::onDrop(const QList<QUrl> &urls)
-{
-    if (const std::optional<QString> path = m_loading.droppedFile(urls))
-        onOpenFile(*path);
-}
-
-void PagerController::onPasteText(Clipboard &clipboard)
-{
-    const OfferedText offered = clipboard.text();
-    if (offered.kind == OfferedText::Kind::Files)
-        onDrop(offered.files);
-    else if (const QString why = whyNothingOnClipboard(offered); !why.isEmpty())
-        m_view.showLoadFailure(why);
-    else
-        loadText(readingOf(offered), QStringLiteral("the clipboard's text"));
-}
-
-void PagerController::onDropText(const OfferedText &offered)
-{
-    loadText(readingOf(offered), QStringLiteral("the dropped text"));
-}
-
-void PagerController::onOpenPipedText(int fd)
-{
-    loadText([fd](const CancelFlag &cancel,
-                 const ForEach &forEach) { return readPipedText(fd, cancel, forEach); },
-        QStringLiteral("the standard input's text"));
-}
-
-void PagerController::loadText(FileLoading::ReadText read, const QString &what)
-{
-    if (m_speaking)
-        stopVoice();
-    m_loading.startText(
-        std::move(read),
-        [locale = m_locale](QString text, const ForEach &forEach) {
-            return capitalsOfText(std::move(text), locale, forEach);
-        },
-        [this, what](PreparedText outcome, const FileStamp &text) {
-            onLoaded(std::move(outcome), text, what);
-        });
 }
 
 void PagerController::onCancelLoad()
 {
-    m_loading.cancel();
+    opening().cancel();
 }
 
-void PagerController::onLoaded(PreparedText outcome, const FileStamp &file, const QString &what)
+void PagerController::beforeLoad()
+{
+    // The voice stops as the reader turns to another text.
+    if (m_speaking)
+        stopVoice();
+}
+
+void PagerController::onLoadingChanged(bool loading)
+{
+    m_view.showLoading(loading);
+}
+
+void PagerController::onNothingToOpen(const QString &why)
+{
+    m_view.showLoadFailure(why);
+}
+
+void PagerController::onLoaded(PreparedText outcome, const FileStamp &file, const QString &name)
 {
     // Only the capitals are paged, so only they are kept; until they are made, the pager keeps
     // the text it has, and where the reader was in it is remembered as it goes.
@@ -131,7 +93,7 @@ void PagerController::onLoaded(PreparedText outcome, const FileStamp &file, cons
         const QString unit = cut ? QStringLiteral("character") : QStringLiteral("page");
         m_view.announce(
             QStringLiteral("Loaded %1, %2 %3")
-                .arg(what, m_locale.toString(count), count == 1 ? unit : unit + QLatin1Char('s')));
+                .arg(name, m_locale.toString(count), count == 1 ? unit : unit + QLatin1Char('s')));
     } else if (outcome.status() == PreparedText::Status::Failed)
         m_view.showLoadFailure(outcome.message());
 }
@@ -509,8 +471,8 @@ bool PagerController::pagesCutOtherwise() const
 QString PagerController::positionWords() const
 {
     if (!m_hasText)
-        return m_loading.isLoading() ? QStringLiteral("The text is still loading.")
-                                     : QStringLiteral("No text is loaded.");
+        return isLoading() ? QStringLiteral("The text is still loading.")
+                           : QStringLiteral("No text is loaded.");
     const qsizetype length = m_upperText.length();
     if (length == 0)
         return QStringLiteral("The text is empty.");

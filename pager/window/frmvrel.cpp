@@ -5,6 +5,7 @@
 #include "controls/fonts.h"
 #include "controls/graphicalbutton.h"
 #include "controls/keys.h"
+#include "controls/loadfailure.h"
 #include "controls/stillonfocus.h"
 #include "controls/twips.h"
 #include "controls/wordmark.h"
@@ -21,28 +22,11 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
 
 namespace {
-
-// What ends a line in the page box (the box makes CR, and CR LF, a line feed).
-bool endsALine(QChar c)
-{
-    switch (c.unicode()) {
-    case u'\n':
-    case u'\v':
-    case u'\f':
-    case 0x0085: // next line
-    case 0x2028: // line separator
-    case 0x2029: // paragraph separator
-        return true;
-    default:
-        return false;
-    }
-}
 
 // What the box's document takes for the end of a paragraph, as QTextCursor::insertText does.
 bool endsABlock(QChar c)
@@ -100,7 +84,6 @@ frmVrel::frmVrel(QWidget *parent, WorkRunner *work, Speaker *voice)
     txtText->setAccessibleName(QStringLiteral("Page"));
     paintControl(txtText, kLightYellow, QPalette::Text);
     m_spokenWord = new WordMark(txtText);
-    // Where the reading stands, when asked: between the buttons and the page box.
     addNoticeLine(twipsRect(1200, 2580, 12615, 615), sansSerifFont(24, true));
 
     lblmade = makeCredit("lblmade", twipsRect(9120, 1920, 1215, 495),
@@ -130,9 +113,6 @@ frmVrel::frmVrel(QWidget *parent, WorkRunner *work, Speaker *voice)
     connect(tmrTimer, &QTimer::timeout, this, [&c] { c.onTick(); });
     bindKeys(c);
 
-    // At a zoom too large for the screen: the buttons in a row with the credits' dots after
-    // them, below them the line for what the reader asks, and the page box taking the rest of
-    // the window.
     using enum ReflowBand::Kind;
     const auto dot = [](QLabel *credit) {
         return ReflowPlan::Group { { credit }, true };
@@ -179,7 +159,7 @@ void frmVrel::showText(QStringView text)
 {
     // Line breaks at the page's end would only make lines of nothing for the box to scroll to.
     QString shown = multiLineText(text);
-    while (!shown.isEmpty() && endsALine(shown.back()))
+    while (!shown.isEmpty() && isLineBreak(shown.back()))
         shown.chop(1);
     txtText->setPlainText(shown);
     m_spokenWord->setText(text);
@@ -244,7 +224,7 @@ qsizetype charactersShownWhole(
     }
     // Line breaks after the last line show nothing (see showText): the page takes them, and the
     // next begins with a line of text.
-    while (whole < shown.size() && endsALine(shown.at(whole)))
+    while (whole < shown.size() && isLineBreak(shown.at(whole)))
         ++whole;
     return std::upper_bound(characterEnds.cbegin(), characterEnds.cend(), whole)
         - characterEnds.cbegin();
@@ -265,19 +245,14 @@ void frmVrel::clearSpokenWord()
     m_spokenWord->clear();
 }
 
-void frmVrel::setTimerInterval(int ms)
-{
-    tmrTimer->setInterval(ms);
-}
-
 void frmVrel::setBusyPointer(bool on)
 {
-    setWaiting(on);
+    ReaderWindow::setBusyPointer(on);
 }
 
 void frmVrel::showSpeechFailure(const QString &message)
 {
-    tellFailure(message);
+    showFailure(this, message);
 }
 
 // Keys ------------------------------------------------------------------------------------------
@@ -290,25 +265,23 @@ void frmVrel::bindKeys(PagerController &c)
     giveKey(cmdStart, keyOf(Program::Pagrando, "start"));
     giveKey(cmdPause, keyOf(Program::Pagrando, "pause"));
     giveKey(cmdStop, keyOf(Program::Pagrando, "stop"));
-    const auto bind = [this](const char *name, const char *action, auto call) {
-        auto *shortcut
-            = new QShortcut(QKeySequence(keyOf(Program::Pagrando, action)), this, this, call);
-        shortcut->setObjectName(QLatin1String(name));
-    };
     const char *speeds[] = { "speed1", "speed2", "speed3", "speed4", "speed5", "speed6" };
     const char *names[]
         = { "keySpeed1", "keySpeed2", "keySpeed3", "keySpeed4", "keySpeed5", "keySpeed6" };
     for (int speed = 1; speed <= 6; ++speed)
-        bind(names[speed - 1], speeds[speed - 1], [&c, speed] { c.onSpeed(speed); });
-    bind("keyPageBack", "pageBack", [&c] { c.onTurnPage(PagerController::PageTurn::Back); });
-    bind("keyPageOn", "pageOn", [&c] { c.onTurnPage(PagerController::PageTurn::On); });
-    bind("keyResume", "resume", [&c] { c.onResume(); });
-    bind("keyWhereAmI", "whereAmI", [&c] { c.onWhereAmI(); });
-    bind("keyReadAloud", "readAloud", [&c] { c.onReadAloud(); });
-    bind("keyWordEnds", "wordEnds", [&c] { c.onWordEnds(); });
-    bind("keyVoiceFaster", "voiceFaster", [&c] { c.onVoiceFaster(); });
-    bind("keyVoiceSlower", "voiceSlower", [&c] { c.onVoiceSlower(); });
-    bind("keyMenu", "menu", [this] { m_menuBar->openFromKeyboard(); });
+        bindKey(names[speed - 1], Program::Pagrando, speeds[speed - 1],
+            [&c, speed] { c.onSpeed(speed); });
+    bindKey("keyPageBack", Program::Pagrando, "pageBack",
+        [&c] { c.onTurnPage(PagerController::PageTurn::Back); });
+    bindKey("keyPageOn", Program::Pagrando, "pageOn",
+        [&c] { c.onTurnPage(PagerController::PageTurn::On); });
+    bindKey("keyResume", Program::Pagrando, "resume", [&c] { c.onResume(); });
+    bindKey("keyWhereAmI", Program::Pagrando, "whereAmI", [&c] { c.onWhereAmI(); });
+    bindKey("keyReadAloud", Program::Pagrando, "readAloud", [&c] { c.onReadAloud(); });
+    bindKey("keyWordEnds", Program::Pagrando, "wordEnds", [&c] { c.onWordEnds(); });
+    bindKey("keyVoiceFaster", Program::Pagrando, "voiceFaster", [&c] { c.onVoiceFaster(); });
+    bindKey("keyVoiceSlower", Program::Pagrando, "voiceSlower", [&c] { c.onVoiceSlower(); });
+    bindKey("keyMenu", Program::Pagrando, "menu", [this] { m_menuBar->openFromKeyboard(); });
     // Read out when the page box takes the focus, as it does when the window opens.
     describeKeys(txtText, Program::Pagrando);
 }

@@ -6,9 +6,7 @@
 
 class KeyValueStore;
 
-// The whole behaviour of a window's colour scheme. A window opens in the scheme stored in the
-// program's settings (under KEY), in its normal colours when none is; a key switches to the
-// other scheme, which a screen reader is told and the settings keep. Only a switch writes.
+// A window's colour scheme, kept in the settings under KEY; only a switch writes.
 class SchemeController
 {
 public:

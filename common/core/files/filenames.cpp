@@ -1,55 +1,12 @@
 #include "files/filenames.h"
 
+#include "text/textdecoding.h"
+
 #include <QFileInfo>
 
 namespace {
 
 constexpr char16_t kEscapeBase = 0xDC00;
-
-bool isContinuation(unsigned char b)
-{
-    return (b & 0xC0) == 0x80;
-}
-
-// The length of the well-formed UTF-8 character at the start of `bytes` (no overlong form, no
-// surrogate, nothing past U+10FFFF), or 0 when none starts there.
-qsizetype characterLength(QByteArrayView bytes)
-{
-    const auto at = [&bytes](qsizetype i) {
-        return static_cast<unsigned char>(bytes[i]);
-    };
-    const unsigned char lead = at(0);
-    if (lead < 0x80)
-        return 1;
-    qsizetype length = 0;
-    // The range the second byte must fall in, which is narrower than a continuation's after the
-    // leads that could start an overlong form, a surrogate or a character past U+10FFFF.
-    unsigned char low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0;
-        else if (lead == 0xED)
-            high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        else if (lead == 0xF4)
-            high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (bytes.size() < length || at(1) < low || at(1) > high)
-        return 0;
-    for (qsizetype i = 2; i < length; ++i) {
-        if (!isContinuation(at(i)))
-            return 0;
-    }
-    return length;
-}
 
 // `value` in `digits` upper-case hexadecimal digits.
 QString hex(int value, int digits)
@@ -70,7 +27,8 @@ QString fileNameFromBytes(QByteArrayView bytes)
     name.reserve(bytes.size());
     qsizetype i = 0;
     while (i < bytes.size()) {
-        const qsizetype length = characterLength(bytes.sliced(i));
+        const qsizetype length = utf8Length(
+            reinterpret_cast<const unsigned char *>(bytes.data()) + i, bytes.size() - i);
         if (length == 0) {
             name.append(QChar(char16_t(kEscapeBase + static_cast<unsigned char>(bytes[i]))));
             ++i;

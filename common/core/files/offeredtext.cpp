@@ -25,10 +25,10 @@ QString whyNothingOnClipboard(const OfferedText &offered)
 FileLoading::ReadText readingOf(const OfferedText &offered)
 {
     if (offered.kind == OfferedText::Kind::Html)
-        return [html = offered.html](const CancelFlag &cancel, const ForEach &) {
+        return [html = offered.html](const CancelFlag &cancel, const ParallelFor &) {
             return textOfBytes(TextFormat::Html, html, cancel);
         };
-    return [text = offered.plain](const CancelFlag &, const ForEach &) {
+    return [text = offered.plain](const CancelFlag &, const ParallelFor &) {
         return LoadResult::loaded(text);
     };
 }

@@ -7,8 +7,7 @@
 #include <QString>
 #include <QUrl>
 
-// Text another program offers the reader: what the clipboard holds, or what was dropped on the
-// window.
+// What the clipboard holds, or what was dropped on the window.
 struct OfferedText
 {
     enum class Kind {
@@ -27,20 +26,16 @@ struct OfferedText
     QList<QUrl> files;
 };
 
-// The clipboard as a controller reads it.
 class Clipboard
 {
 public:
     virtual ~Clipboard() = default;
-    // What the clipboard holds now, read on the window's thread within a short time: a program
-    // that holds it and does not answer is given up on (NoAnswer), never waited for long.
+    // A program that holds it and does not answer is given up on (NoAnswer), never waited for.
     virtual OfferedText text() = 0;
 };
 
-// Why the clipboard, holding `offered`, gives nothing to read: a sentence for the reader; empty
-// when it holds text.
+// Empty when it holds text.
 QString whyNothingOnClipboard(const OfferedText &offered);
 
-// How the text of `offered` (Plain or Html) is read when it is loaded (FileLoading::startText):
-// a page as the text a browser shows of it.
+// A page as the text a browser shows of it.
 FileLoading::ReadText readingOf(const OfferedText &offered);

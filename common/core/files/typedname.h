@@ -3,9 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-// The Open dialog's answer to the one name typed into its name box and confirmed, decided here
-// rather than in the dialog, so that it needs no window. Its refusals are worded as the
-// loader's.
+// The Open dialog's answer to a name typed into its name box, decided here so it needs no window.
 struct TypedNameChoice
 {
     enum class Outcome {
@@ -18,16 +16,11 @@ struct TypedNameChoice
     QString message;
 };
 
-// `typedPath` is the absolute path the dialog made of the typed name, and `error` what the system
-// said of it: 0 when it finds a file or folder there, following links, and otherwise its errno.
-// `folderFiles` are files of the path's folder. A name without a dot that names nothing gets
-// `defaultExt` ("*.Txt", ".Txt" and "Txt" alike): a file of the folder named so, in any case,
-// is chosen, the one spelled exactly so first. A name that is a pattern ("*" or "?") is refused
-// without a word; a name no file can have (a NUL in it) is refused saying so, and anything else
-// that names nothing is refused with the system's reason.
+// `error` is stat()'s errno for `typedPath`, 0 when something is there. A name without a dot that
+// names nothing gets `defaultExt`, matched in any case, exact spelling first; a pattern ("*",
+// "?") is refused without a word.
 TypedNameChoice decideTypedName(
     const QString &typedPath, int error, const QStringList &folderFiles, const QString &defaultExt);
 
-// decideTypedName with what the file system says of `typedPath`, and with the files of its
-// folder named as the name with the default extension would be, in any case.
+// decideTypedName with what the file system says.
 TypedNameChoice chooseTypedName(const QString &typedPath, const QString &defaultExt);

@@ -1,5 +1,6 @@
 #include "formats/formattext.h"
 
+#include "files/filedescriptor.h"
 #include "files/filenames.h"
 #include "formats/epubtext.h"
 #include "formats/htmltext.h"
@@ -60,23 +61,6 @@ LoadResult textOfMemory(TextFormat format, const QByteArray &bytes, const Cancel
         return LoadResult::failed(QStringLiteral("it is not a text that can be read from memory"));
     }
 }
-
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd = -1) : m_fd(fd) { }
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // Opens the regular file at `path` without blocking, as fstat then told of it in `details`, or
 // gives -1 for anything the plain loader refuses with its own message (a folder, a FIFO, a
@@ -149,8 +133,8 @@ std::optional<QByteArray> readWhole(int fd, const CancelFlag &cancel, int *error
     }
 }
 
-LoadResult readDocument(
-    TextFormat format, const Descriptor &file, const CancelFlag &cancel, const ForEach &forEach)
+LoadResult readDocument(TextFormat format, const FileDescriptor &file, const CancelFlag &cancel,
+    const ParallelFor &parallelFor)
 {
     switch (format) {
     case TextFormat::Epub: {
@@ -163,7 +147,7 @@ LoadResult readDocument(
         return format == TextFormat::Odt ? odtText(zip, cancel) : docxText(zip, cancel);
     }
     case TextFormat::Pdf:
-        return pdfText(file.get(), cancel, forEach);
+        return pdfText(file.get(), cancel, parallelFor);
     default: {
         int error = 0;
         const std::optional<QByteArray> bytes = readWhole(file.get(), cancel, &error);
@@ -226,14 +210,14 @@ LoadResult textOfBytes(TextFormat format, const QByteArray &bytes, const CancelF
 }
 
 std::optional<LoadResult> readFormattedFile(
-    const QString &path, const CancelFlag &cancel, const ForEach &forEach)
+    const QString &path, const CancelFlag &cancel, const ParallelFor &parallelFor)
 {
     if (!mayHaveFormat(path))
         return std::nullopt;
     struct stat opened
     {
     };
-    Descriptor file(openRegular(path, &opened));
+    FileDescriptor file(openRegular(path, &opened));
     if (file.get() < 0)
         return std::nullopt;
     char first[FORMAT_SIGNATURE_BYTES];
@@ -242,7 +226,7 @@ std::optional<LoadResult> readFormattedFile(
     if (format == TextFormat::Plain)
         return std::nullopt;
     try {
-        LoadResult result = limited(readDocument(format, file, cancel, forEach));
+        LoadResult result = limited(readDocument(format, file, cancel, parallelFor));
         if (cancel.load(std::memory_order_relaxed))
             return LoadResult::cancelled();
         if (!unchanged(file.get(), path, opened))

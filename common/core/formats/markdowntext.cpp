@@ -28,28 +28,37 @@ Markdown &of(void *userdata)
     return *static_cast<Markdown *>(userdata);
 }
 
-int enterBlock(MD_BLOCKTYPE type, void *, void *userdata)
+// What a block does to the text where it begins (`entering`) and where it ends.
+int block(MD_BLOCKTYPE type, bool entering, void *userdata)
 {
     Markdown &md = of(userdata);
     switch (type) {
     case MD_BLOCK_TR:
-        md.out.beginRow();
+        if (entering)
+            md.out.beginRow();
+        else
+            md.out.endRow();
         break;
     case MD_BLOCK_TH:
     case MD_BLOCK_TD:
-        md.out.cell();
-        break;
-    case MD_BLOCK_CODE:
-        ++md.codeBlocks;
-        md.out.lineBreak();
-        break;
-    case MD_BLOCK_HTML:
-        md.html.clear();
-        md.out.lineBreak();
+        if (entering)
+            md.out.cell();
         break;
     case MD_BLOCK_DOC:
     case MD_BLOCK_THEAD:
     case MD_BLOCK_TBODY:
+        break;
+    case MD_BLOCK_CODE:
+        md.codeBlocks += entering ? 1 : -1;
+        md.out.lineBreak();
+        break;
+    case MD_BLOCK_HTML:
+        if (!entering) {
+            if (const XmlDoc doc = parseHtml(md.html))
+                addHtmlText(reinterpret_cast<xmlNode *>(doc.get()), md.out);
+        }
+        md.html.clear();
+        md.out.lineBreak();
         break;
     default:
         md.out.lineBreak();
@@ -58,34 +67,14 @@ int enterBlock(MD_BLOCKTYPE type, void *, void *userdata)
     return md.stop();
 }
 
+int enterBlock(MD_BLOCKTYPE type, void *, void *userdata)
+{
+    return block(type, true, userdata);
+}
+
 int leaveBlock(MD_BLOCKTYPE type, void *, void *userdata)
 {
-    Markdown &md = of(userdata);
-    switch (type) {
-    case MD_BLOCK_TR:
-        md.out.endRow();
-        break;
-    case MD_BLOCK_TH:
-    case MD_BLOCK_TD:
-    case MD_BLOCK_DOC:
-    case MD_BLOCK_THEAD:
-    case MD_BLOCK_TBODY:
-        break;
-    case MD_BLOCK_CODE:
-        --md.codeBlocks;
-        md.out.lineBreak();
-        break;
-    case MD_BLOCK_HTML:
-        if (const XmlDoc doc = parseHtml(md.html))
-            addHtmlText(reinterpret_cast<xmlNode *>(doc.get()), md.out);
-        md.html.clear();
-        md.out.lineBreak();
-        break;
-    default:
-        md.out.lineBreak();
-        break;
-    }
-    return md.stop();
+    return block(type, false, userdata);
 }
 
 int span(MD_SPANTYPE, void *, void *userdata)

@@ -4,11 +4,7 @@
 #include "runtime/work.h"
 #include "text/textfileloader.h"
 
-// The text of an OpenDocument Text (.odt) or a Word (.docx) document: its paragraphs and
-// headings in order, each table row one line with its cells two spaces apart, a footnote's
-// number in brackets where it is called, and the footnotes at the end under their numbers (a
-// Word document's endnotes after them, numbered i, ii, iii). Deleted text of tracked changes,
-// comments, hidden runs and pictures' names are left out. A failure's message is the reason
-// alone.
+// What a reader of the page reads: footnotes at the end under their numbers, and no deleted text,
+// comments or hidden runs. A failure's message is the reason alone.
 LoadResult odtText(ZipArchive &zip, const CancelFlag &cancel);
 LoadResult docxText(ZipArchive &zip, const CancelFlag &cancel);

@@ -100,7 +100,8 @@ bool isBlank(const QString &text)
     return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isSpace(); });
 }
 
-LoadResult textOfNamed(const std::string &name, const CancelFlag &cancel, const ForEach &forEach)
+LoadResult textOfNamed(
+    const std::string &name, const CancelFlag &cancel, const ParallelFor &parallelFor)
 {
     quietPoppler();
     const std::unique_ptr<poppler::document> document = load(name);
@@ -119,7 +120,7 @@ LoadResult textOfNamed(const std::string &name, const CancelFlag &cancel, const 
         = std::clamp(std::min(QThread::idealThreadCount(), pages / 16), 1, PDF_DOCUMENTS_AT_ONCE);
     std::vector<std::vector<QString>> texts(static_cast<std::size_t>(runs));
     std::vector<char> failed(static_cast<std::size_t>(runs), 0);
-    forEach(runs, [&](qsizetype run) {
+    parallelFor(runs, [&](qsizetype run) {
         const int first = int(qint64(pages) * run / runs);
         const int end = int(qint64(pages) * (run + 1) / runs);
         std::unique_ptr<poppler::document> own;
@@ -167,7 +168,7 @@ LoadResult textOfNamed(const std::string &name, const CancelFlag &cancel, const 
 
 } // namespace
 
-LoadResult pdfText(int fd, const CancelFlag &cancel, const ForEach &forEach)
+LoadResult pdfText(int fd, const CancelFlag &cancel, const ParallelFor &parallelFor)
 {
     // Poppler makes what it can of a file cut short, and would give the pages it finds as if
     // they were all; a whole PDF ends with its end-of-file mark.
@@ -183,10 +184,11 @@ LoadResult pdfText(int fd, const CancelFlag &cancel, const ForEach &forEach)
         return LoadResult::failed(QStringLiteral("it is cut short: its end is missing"));
     // Poppler reads from a file by name, and takes no descriptor: this one names the very file
     // that was looked at and opened, whatever has since been done to its name.
-    return textOfNamed("/proc/self/fd/" + std::to_string(fd), cancel, forEach);
+    return textOfNamed("/proc/self/fd/" + std::to_string(fd), cancel, parallelFor);
 }
 
-LoadResult pdfTextOfFile(const QString &path, const CancelFlag &cancel, const ForEach &forEach)
+LoadResult pdfTextOfFile(
+    const QString &path, const CancelFlag &cancel, const ParallelFor &parallelFor)
 {
-    return textOfNamed(path.toLocal8Bit().toStdString(), cancel, forEach);
+    return textOfNamed(path.toLocal8Bit().toStdString(), cancel, parallelFor);
 }

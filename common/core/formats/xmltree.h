@@ -6,10 +6,8 @@
 #include <libxml/tree.h>
 #include <memory>
 
-// libxml2 as every format front end uses it: set up once for the process with every external
-// entity refused (nothing is fetched or read but the bytes given), and parsed with the network
-// off and no entity substituted, so that neither an external entity nor an expanding one (a
-// "billion laughs") reaches the text.
+// Every external entity refused and none substituted, the network off, so that neither an
+// external entity nor an expanding one (a "billion laughs") reaches the text.
 struct XmlDocFree
 {
     void operator()(xmlDoc *doc) const { xmlFreeDoc(doc); }
@@ -22,18 +20,14 @@ XmlDoc parseXml(QByteArrayView bytes, const char *encoding = nullptr);
 // An HTML document as a browser would make of it, from UTF-8; null only when libxml2 gives up.
 XmlDoc parseHtml(QByteArrayView utf8);
 
-// Whether `node` is an element of local name `name`.
+// Names are local names, of any namespace.
 bool isElement(const xmlNode *node, const char *name);
-// The value of the attribute of local name `name` (of any namespace), or a null string.
 QString attributeOf(const xmlNode *node, const char *name);
-// The first child element of local name `name`, or null.
 xmlNode *childElement(const xmlNode *node, const char *name);
-// The text inside `node`, as it is.
 QString textInside(const xmlNode *node);
 
-// Goes through the nodes below `parent` in document order without recursion, so that however
-// deep a tree is nested no stack runs out: visitor.enter(node) says whether to go into its
-// children, and visitor.leave(node) follows for each node entered.
+// Without recursion, so that no stack runs out however deep a tree is nested. visitor.enter(node)
+// says whether to go into its children; visitor.leave(node) follows for each node entered.
 template<typename Visitor> void walkBelow(xmlNode *parent, Visitor &visitor)
 {
     xmlNode *node = parent ? parent->children : nullptr;
@@ -57,5 +51,5 @@ template<typename Visitor> void walkBelow(xmlNode *parent, Visitor &visitor)
     }
 }
 
-// The character a named reference of HTML stands for ("nbsp" is U+00A0), or a null string.
+// "nbsp" is U+00A0; null for no such name.
 QString htmlEntity(const char *name);

@@ -5,34 +5,25 @@
 
 #include <functional>
 
-// Where a program keeps what it remembers between runs, as text values under short keys: its
-// settings (the zoom) and its state (how far the reader came). Controllers are given one; tests
-// give them a fake.
+// A program's settings or state between runs. Nothing fails: what cannot be written now may be
+// kept with a later write.
 class KeyValueStore
 {
 public:
     using Values = QMap<QString, QString>;
-    // What is to be stored, made of what is stored now.
     using Change = std::function<Values(const Values &stored)>;
 
     virtual ~KeyValueStore() = default;
 
-    // The value under `key`, or a null string when none is stored or the store cannot be read.
+    // Null when none is stored or the store cannot be read.
     virtual QString value(const QString &key) const = 0;
-    // Stores `value` under `key` for the next run, leaving every other key as it is stored now,
-    // whoever stored it. What a store cannot write now it may keep with a later write; nothing
-    // fails.
+    // Every other key stays as it is stored now, whoever stored it.
     virtual void setValue(const QString &key, const QString &value) = 0;
 
-    // Every key stored, with its value; nothing when none is stored or the store cannot be read.
     virtual Values values() const = 0;
-    // Makes `values` all that is stored, in one step: whatever else was there is gone. As with
-    // setValue, a store that cannot be written keeps nothing of it now, and nothing fails.
     virtual void replaceValues(const Values &values) = 0;
-    // Makes what `change` returns all that is stored, in one step: `change` is given what is
-    // stored at that moment, with no other writer of the store coming in between, so that what
-    // another copy of the program stored meanwhile is not lost. Nothing is written when it
-    // returns what is stored.
+    // `change` is given what is stored with no other writer coming in between, so what another
+    // copy of the program stored meanwhile is not lost.
     virtual void update(const Change &change)
     {
         const Values stored = values();

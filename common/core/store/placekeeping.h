@@ -8,12 +8,9 @@
 class Clock;
 class KeyValueStore;
 
-// Where the reader is in the text a controller holds, kept in the program's state
-// (ReadingPlaces) for the next run: when the text is let go or another takes its place, when
-// remember() is asked (the window closes, the text was read to its end), and every
-// REMEMBER_EVERY_NS while the reader moves on, so that a crash or a power cut loses at most that
-// much. A place is a character position counted from 1; one past the end of the text means the
-// text was read to its end, and its next reading begins at its beginning.
+// Where the reader is in the text held, remembered when it goes and every REMEMBER_EVERY_NS, so
+// a crash or a power cut loses at most that much. Counted from 1; one past the end means read to
+// the end, and the next reading begins at the beginning.
 class PlaceKeeping
 {
 public:
@@ -21,17 +18,14 @@ public:
 
     PlaceKeeping(KeyValueStore &state, const Clock &clock);
 
-    // The text of `length` characters from `file` takes the place of the one held, whose place
-    // is remembered first; the place is then the one remembered for `file` (0 for none).
+    // The place of the text held is remembered first; then the one kept for `file`, 0 for none.
     void take(const FileStamp &file, qsizetype length);
-    // The text held goes, its place remembered; no text is held.
     void letGo();
-    // Where the reader is; 0 for no place.
+    // 0 for none.
     qsizetype place() const { return m_place; }
-    // The reader is at `place` at `now` (on the clock): the caller's reading of the clock, so
-    // that a timer's tick reads it once.
+    // `now` is the caller's reading of the clock, so that a tick reads it once.
     void moveTo(qsizetype place, qint64 now);
-    // Remembers the place now, if the reader has moved since the text came.
+    // Only if the reader has moved since the text came.
     void remember();
 
 private:

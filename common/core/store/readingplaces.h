@@ -6,17 +6,10 @@
 
 class KeyValueStore;
 
-// How far the reader came in each file, kept in the program's state for the next run: one place
-// for each file, the file read longest ago forgotten first once MAX_FILES are kept.
-//
-// A file is known by a keyed digest of its stamp (canonical path, size and modification time),
-// never by its name: the key is random, made with the first place remembered, so the state tells
-// nobody which files were read, not even by trying names. A file changed since it was read has
-// another digest, and so starts from its beginning. Whatever the store holds that is not a whole
-// table written here (nothing, another program's, one cut short, garbage, one changed by hand)
-// means nothing remembered, and the next place remembered replaces it.
-//
-// A text from no file is known the same way, by a keyed digest of the text's own (stampOfText).
+// How far the reader came in each of MAX_FILES files, the one read longest ago forgotten first.
+// A file is known by a digest of its stamp under a random key, never by its name, so the state
+// tells nobody which files were read, not even by trying names. Anything but a whole table
+// written here means nothing remembered.
 class ReadingPlaces
 {
 public:
@@ -24,10 +17,9 @@ public:
 
     explicit ReadingPlaces(KeyValueStore &state) : m_state(state) { }
 
-    // The place remembered for `file`, a character position counted from 1; 0 when none is.
+    // Counted from 1; 0 for none.
     qsizetype placeOf(const FileStamp &file) const;
-    // Remembers `place` for `file`, as the file read last; a place of 1 or less (the beginning)
-    // forgets the file. The store is written only when this changes what it holds.
+    // A place of 1 or less forgets the file; the store is written only when this changes it.
     void remember(const FileStamp &file, qsizetype place);
 
 private:

@@ -1,4 +1,5 @@
 #include "files/fileloading.h"
+#include "files/opendialog.h"
 #include "testing/fakechooser.h"
 #include "testing/fakework.h"
 #include "testing/tempfiles.h"
@@ -25,27 +26,28 @@ private Q_SLOTS:
     void thrownWorkIsAFailure();
     void changedWhileReadIsAFailure_data();
     void changedWhileReadIsAFailure();
+    void openDialogNeverOpensOverItself();
 };
 
 namespace {
 
 // One FileLoading over held work, with what it told recorded.
-struct Loads
+struct Loads final : LoadListener
 {
-    explicit Loads(FileLoading::Prepare prepare)
-        : loading(std::make_unique<FileLoading>(
-            chooser, work, std::move(prepare),
-            [this](PreparedText outcome, const FileStamp &file, const QString &path) {
-                told.append(path);
-                outcomes.append(outcome.status());
-                messages.append(outcome.message());
-                stamps.append(file);
-            },
-            [this](bool loading) { busy.append(loading); }, [](const QString &) {}))
+    explicit Loads(FileLoading::PrepareFile prepare)
+        : loading(std::make_unique<FileLoading>(work, std::move(prepare), *this))
     {
     }
 
-    FakeChooser chooser;
+    void onLoadingChanged(bool loading) override { busy.append(loading); }
+    void onLoaded(PreparedText outcome, const FileStamp &file, const QString &name) override
+    {
+        told.append(name);
+        outcomes.append(outcome.status());
+        messages.append(outcome.message());
+        stamps.append(file);
+    }
+
     HeldWork work;
     QStringList told;
     QList<PreparedText::Status> outcomes;
@@ -60,9 +62,9 @@ struct Recorded
 {
     QStringList prepared;
     QList<bool> sawCancel;
-    FileLoading::Prepare prepare()
+    FileLoading::PrepareFile prepare()
     {
-        return [this](const QString &path, const CancelFlag &cancel, const ForEach &) {
+        return [this](const QString &path, const CancelFlag &cancel, const ParallelFor &) {
             prepared.append(path);
             sawCancel.append(cancel.load());
             return cancel.load() ? PreparedText::cancelled() : PreparedText::loaded({});
@@ -159,7 +161,7 @@ void tst_FileLoading::thrownWorkIsAFailure()
     // What the work throws never leaves the load under way for good: it ends as a failure told.
     QFETCH(QString, thrown);
     QFETCH(QString, message);
-    Loads loads([&](const QString &, const CancelFlag &, const ForEach &) -> PreparedText {
+    Loads loads([&](const QString &, const CancelFlag &, const ParallelFor &) -> PreparedText {
         if (thrown == QLatin1String("runtime_error"))
             throw std::runtime_error("broken");
         if (thrown == QLatin1String("bad_alloc"))
@@ -215,8 +217,8 @@ void tst_FileLoading::changedWhileReadIsAFailure()
             setModified(native, 1'000'000'001);
         }
     };
-    Loads loads([](const QString &at, const CancelFlag &cancel, const ForEach &forEach) {
-        return readCapitals(at, QLocale::c(), cancel, forEach, 64);
+    Loads loads([](const QString &at, const CancelFlag &cancel, const ParallelFor &parallelFor) {
+        return readCapitals(at, QLocale::c(), cancel, parallelFor, 64);
     });
 
     writeFile();
@@ -245,6 +247,33 @@ void tst_FileLoading::changedWhileReadIsAFailure()
             QStringLiteral("\u201cstory.txt\u201d changed while it was read."));
         QVERIFY(!loads.stamps.back().isValid());
     }
+}
+
+void tst_FileLoading::openDialogNeverOpensOverItself()
+{
+    // The dialog's own event loop may deliver a drop or a key that asks for it again.
+    FakeChooser chooser;
+    OpenDialog dialog(chooser);
+    chooser.choose(QStringLiteral("/books/story.txt"));
+    bool askedAgain = false;
+    std::optional<QString> again = QStringLiteral("not asked");
+    chooser.onChoose = [&](const QString &) {
+        askedAgain = true;
+        again = dialog.choose();
+    };
+
+    QCOMPARE(dialog.choose(), std::optional<QString>(QStringLiteral("/books/story.txt")));
+    QVERIFY(askedAgain);
+    QCOMPARE(again, std::nullopt);
+    QCOMPARE(chooser.calls.count(QStringLiteral("showOpen")), 1);
+
+    // Once it is closed, by a choice or a cancel, it opens again.
+    chooser.onChoose = nullptr;
+    chooser.cancelNext();
+    QCOMPARE(dialog.choose(), std::nullopt);
+    chooser.choose(QStringLiteral("/books/other.txt"));
+    QCOMPARE(dialog.choose(), std::optional<QString>(QStringLiteral("/books/other.txt")));
+    QCOMPARE(chooser.calls.count(QStringLiteral("showOpen")), 3);
 }
 
 QTEST_APPLESS_MAIN(tst_FileLoading)

@@ -265,7 +265,7 @@ void tst_FormatText::throughBothProgramsLoads()
     const QString path = files.write(name, bytes);
     const CancelFlag wanted = false;
     // Side by side, as the windows run them.
-    const ForEach sideBySide = [](qsizetype count, const std::function<void(qsizetype)> &job) {
+    const ParallelFor sideBySide = [](qsizetype count, const std::function<void(qsizetype)> &job) {
         std::vector<std::thread> threads;
         for (qsizetype i = 0; i < count; ++i)
             threads.emplace_back(job, i);
@@ -504,14 +504,15 @@ void tst_FormatText::changedWhileItIsRead()
 {
     TempFiles files;
     const QString path = files.write(QStringLiteral("growing.pdf"), pdfOf({ { "a" } }));
-    // The pages are read through the ForEach: the file grows just before.
-    const ForEach growsFirst = [&path](qsizetype count, const std::function<void(qsizetype)> &job) {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::Append));
-        file.write("% more\n");
-        file.close();
-        oneAfterAnother(count, job);
-    };
+    // The pages are read through the ParallelFor: the file grows just before.
+    const ParallelFor growsFirst
+        = [&path](qsizetype count, const std::function<void(qsizetype)> &job) {
+              QFile file(path);
+              QVERIFY(file.open(QIODevice::Append));
+              file.write("% more\n");
+              file.close();
+              oneAfterAnother(count, job);
+          };
     const CancelFlag wanted = false;
     const std::optional<LoadResult> read = readFormattedFile(path, wanted, growsFirst);
     QVERIFY(read);

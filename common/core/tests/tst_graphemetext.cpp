@@ -180,7 +180,7 @@ void tst_GraphemeText::piecesMakeTheSameText()
     // character where ICU has it, and its words.
     QFETCH(qsizetype, pieceUnits);
     QFETCH(bool, threads);
-    const ForEach onThreads = [](qsizetype count, const std::function<void(qsizetype)> &job) {
+    const ParallelFor onThreads = [](qsizetype count, const std::function<void(qsizetype)> &job) {
         std::vector<std::thread> running;
         for (qsizetype i = count - 1; i >= 0; --i)
             running.emplace_back(job, i);
@@ -192,7 +192,7 @@ void tst_GraphemeText::piecesMakeTheSameText()
         const QString text = mixedText(3000, seed);
         const GraphemeText whole(text, GraphemeText::Words::Counted);
         const GraphemeText pieces = GraphemeText::inPieces(text, pieceUnits,
-            GraphemeText::Words::Counted, threads ? onThreads : ForEach(oneAfterAnother));
+            GraphemeText::Words::Counted, threads ? onThreads : ParallelFor(oneAfterAnother));
         QVERIFY(pieces.pieces() > 1);
         QCOMPARE(pieces.length(), whole.length());
         QCOMPARE(pieces.wordCount(), whole.wordCount());

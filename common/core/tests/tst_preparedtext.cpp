@@ -101,12 +101,13 @@ void tst_PreparedText::cancelledAnywhereIsNeverLoaded()
     TempFiles files;
     const QString path
         = files.write(QStringLiteral("text.txt"), QByteArray("stra\u00C3\u009Fe\n").repeated(40));
-    const auto prepare = [&](const CancelFlag &cancel, const ForEach &forEach) {
-        return capitals ? readCapitals(path, QLocale(QStringLiteral("de_DE")), cancel, forEach, 64)
-                        : readCountedText(path, cancel, forEach);
+    const auto prepare = [&](const CancelFlag &cancel, const ParallelFor &parallelFor) {
+        return capitals
+            ? readCapitals(path, QLocale(QStringLiteral("de_DE")), cancel, parallelFor, 64)
+            : readCountedText(path, cancel, parallelFor);
     };
     int walks = 0;
-    const ForEach counting = [&](qsizetype count, const std::function<void(qsizetype)> &job) {
+    const ParallelFor counting = [&](qsizetype count, const std::function<void(qsizetype)> &job) {
         ++walks;
         oneAfterAnother(count, job);
     };
@@ -116,11 +117,12 @@ void tst_PreparedText::cancelledAnywhereIsNeverLoaded()
     for (int at = 1; at <= walks; ++at) {
         CancelFlag cancel = false;
         int walk = 0;
-        const ForEach cancelling = [&](qsizetype count, const std::function<void(qsizetype)> &job) {
-            if (++walk == at)
-                cancel = true;
-            oneAfterAnother(count, job);
-        };
+        const ParallelFor cancelling
+            = [&](qsizetype count, const std::function<void(qsizetype)> &job) {
+                  if (++walk == at)
+                      cancel = true;
+                  oneAfterAnother(count, job);
+              };
         const PreparedText outcome = prepare(cancel, cancelling);
         QVERIFY2(outcome.status() == PreparedText::Status::Cancelled,
             qPrintable(QStringLiteral("cancelled in walk %1 of %2").arg(at).arg(walks)));

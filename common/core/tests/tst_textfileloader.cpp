@@ -307,13 +307,13 @@ class KeptText final : public TextSink
 public:
     QString text;
     qsizetype blocks = 0;
-    void expect(qsizetype) override { }
-    QChar *room(qsizetype units) override
+    void sizeHint(qsizetype) override { }
+    QChar *spaceFor(qsizetype units) override
     {
         text.resize(m_used + units);
         return text.data() + m_used;
     }
-    void took(qsizetype units, bool) override
+    void commit(qsizetype units, bool) override
     {
         m_used += units;
         text.truncate(m_used);
@@ -376,11 +376,12 @@ void tst_TextFileLoader::changedWhileRead()
         setModified(native, 1'000'000'000);
     };
     int blocks = 0;
-    const ForEach changingOnce = [&](qsizetype count, const std::function<void(qsizetype)> &job) {
-        if (++blocks == atBlock)
-            changeFile();
-        oneAfterAnother(count, job);
-    };
+    const ParallelFor changingOnce
+        = [&](qsizetype count, const std::function<void(qsizetype)> &job) {
+              if (++blocks == atBlock)
+                  changeFile();
+              oneAfterAnother(count, job);
+          };
     KeptText kept;
     const CancelFlag wanted = false;
     const LoadResult result = readTextFileInto(path, kept, wanted, changingOnce, kBlock);
@@ -487,14 +488,14 @@ class CountedText final : public TextSink
 {
 public:
     qsizetype units = 0;
-    void expect(qsizetype) override { }
-    QChar *room(qsizetype wanted) override
+    void sizeHint(qsizetype) override { }
+    QChar *spaceFor(qsizetype wanted) override
     {
         if (m_room.size() < wanted)
             m_room.resize(wanted);
         return m_room.data();
     }
-    void took(qsizetype taken, bool) override { units += taken; }
+    void commit(qsizetype taken, bool) override { units += taken; }
 
 private:
     QString m_room;
@@ -605,7 +606,9 @@ void tst_TextFileLoader::changedBetweenChoosingAndOpening()
         hostile::change(path, how);
         unprivileged.emplace();
     };
-    const LoadResult result = loadTextFile(chooser);
+    const std::optional<QString> chosen = chooseTextFile(chooser);
+    QVERIFY(chosen);
+    const LoadResult result = readTextFile(*chosen);
     unprivileged.reset();
     QCOMPARE(result.status(), loads ? LoadResult::Status::Loaded : LoadResult::Status::Failed);
     QCOMPARE(result.message(), message);
@@ -698,7 +701,7 @@ void tst_TextFileLoader::setsChooserInOrder()
 {
     FakeChooser chooser;
     chooser.cancelNext();
-    loadTextFile(chooser);
+    QVERIFY(!chooseTextFile(chooser));
     const QStringList expected = {
         QStringLiteral("DialogTitle=File Open"),
         QStringLiteral("DefaultExt=*.Txt"),
@@ -722,12 +725,12 @@ void tst_TextFileLoader::cancelTouchesNoFile()
 
     FakeChooser chooser;
     chooser.cancelNext();
-    const LoadResult result = loadTextFile(chooser);
+    const std::optional<QString> chosen = chooseTextFile(chooser);
     QDir::setCurrent(previous);
 
-    QCOMPARE(result.status(), LoadResult::Status::Cancelled);
-    QVERIFY(result.text().isEmpty());
-    QVERIFY(result.message().isEmpty());
+    // Nothing chosen is nothing read.
+    QCOMPARE(chosen, std::nullopt);
+    QCOMPARE(chooser.calls.last(), QStringLiteral("showOpen"));
 }
 
 void tst_TextFileLoader::chosenPathIsRead()
@@ -735,7 +738,9 @@ void tst_TextFileLoader::chosenPathIsRead()
     TempFiles files;
     FakeChooser chooser;
     chooser.choose(files.write(QStringLiteral("notes.txt"), "one two  three"));
-    const LoadResult result = loadTextFile(chooser);
+    const std::optional<QString> chosen = chooseTextFile(chooser);
+    QVERIFY(chosen);
+    const LoadResult result = readTextFile(*chosen);
     QVERIFY(result.isLoaded());
     QCOMPARE(result.text(), QStringLiteral("one two  three"));
 }
@@ -746,7 +751,9 @@ void tst_TextFileLoader::missingPathIsNotCreated()
     FakeChooser chooser;
     const QString path = files.path(QStringLiteral("new.txt"));
     chooser.choose(path);
-    const LoadResult result = loadTextFile(chooser);
+    const std::optional<QString> chosen = chooseTextFile(chooser);
+    QCOMPARE(chosen, path);
+    const LoadResult result = readTextFile(*chosen);
     QCOMPARE(result.status(), LoadResult::Status::Failed);
     QVERIFY(result.message().contains(QStringLiteral("\u201cnew.txt\u201d")));
     QVERIFY(!QFile::exists(path));

@@ -2,12 +2,9 @@
 
 #include "text/graphemetext.h"
 
-namespace {
-
-bool isBreakOrTab(char16_t c)
+bool isLineBreak(QChar c)
 {
-    switch (c) {
-    case u'\t':
+    switch (c.unicode()) {
     case u'\n':
     case u'\v':
     case u'\f':
@@ -21,8 +18,6 @@ bool isBreakOrTab(char16_t c)
     }
 }
 
-} // namespace
-
 QString oneLineText(QStringView text, qsizetype maxUnits)
 {
     qsizetype size = std::min(text.size(), std::max<qsizetype>(maxUnits, 0));
@@ -32,7 +27,7 @@ QString oneLineText(QStringView text, qsizetype maxUnits)
     shown.reserve(size);
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t c = text[i].unicode();
-        if (!isBreakOrTab(c)) {
+        if (c != u'\t' && !isLineBreak(QChar(c))) {
             shown.append(QChar(c));
             continue;
         }

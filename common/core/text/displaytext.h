@@ -4,21 +4,16 @@
 #include <QString>
 #include <QStringView>
 
-// How the text boxes show a piece of text.
-
-// What a one-line box shows of `text`: at most `maxUnits` UTF-16 units of its beginning (never
-// ending inside a surrogate pair), with every line break and tab shown as one blank; CR LF is
-// one character and becomes one blank.
+// Never ending inside a surrogate pair; every line break and tab (CR LF too) one blank.
 QString oneLineText(QStringView text, qsizetype maxUnits);
 
-// The most of one character a multi-line box shows, in UTF-16 units: room for a base and the
-// thirty marks after it that Unicode's stream-safe text format allows, even all from beyond
-// the BMP. A letter under thousands of accents takes a box seconds to lay out, and reads as no
-// more than its first few.
+// A base and the thirty marks Unicode's stream-safe format allows, even all beyond the BMP: a
+// letter under thousands of accents takes a box seconds to lay out, and reads as its first few.
 constexpr qsizetype kMaxShownCharacterUnits = 64;
 
-// What a multi-line box shows of `text`: its lines as they are, with CR LF and a lone CR each
-// made one line break, which the box understands; of a character (as GraphemeText counts them)
-// longer than kMaxShownCharacterUnits only its beginning, never ending inside a surrogate pair.
-// With `starts`, also where in what is shown each character begins, and after them its end.
+// CR LF and a lone CR each made the line break the box understands; a character longer than
+// kMaxShownCharacterUnits cut short. `starts` gets where each character begins, then the end.
 QString multiLineText(QStringView text, QList<qsizetype> *starts = nullptr);
+
+// A line feed, CR, vertical tab, form feed, NEL, or Unicode's line or paragraph separator.
+bool isLineBreak(QChar c);

@@ -225,8 +225,8 @@ struct GraphemeText::Index
     }
 
     // Cuts the text into pieces of about `pieceUnits` units, each ending after a line feed, and
-    // indexes them through `forEach`; a words count only with `countWords`.
-    void buildAll(bool countWords, qsizetype pieceUnits, const ForEach &forEach)
+    // indexes them through `parallelFor`; a words count only with `countWords`.
+    void buildAll(bool countWords, qsizetype pieceUnits, const ParallelFor &parallelFor)
     {
         const qsizetype n = text.size();
         const char16_t *s = units();
@@ -243,7 +243,7 @@ struct GraphemeText::Index
             pieces.push_back(std::move(piece));
             begin = end;
         }
-        forEach(qsizetype(pieces.size()), [this, countWords](qsizetype i) {
+        parallelFor(qsizetype(pieces.size()), [this, countWords](qsizetype i) {
             Piece &piece = pieces[std::size_t(i)];
             if (countWords)
                 build<true>(piece);
@@ -290,8 +290,8 @@ GraphemeText::GraphemeText(QString text, Words words)
 {
 }
 
-GraphemeText::GraphemeText(QString text, Words words, const ForEach &forEach)
-    : GraphemeText(std::move(text), kWindow, words, PIECE_UNITS, forEach)
+GraphemeText::GraphemeText(QString text, Words words, const ParallelFor &parallelFor)
+    : GraphemeText(std::move(text), kWindow, words, PIECE_UNITS, parallelFor)
 {
 }
 
@@ -302,17 +302,17 @@ GraphemeText GraphemeText::withIcuWindow(QString text, qsizetype windowUnits, Wo
 }
 
 GraphemeText GraphemeText::inPieces(
-    QString text, qsizetype pieceUnits, Words words, const ForEach &forEach)
+    QString text, qsizetype pieceUnits, Words words, const ParallelFor &parallelFor)
 {
     return GraphemeText(
-        std::move(text), kWindow, words, std::max<qsizetype>(pieceUnits, 1), forEach);
+        std::move(text), kWindow, words, std::max<qsizetype>(pieceUnits, 1), parallelFor);
 }
 
-GraphemeText::GraphemeText(
-    QString text, qsizetype windowUnits, Words words, qsizetype pieceUnits, const ForEach &forEach)
+GraphemeText::GraphemeText(QString text, qsizetype windowUnits, Words words, qsizetype pieceUnits,
+    const ParallelFor &parallelFor)
     : d(std::make_unique<Index>(std::move(text), windowUnits))
 {
-    d->buildAll(words == Words::Counted, pieceUnits, forEach);
+    d->buildAll(words == Words::Counted, pieceUnits, parallelFor);
 }
 
 GraphemeText::GraphemeText(GraphemeText &&) noexcept = default;

@@ -24,7 +24,8 @@ LoadResult cannotRead(int error)
 
 } // namespace
 
-LoadResult readPipedText(int fd, const CancelFlag &cancel, const ForEach &forEach, qsizetype limit)
+LoadResult readPipedText(
+    int fd, const CancelFlag &cancel, const ParallelFor &parallelFor, qsizetype limit)
 {
     try {
         QByteArray bytes;
@@ -64,7 +65,7 @@ LoadResult readPipedText(int fd, const CancelFlag &cancel, const ForEach &forEac
         }
         TextDecoder decoder;
         QString text(bytes.size(), Qt::Uninitialized);
-        text.truncate(decoder.decode(bytes, true, text.data(), forEach));
+        text.truncate(decoder.decode(bytes, true, text.data(), parallelFor));
         return LoadResult::loaded(std::move(text));
     } catch (const std::bad_alloc &) {
         return LoadResult::failed(QStringLiteral("Cannot load the standard input's text: there is "

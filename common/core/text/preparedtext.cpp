@@ -50,14 +50,14 @@ public:
     explicit CapitalPieces(const QLocale &locale) : m_locale(locale), m_icuName(icuName(locale)) { }
 
     // Makes the capitals of `text`'s pieces of about `pieceUnits`; returns how long they are.
-    qsizetype make(QStringView text, qsizetype pieceUnits, const ForEach &forEach)
+    qsizetype make(QStringView text, qsizetype pieceUnits, const ParallelFor &parallelFor)
     {
         m_starts = lineStarts(text, std::max<qsizetype>(pieceUnits, 1));
         const qsizetype pieces = qsizetype(m_starts.size()) - 1;
         if (qsizetype(m_rooms.size()) < pieces)
             m_rooms.resize(std::size_t(pieces));
         m_lengths.assign(std::size_t(pieces), 0);
-        forEach(pieces, [&](qsizetype i) {
+        parallelFor(pieces, [&](qsizetype i) {
             const qsizetype begin = m_starts[std::size_t(i)], end = m_starts[std::size_t(i) + 1];
             m_lengths[std::size_t(i)]
                 = makePiece(text.sliced(begin, end - begin), m_rooms[std::size_t(i)]);
@@ -69,12 +69,12 @@ public:
     }
 
     // Puts the capitals last made in place at `to`, one after the other.
-    void copyTo(QChar *to, const ForEach &forEach) const
+    void copyTo(QChar *to, const ParallelFor &parallelFor) const
     {
         std::vector<qsizetype> at(m_lengths.size(), 0);
         for (std::size_t i = 1; i < at.size(); ++i)
             at[i] = at[i - 1] + m_lengths[i - 1];
-        forEach(qsizetype(m_lengths.size()), [&](qsizetype i) {
+        parallelFor(qsizetype(m_lengths.size()), [&](qsizetype i) {
             std::memcpy(to + at[std::size_t(i)], m_rooms[std::size_t(i)].constData(),
                 std::size_t(m_lengths[std::size_t(i)]) * sizeof(QChar));
         });
@@ -134,14 +134,14 @@ private:
 class Capitals final : public TextSink
 {
 public:
-    Capitals(const QLocale &locale, const CancelFlag &cancel, const ForEach &forEach)
-        : m_pieces(locale), m_cancel(cancel), m_forEach(forEach)
+    Capitals(const QLocale &locale, const CancelFlag &cancel, const ParallelFor &parallelFor)
+        : m_pieces(locale), m_cancel(cancel), m_parallelFor(parallelFor)
     {
     }
 
-    void expect(qsizetype bytes) override { m_expected = bytes; }
+    void sizeHint(qsizetype bytes) override { m_expected = bytes; }
 
-    QChar *room(qsizetype units) override
+    QChar *spaceFor(qsizetype units) override
     {
         const qsizetype needed = m_waitingUnits + units;
         if (m_waiting.size() < needed) {
@@ -153,7 +153,7 @@ public:
         return m_waiting.data() + m_waitingUnits;
     }
 
-    void took(qsizetype units, bool last) override
+    void commit(qsizetype units, bool last) override
     {
         m_waitingUnits += units;
         if (m_cancel.load(std::memory_order_relaxed))
@@ -162,7 +162,8 @@ public:
         const qsizetype ready = last ? waiting.size() : waiting.lastIndexOf(u'\n') + 1;
         if (ready == 0)
             return;
-        const qsizetype made = m_pieces.make(waiting.first(ready), kCapitalPieceUnits, m_forEach);
+        const qsizetype made
+            = m_pieces.make(waiting.first(ready), kCapitalPieceUnits, m_parallelFor);
         if (last && m_used == 0) {
             // The whole text in one go: its capitals are all there is, where they were made
             // when they were one piece.
@@ -170,7 +171,7 @@ public:
             m_capitals = m_pieces.takeWhole();
             if (m_capitals.isNull()) {
                 m_capitals = QString(made, Qt::Uninitialized);
-                m_pieces.copyTo(m_capitals.data(), m_forEach);
+                m_pieces.copyTo(m_capitals.data(), m_parallelFor);
             }
             m_used = made;
             return;
@@ -183,7 +184,7 @@ public:
             m_capitals.reserve(m_used + std::max(made, m_capitals.size() / 8));
             m_capitals.resize(m_capitals.capacity());
         }
-        m_pieces.copyTo(m_capitals.data() + m_used, m_forEach);
+        m_pieces.copyTo(m_capitals.data() + m_used, m_parallelFor);
         m_used += made;
         std::memmove(m_waiting.data(), m_waiting.constData() + ready,
             std::size_t(m_waitingUnits - ready) * sizeof(QChar));
@@ -201,7 +202,7 @@ public:
 private:
     CapitalPieces m_pieces;
     const CancelFlag &m_cancel;
-    const ForEach &m_forEach;
+    const ParallelFor &m_parallelFor;
     qsizetype m_expected = 0;
     QString m_capitals;
     qsizetype m_used = 0;
@@ -212,27 +213,28 @@ private:
 } // namespace
 
 QString capitalsOf(
-    QStringView text, const QLocale &locale, qsizetype pieceUnits, const ForEach &forEach)
+    QStringView text, const QLocale &locale, qsizetype pieceUnits, const ParallelFor &parallelFor)
 {
     CapitalPieces pieces(locale);
-    const qsizetype made = pieces.make(text, pieceUnits, forEach);
+    const qsizetype made = pieces.make(text, pieceUnits, parallelFor);
     QString capitals = pieces.takeWhole();
     if (capitals.isNull() && made > 0) {
         capitals = QString(made, Qt::Uninitialized);
-        pieces.copyTo(capitals.data(), forEach);
+        pieces.copyTo(capitals.data(), parallelFor);
     }
     return capitals;
 }
 
-PreparedText readCountedText(const QString &path, const CancelFlag &cancel, const ForEach &forEach)
+PreparedText readCountedText(
+    const QString &path, const CancelFlag &cancel, const ParallelFor &parallelFor)
 {
-    std::optional<LoadResult> formatted = readFormattedFile(path, cancel, forEach);
-    LoadResult read = formatted ? std::move(*formatted) : readTextFile(path, cancel, forEach);
+    std::optional<LoadResult> formatted = readFormattedFile(path, cancel, parallelFor);
+    LoadResult read = formatted ? std::move(*formatted) : readTextFile(path, cancel, parallelFor);
     if (!read.isLoaded())
         return PreparedText::failedAs(read);
     try {
         GraphemeText text(
-            read.takeText(), GraphemeText::Words::Counted, cancellable(forEach, cancel));
+            read.takeText(), GraphemeText::Words::Counted, cancellable(parallelFor, cancel));
         if (cancel.load(std::memory_order_relaxed))
             return PreparedText::cancelled();
         return PreparedText::loaded(std::move(text));
@@ -242,11 +244,11 @@ PreparedText readCountedText(const QString &path, const CancelFlag &cancel, cons
 }
 
 PreparedText readCapitals(const QString &path, const QLocale &locale, const CancelFlag &cancel,
-    const ForEach &forEach, qsizetype blockBytes)
+    const ParallelFor &parallelFor, qsizetype blockBytes)
 {
     try {
-        const ForEach walk = cancellable(forEach, cancel);
-        if (std::optional<LoadResult> formatted = readFormattedFile(path, cancel, forEach)) {
+        const ParallelFor walk = cancellable(parallelFor, cancel);
+        if (std::optional<LoadResult> formatted = readFormattedFile(path, cancel, parallelFor)) {
             if (!formatted->isLoaded())
                 return PreparedText::failedAs(*formatted);
             // The text goes before its capitals are indexed.
@@ -265,7 +267,7 @@ PreparedText readCapitals(const QString &path, const QLocale &locale, const Canc
             return PreparedText::loaded(std::move(text));
         }
         Capitals capitals(locale, cancel, walk);
-        const LoadResult read = readTextFileInto(path, capitals, cancel, forEach, blockBytes);
+        const LoadResult read = readTextFileInto(path, capitals, cancel, parallelFor, blockBytes);
         if (!read.isLoaded())
             return PreparedText::failedAs(read);
         GraphemeText text(capitals.take(), GraphemeText::Words::Uncounted, walk);
@@ -279,16 +281,16 @@ PreparedText readCapitals(const QString &path, const QLocale &locale, const Canc
     }
 }
 
-PreparedText countedText(QString text, const ForEach &forEach)
+PreparedText countedText(QString text, const ParallelFor &parallelFor)
 {
     return PreparedText::loaded(
-        GraphemeText(std::move(text), GraphemeText::Words::Counted, forEach));
+        GraphemeText(std::move(text), GraphemeText::Words::Counted, parallelFor));
 }
 
-PreparedText capitalsOfText(QString text, const QLocale &locale, const ForEach &forEach)
+PreparedText capitalsOfText(QString text, const QLocale &locale, const ParallelFor &parallelFor)
 {
-    QString capitals = capitalsOf(text, locale, kCapitalPieceUnits, forEach);
+    QString capitals = capitalsOf(text, locale, kCapitalPieceUnits, parallelFor);
     text = QString();
     return PreparedText::loaded(
-        GraphemeText(std::move(capitals), GraphemeText::Words::Uncounted, forEach));
+        GraphemeText(std::move(capitals), GraphemeText::Words::Uncounted, parallelFor));
 }

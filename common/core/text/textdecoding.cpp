@@ -49,36 +49,6 @@ const std::array<char16_t, 256> &windows1252Characters()
 
 namespace {
 
-// The length of the UTF-8 character that starts at `in`, or 0 when none does: the well-formed
-// sequences of the Unicode standard (its table 3-7), so no overlong forms, no surrogates and
-// nothing past U+10FFFF.
-int utf8Length(const unsigned char *in, qsizetype left)
-{
-    const unsigned b0 = in[0];
-    const auto within = [](unsigned b, unsigned low, unsigned high) {
-        return b >= low && b <= high;
-    };
-    if (b0 < 0x80)
-        return 1;
-    if (b0 < 0xC2)
-        return 0;
-    if (b0 < 0xE0)
-        return left >= 2 && within(in[1], 0x80, 0xBF) ? 2 : 0;
-    if (b0 < 0xF0) {
-        const unsigned low = b0 == 0xE0 ? 0xA0 : 0x80;
-        const unsigned high = b0 == 0xED ? 0x9F : 0xBF;
-        return left >= 3 && within(in[1], low, high) && within(in[2], 0x80, 0xBF) ? 3 : 0;
-    }
-    if (b0 < 0xF5) {
-        const unsigned low = b0 == 0xF0 ? 0x90 : 0x80;
-        const unsigned high = b0 == 0xF4 ? 0x8F : 0xBF;
-        const bool whole = left >= 4 && within(in[1], low, high) && within(in[2], 0x80, 0xBF)
-            && within(in[3], 0x80, 0xBF);
-        return whole ? 4 : 0;
-    }
-    return 0;
-}
-
 // How many of the sixteen bytes at `in` come before the first one above 0x7F.
 int asciiPrefix(const unsigned char *in)
 {
@@ -239,13 +209,13 @@ qsizetype evenStart(QByteArrayView, qsizetype at)
 
 // Decodes every piece of `bytes` side by side, each into the room its bytes would take, then
 // closes the gaps the shorter ones left. Returns the units written.
-qsizetype decodePieces(QByteArrayView bytes, QChar *to, const ForEach &forEach,
+qsizetype decodePieces(QByteArrayView bytes, QChar *to, const ParallelFor &parallelFor,
     const std::vector<qsizetype> &starts, QChar *(*decodePiece)(QByteArrayView, QChar *, int),
     int encoding, qsizetype unitBytes)
 {
     const qsizetype pieces = qsizetype(starts.size()) - 1;
     std::vector<qsizetype> units(std::size_t(std::max<qsizetype>(pieces, 0)));
-    forEach(pieces, [&](qsizetype i) {
+    parallelFor(pieces, [&](qsizetype i) {
         const qsizetype begin = starts[std::size_t(i)], end = starts[std::size_t(i) + 1];
         QChar *const at = to + begin / unitBytes;
         units[std::size_t(i)] = decodePiece(bytes.sliced(begin, end - begin), at, encoding) - at;
@@ -278,7 +248,8 @@ QChar *decodeUtf16Piece(QByteArrayView bytes, QChar *to, int encoding)
 TextDecoder::TextDecoder(qsizetype pieceBytes)
     : m_pieceBytes(std::max<qsizetype>(pieceBytes, 2)) { }
 
-qsizetype TextDecoder::decode(QByteArrayView bytes, bool last, QChar *to, const ForEach &forEach)
+qsizetype TextDecoder::decode(
+    QByteArrayView bytes, bool last, QChar *to, const ParallelFor &parallelFor)
 {
     m_carried.clear();
     if (m_encoding == Encoding::Unknown) {
@@ -303,8 +274,8 @@ qsizetype TextDecoder::decode(QByteArrayView bytes, bool last, QChar *to, const 
         const qsizetype cut = last ? 0 : cutCharacter(bytes);
         m_carried = bytes.last(cut).toByteArray();
         bytes.chop(cut);
-        return decodePieces(bytes, to, forEach, pieceStarts(bytes, m_pieceBytes, characterStart),
-            decodeUtf8Piece, 0, 1);
+        return decodePieces(bytes, to, parallelFor,
+            pieceStarts(bytes, m_pieceBytes, characterStart), decodeUtf8Piece, 0, 1);
     }
     // An odd last byte is half a code unit: it waits for its other half, and at the end becomes a
     // replacement character (Qt's decoder would drop it without a trace).
@@ -314,8 +285,8 @@ qsizetype TextDecoder::decode(QByteArrayView bytes, bool last, QChar *to, const 
     bytes.chop(odd ? 1 : 0);
     const auto encoding
         = m_encoding == Encoding::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
-    qsizetype units = decodePieces(bytes, to, forEach, pieceStarts(bytes, m_pieceBytes, evenStart),
-        decodeUtf16Piece, int(encoding), 2);
+    qsizetype units = decodePieces(bytes, to, parallelFor,
+        pieceStarts(bytes, m_pieceBytes, evenStart), decodeUtf16Piece, int(encoding), 2);
     if (odd && last)
         to[units++] = QChar::ReplacementCharacter;
     return units;

@@ -1,6 +1,7 @@
 #include "text/textfileloader.h"
 
 #include "files/filechooser.h"
+#include "files/filedescriptor.h"
 #include "files/filenames.h"
 #include "text/textdecoding.h"
 
@@ -37,27 +38,8 @@ LoadResult refuseKind(const QString &path, mode_t mode)
         "Cannot open \u201c%1\u201d: %2.", path, QStringLiteral("it is not a regular file"));
 }
 
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) { }
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
-// Reads into `to`, up to `room` bytes or the file's end, whichever comes first; returns the bytes
-// read, or -1 with errno set. Looks at `cancel` before every read, so that a file that comes slowly
-// is let go within a read of being no longer wanted (ECANCELED), and a window closed while it
-// loads is gone within one.
+// -1 with errno set on failure. `cancel` is looked at before every read (ECANCELED), so a file
+// that comes slowly is let go within a read.
 qsizetype readInto(
     const FileCalls &calls, int fd, char *to, qsizetype room, const CancelFlag &cancel)
 {
@@ -85,15 +67,15 @@ qsizetype readInto(
 class WholeText final : public TextSink
 {
 public:
-    void expect(qsizetype bytes) override { m_text = QString(bytes, Qt::Uninitialized); }
-    QChar *room(qsizetype units) override
+    void sizeHint(qsizetype bytes) override { m_text = QString(bytes, Qt::Uninitialized); }
+    QChar *spaceFor(qsizetype units) override
     {
         // No text has more UTF-16 units than bytes; a file with no size gets room as it needs it.
         if (m_text.size() - m_used < units)
             m_text.resize(m_used + std::max(units, m_text.size() / 2));
         return m_text.data() + m_used;
     }
-    void took(qsizetype units, bool) override { m_used += units; }
+    void commit(qsizetype units, bool) override { m_used += units; }
 
     QString take()
     {
@@ -128,15 +110,12 @@ bool unchanged(const FileCalls &calls, int fd, const QByteArray &native, const s
     return calls.lookAt(native.constData(), &now) == 0 && sameFile(now, opened);
 }
 
-// Reads what the file held when it was opened, a block at a time, and decodes each into `sink`:
-// its size as fstat told (fewer bytes where a file of /sys gives a page for a few, and fewer or
-// more where it changed, which the look after the block tells), or, with no size, as the files of
-// /proc have, to its end but no further than UNSIZED_TEXT_LIMIT_BYTES. After every block the file
-// is looked at again, and one that changed meanwhile is let go (kChanged). Returns 0, an errno,
-// kChanged or kTooLong.
+// Up to the size fstat told (a file of /sys gives fewer), or with none (/proc) to the end but no
+// further than UNSIZED_TEXT_LIMIT_BYTES. The file is looked at after every block, so one that
+// changed meanwhile is let go. Returns 0, an errno, kChanged or kTooLong.
 int readAndDecodeBlocks(const FileCalls &calls, int fd, const QByteArray &native,
-    const struct stat &opened, TextSink &sink, const CancelFlag &cancel, const ForEach &forEach,
-    qsizetype blockBytes)
+    const struct stat &opened, TextSink &sink, const CancelFlag &cancel,
+    const ParallelFor &parallelFor, qsizetype blockBytes)
 {
     const qsizetype size = qsizetype(opened.st_size);
     TextDecoder decoder;
@@ -159,8 +138,8 @@ int readAndDecodeBlocks(const FileCalls &calls, int fd, const QByteArray &native
         const bool last = got < wanted || left == 0;
         const qsizetype bytes = carried.size() + got;
         const qsizetype units = decoder.decode(
-            QByteArrayView(block.constData(), bytes), last, sink.room(bytes), forEach);
-        sink.took(units, last);
+            QByteArrayView(block.constData(), bytes), last, sink.spaceFor(bytes), parallelFor);
+        sink.commit(units, last);
         if (!unchanged(calls, fd, native, opened))
             return kChanged;
         if (last)
@@ -197,7 +176,7 @@ LoadResult openRegularFile(const FileCalls &calls, const QString &path, const QB
 } // namespace
 
 LoadResult readTextFileInto(const QString &path, TextSink &sink, const CancelFlag &cancel,
-    const ForEach &forEach, qsizetype blockBytes, const FileCalls &calls)
+    const ParallelFor &parallelFor, qsizetype blockBytes, const FileCalls &calls)
 {
     if (path.isEmpty())
         return LoadResult::failed(QStringLiteral("No file was chosen."));
@@ -214,9 +193,9 @@ LoadResult readTextFileInto(const QString &path, TextSink &sink, const CancelFla
     if (!opened.isLoaded())
         return opened;
     try {
-        sink.expect(qsizetype(details.st_size));
+        sink.sizeHint(qsizetype(details.st_size));
         const int error = readAndDecodeBlocks(calls, file.get(), native, details, sink, cancel,
-            forEach, std::max<qsizetype>(blockBytes, 8));
+            parallelFor, std::max<qsizetype>(blockBytes, 8));
         // A cancel seen by the sink alone, in the last block, is a cancel too.
         if (error == ECANCELED || cancel.load(std::memory_order_relaxed))
             return LoadResult::cancelled();
@@ -241,17 +220,19 @@ LoadResult readTextFile(const QString &path)
     return readTextFile(path, wanted, oneAfterAnother);
 }
 
-LoadResult readTextFile(const QString &path, const CancelFlag &cancel, const ForEach &forEach)
+LoadResult readTextFile(
+    const QString &path, const CancelFlag &cancel, const ParallelFor &parallelFor)
 {
-    return readTextFile(path, cancel, forEach, systemFileCalls());
+    return readTextFile(path, cancel, parallelFor, systemFileCalls());
 }
 
-LoadResult readTextFile(
-    const QString &path, const CancelFlag &cancel, const ForEach &forEach, const FileCalls &calls)
+LoadResult readTextFile(const QString &path, const CancelFlag &cancel,
+    const ParallelFor &parallelFor, const FileCalls &calls)
 {
     try {
         WholeText whole;
-        LoadResult result = readTextFileInto(path, whole, cancel, forEach, READ_BLOCK_BYTES, calls);
+        LoadResult result
+            = readTextFileInto(path, whole, cancel, parallelFor, READ_BLOCK_BYTES, calls);
         return result.isLoaded() ? LoadResult::loaded(whole.take()) : result;
     } catch (const std::bad_alloc &) {
         return notEnoughMemoryFor(path);
@@ -317,10 +298,4 @@ std::optional<QString> chooseTextFile(FileChooser &chooser)
     if (!chooser.showOpen())
         return std::nullopt;
     return chooser.fileName();
-}
-
-LoadResult loadTextFile(FileChooser &chooser)
-{
-    const std::optional<QString> path = chooseTextFile(chooser);
-    return path ? readTextFile(*path) : LoadResult::cancelled();
 }

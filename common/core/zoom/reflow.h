@@ -4,35 +4,28 @@
 #include <QRect>
 #include <QSize>
 
-// Where a window's controls go when its design at the step in force is larger than the screen's
-// room (ZoomView::Layout::Reflowed): band after band from the top, every control at its zoomed
-// size, none beyond the room's right edge, and the box being read across the room's width.
+// Where a window's controls go when its zoomed design is larger than the screen's room: band
+// after band from the top, every control at its zoomed size, none past the room's right edge.
 struct ReflowBand
 {
     enum class Kind {
-        // Its groups side by side from the left, a new row whenever the next would reach past
-        // the room's right edge; each row as tall as its tallest group.
+        // Groups side by side, a new row whenever the next would reach past the right edge.
         Rows,
         // One control across the room's width, at its own height.
         Across,
-        // One control across the room's width, taking the height the other bands leave (never
-        // less than its own).
+        // Across, taking the height the other bands leave (never less than its own).
         Rest,
-        // One control across the room's width at its own height (the window makes it one line
-        // of its letters): words shown for a moment, whose room stays while they do not show,
-        // so that they cover nothing and showing them moves nothing. Where the room is too
-        // short for every band, it is as high as the others leave it, or beside a row of
-        // controls above it, in the room that row leaves at its right, where that is larger.
+        // Across, one line high, for words shown a moment: its room stays while they do not
+        // show, so showing them covers and moves nothing. Where the room is short it is as high
+        // as the others leave it, or beside the row above it where that leaves more.
         Line,
     };
 
     Kind kind;
-    // A group is a few controls that keep their places to one another, such as a label and its
-    // value: their rectangles at the step, where the design puts them. An Across, Rest or Over
-    // band holds one group of one control.
+    // A group's controls keep their places to one another (a label and its value). An Across,
+    // Rest or Line band holds one group of one control.
     QList<QList<QRect>> groups;
 };
 
-// Every control's place in `room`, in the order given (band by band, group by group), with
-// `gap` pixels between groups, rows and bands and along the room's edges.
+// In the order given, with `gap` pixels between groups, rows and bands and along the edges.
 QList<QRect> reflow(const QList<ReflowBand> &bands, QSize room, int gap);

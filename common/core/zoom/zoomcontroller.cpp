@@ -14,14 +14,12 @@ int scaled(int length, int percent)
 
 constexpr const auto &kSteps = ZoomController::STEPS;
 
-// The step above `percent`, or `percent` at the largest.
 int stepAbove(int percent)
 {
     const auto next = std::upper_bound(kSteps.begin(), kSteps.end(), percent);
     return next != kSteps.end() ? *next : percent;
 }
 
-// The step below `percent`, or `percent` at the smallest.
 int stepBelow(int percent)
 {
     const auto at = std::lower_bound(kSteps.begin(), kSteps.end(), percent);
@@ -60,12 +58,7 @@ void ZoomController::onReset()
 void ZoomController::onFit()
 {
     // The room is asked at each step: what lies outside the design (a menu bar) grows with it.
-    int best = STEPS.front();
-    for (const int step : STEPS) {
-        if (fits(m_design, step, m_view.availableArea(step)))
-            best = step;
-    }
-    choose(best);
+    choose(largestFitting(m_design, [this](int step) { return m_view.availableArea(step); }));
 }
 
 void ZoomController::onRoomChanged()
@@ -116,9 +109,14 @@ bool ZoomController::fits(QSize design, int percent, QSize available)
 
 int ZoomController::fitStep(QSize design, QSize available)
 {
+    return largestFitting(design, [available](int) { return available; });
+}
+
+int ZoomController::largestFitting(QSize design, const std::function<QSize(int)> &availableAt)
+{
     int best = STEPS.front();
     for (const int step : STEPS) {
-        if (fits(design, step, available))
+        if (fits(design, step, availableAt(step)))
             best = step;
     }
     return best;

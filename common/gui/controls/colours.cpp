@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -120,35 +121,38 @@ QPalette popupPalette(ColourScheme scheme, const QPalette &desktop)
 {
     if (scheme == ColourScheme::Normal)
         return desktop;
-    // The window's own dark blue, a darker ground for lists and boxes, and buttons darker still
-    // in their hue, as a style lightens a default button's face towards the selection's colour;
-    // white letters on all of them, a light grey when disabled.
+    // Buttons darker in their hue than the window: a style lightens a default button's face
+    // towards the selection's colour.
     const QColor window(32, 32, 64), base(16, 16, 32), button(24, 24, 56);
     const QColor text(Qt::white), disabled(200, 200, 200), selection(255, 255, 176);
     QPalette p;
     for (const auto group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
         const QColor letters = group == QPalette::Disabled ? disabled : text;
-        p.setColor(group, QPalette::Window, window);
-        p.setColor(group, QPalette::WindowText, letters);
-        p.setColor(group, QPalette::Base, base);
-        p.setColor(group, QPalette::AlternateBase, window);
-        p.setColor(group, QPalette::Text, letters);
-        p.setColor(group, QPalette::PlaceholderText, disabled);
-        p.setColor(group, QPalette::Button, button);
-        p.setColor(group, QPalette::ButtonText, letters);
-        p.setColor(group, QPalette::BrightText, text);
-        p.setColor(group, QPalette::ToolTipBase, base);
-        p.setColor(group, QPalette::ToolTipText, text);
-        p.setColor(group, QPalette::Highlight, selection);
-        p.setColor(group, QPalette::HighlightedText, base);
-        p.setColor(group, QPalette::Link, QColor(176, 176, 255));
-        p.setColor(group, QPalette::LinkVisited, QColor(224, 176, 255));
-        // The lines a style draws its frames and bevels with.
-        p.setColor(group, QPalette::Light, QColor(128, 128, 192));
-        p.setColor(group, QPalette::Midlight, QColor(88, 88, 144));
-        p.setColor(group, QPalette::Mid, QColor(64, 64, 112));
-        p.setColor(group, QPalette::Dark, QColor(8, 8, 16));
-        p.setColor(group, QPalette::Shadow, Qt::black);
+        const std::pair<QPalette::ColorRole, QColor> roles[] = {
+            { QPalette::Window, window },
+            { QPalette::WindowText, letters },
+            { QPalette::Base, base },
+            { QPalette::AlternateBase, window },
+            { QPalette::Text, letters },
+            { QPalette::PlaceholderText, disabled },
+            { QPalette::Button, button },
+            { QPalette::ButtonText, letters },
+            { QPalette::BrightText, text },
+            { QPalette::ToolTipBase, base },
+            { QPalette::ToolTipText, text },
+            { QPalette::Highlight, selection },
+            { QPalette::HighlightedText, base },
+            { QPalette::Link, QColor(176, 176, 255) },
+            { QPalette::LinkVisited, QColor(224, 176, 255) },
+            // The lines a style draws its frames and bevels with.
+            { QPalette::Light, QColor(128, 128, 192) },
+            { QPalette::Midlight, QColor(88, 88, 144) },
+            { QPalette::Mid, QColor(64, 64, 112) },
+            { QPalette::Dark, QColor(8, 8, 16) },
+            { QPalette::Shadow, Qt::black },
+        };
+        for (const auto &[role, colour] : roles)
+            p.setColor(group, role, colour);
     }
     return p;
 }

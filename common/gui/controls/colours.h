@@ -7,7 +7,6 @@
 
 class QWidget;
 
-// The colours the two windows are painted in, named for what they are.
 inline const QColor kLightBlue(128, 128, 255); // both windows' background
 inline const QColor kLightRed(255, 128, 128);
 inline const QColor kLightGreen(128, 255, 128);
@@ -23,25 +22,19 @@ double contrastRatio(const QColor &a, const QColor &b);
 constexpr double kMinimumContrast = 7.0;
 QColor readableTextColor(const QColor &background, const QColor &preferred);
 
-// Fills `widget` with `background` and gives its text role `textRole` the readable colour for
-// it, starting from the desktop's default for that role. The widget keeps what it was given, so
-// that paintInScheme can paint it again in either scheme.
+// Kept on `widget`, so that paintInScheme can paint it again in either scheme.
 void paintControl(QWidget *widget, const QColor &background, int textRole);
 
-// Light on dark, a control's colours: its fill `background` (as given to paintControl) made dark
-// in its own hue, and light letters on it (QPalette::Text marks a text box, ButtonText a button,
-// WindowText the window and its labels). Every pair reads at 7:1 or more.
+// Light on dark, a control's colours, its fill's hue kept, 7:1 or more: QPalette::Text marks a
+// text box, ButtonText a button, WindowText the window and its labels.
 QColor darkFill(const QColor &background, int textRole);
 QColor lightText(int textRole);
 
-// Paints `root` and everything in it that paintControl painted in `scheme`: in the normal
-// scheme exactly as paintControl first did, light on dark in darkFill and lightText.
+// What paintControl painted in `root`, in the normal scheme as it first did.
 void paintInScheme(QWidget *root, ColourScheme scheme);
 
-// What a window's dialogs, message boxes, menus and tooltips are painted in: the desktop's own
-// `desktop` palette in the normal scheme, light on dark otherwise, every text role at 7:1 or more
-// against the fills it is drawn on, disabled text included.
+// For what a window opens: `desktop` in the normal scheme, else light on dark at 7:1 or more.
 QPalette popupPalette(ColourScheme scheme, const QPalette &desktop);
 
-// The focus ring's colour in `scheme`: 3:1 or more against every fill of either window in it.
+// 3:1 or more against every fill of either window.
 QColor focusRingColour(ColourScheme scheme);

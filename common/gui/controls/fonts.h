@@ -8,8 +8,6 @@
 QStringList sansSerifFamilies();
 QFont sansSerifFont(qreal points, bool bold, bool italic = false);
 
-// How many UTF-16 units of a line a one-line box `width` pixels wide in `font` needs to be given
-// to be full: twice as many as there is room for of the font's narrowest printable character,
-// which leaves room for accents and the odd narrower character. A box lays out and paints all
-// it is given, so what lies past its right edge would cost without ever being seen.
+// UTF-16 units that fill a one-line box: twice as many as it has room for of the font's
+// narrowest character, for accents. A box lays out all it is given, seen or not.
 int oneLineCapacity(const QFont &font, qreal width);

@@ -7,12 +7,9 @@
 
 namespace {
 
-// The classic two-line bevel around `r`: outer lines `outerLight` (top, left) and `outerDark`
-// (bottom, right), inner lines `innerLight` and `innerDark`, the face `face` inside. The outer
-// lines are `outer` pixels thick and the inner ones reach `inner` pixels in from the edge: one
-// and two device-independent pixels at 100 %, each a zoom's multiple of that, rounded. Each line
-// is filled as a rectangle, so that on a scaled screen it keeps its share of the button; Qt's
-// qDrawWinButton draws it in screen pixels, as thin at 2x as at 1x.
+// Lines filled as rectangles, so that they keep their share of the button on a scaled screen:
+// Qt's qDrawWinButton draws them in screen pixels, as thin at 2x as at 1x. `inner` is how far in
+// from the edge the inner lines reach.
 void drawBevel(QPainter &painter, QRect r, int outer, int inner, const QColor &outerLight,
     const QColor &outerDark, const QColor &innerLight, const QColor &innerDark, const QColor &face)
 {
@@ -40,11 +37,17 @@ bool isEnter(const QKeyEvent *event)
         && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
-// The same key event as if Space had been pressed or let go.
-QKeyEvent asSpace(const QKeyEvent *event)
+// `handle` is given Enter or Return as if it were Space, and any other key as it is.
+template<typename Handler> void enterAsSpace(QKeyEvent *event, Handler handle)
 {
-    return QKeyEvent(event->type(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "),
+    if (!isEnter(event)) {
+        handle(event);
+        return;
+    }
+    QKeyEvent space(event->type(), Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "),
         event->isAutoRepeat(), ushort(event->count()));
+    handle(&space);
+    event->setAccepted(space.isAccepted());
 }
 
 } // namespace
@@ -96,22 +99,10 @@ void GraphicalButton::keyPressEvent(QKeyEvent *event)
 {
     // A push button that is not a default button leaves Enter to its dialog; here it presses
     // the button down, and letting go clicks it, exactly as Space does.
-    if (!isEnter(event)) {
-        QPushButton::keyPressEvent(event);
-        return;
-    }
-    QKeyEvent space = asSpace(event);
-    QPushButton::keyPressEvent(&space);
-    event->setAccepted(space.isAccepted());
+    enterAsSpace(event, [this](QKeyEvent *key) { QPushButton::keyPressEvent(key); });
 }
 
 void GraphicalButton::keyReleaseEvent(QKeyEvent *event)
 {
-    if (!isEnter(event)) {
-        QPushButton::keyReleaseEvent(event);
-        return;
-    }
-    QKeyEvent space = asSpace(event);
-    QPushButton::keyReleaseEvent(&space);
-    event->setAccepted(space.isAccepted());
+    enterAsSpace(event, [this](QKeyEvent *key) { QPushButton::keyReleaseEvent(key); });
 }

@@ -3,14 +3,9 @@
 #include <QColor>
 #include <QPushButton>
 
-// A push button in the classic graphical style: a face of exactly its own colour (its palette's
-// Button) inside a 3-D bevel, and a caption that wraps onto a second line when one is too narrow
-// for it. It paints itself, so no desktop style washes out or replaces the colour. Enter and
-// Return press it when it has the focus, as Space does, while it is never a dialog's default
-// button. The focus shows as the window's focus ring around it (FocusCanvas).
-//
-// `font` is the caption's font at 100 %. A larger font later (the window's zoom) draws the bevel
-// and the caption's margin as many times larger.
+// A button in a 3-D bevel, painted by itself so that no desktop style washes its colour out.
+// `font` is its caption's at 100 %: a larger one later (the zoom) makes the bevel as much larger.
+// Enter presses it as Space does.
 class GraphicalButton : public QPushButton
 {
     Q_OBJECT

@@ -3,7 +3,7 @@
 #include <QMessageBox>
 #include <QWidget>
 
-void showLoadFailure(QWidget *window, const QString &message)
+void showFailure(QWidget *window, const QString &message)
 {
     QMessageBox::warning(window, window ? window->windowTitle() : QString(), message);
 }

@@ -3,5 +3,6 @@
 class QString;
 class QWidget;
 
-// Tells the user why a load failed, in a message box over `window` titled with its caption.
-void showLoadFailure(QWidget *window, const QString &message);
+// Tells the user why what they asked for failed, in a message box over `window` titled with its
+// caption.
+void showFailure(QWidget *window, const QString &message);

@@ -2,10 +2,8 @@
 
 #include <QLabel>
 
-// A line of words shown large for the reader to see at a glance: the words in the label's own
-// font, wrapped at its width, and when they would not fit it in that font, in the largest
-// smaller one they fit in, so that nothing of a long sentence is cut off. The font itself stays
-// as set (the zoom sets it); only the drawing shrinks.
+// Words too long for the label in its font are drawn in the largest smaller one they fit in,
+// so that nothing is cut off; the font itself stays as the zoom sets it.
 class NoticeLine final : public QLabel
 {
     Q_OBJECT
@@ -13,7 +11,6 @@ class NoticeLine final : public QLabel
 public:
     explicit NoticeLine(QWidget *parent = nullptr);
 
-    // The font the words are drawn in now.
     QFont shownFont() const;
 
 protected:

@@ -1,17 +1,12 @@
 #include "controls/quietaccessibility.h"
 
 #include <QAccessible>
-#include <QList>
 #include <QObject>
-#include <QPointer>
+#include <QVariant>
 
 namespace {
 
-QList<QPointer<QObject>> &quietObjects()
-{
-    static QList<QPointer<QObject>> objects;
-    return objects;
-}
+constexpr char kQuiet[] = "readingaids.quietText";
 
 QAccessible::UpdateHandler forwardTo = nullptr;
 bool filterInstalled = false;
@@ -34,14 +29,14 @@ bool isTextChange(QAccessible::Event type)
 
 void filterUpdates(QAccessibleEvent *event)
 {
-    if (isTextChange(event->type()) && quietObjects().contains(event->object()))
+    const QObject *object = event->object();
+    if (object && isTextChange(event->type()) && object->property(kQuiet).toBool())
         return;
-    // Hand the event on as if this filter were not there: to the handler it replaced, or, when
-    // there was none, to the platform's own accessibility bridge.
     if (forwardTo) {
         forwardTo(event);
         return;
     }
+    // The platform's bridge is reached only with no handler installed: Qt gives no other way.
     QAccessible::installUpdateHandler(nullptr);
     QAccessible::updateAccessibility(event);
     QAccessible::installUpdateHandler(filterUpdates);
@@ -51,9 +46,8 @@ void filterUpdates(QAccessibleEvent *event)
 
 void quietTextUpdates(QObject *object)
 {
-    auto &objects = quietObjects();
-    objects.removeAll(nullptr);
-    objects.append(object);
+    object->setProperty(kQuiet, true);
+    // Qt has one update handler for the whole application, and none per object.
     if (!filterInstalled) {
         forwardTo = QAccessible::installUpdateHandler(filterUpdates);
         filterInstalled = true;

@@ -2,6 +2,6 @@
 
 class QObject;
 
-// Screen readers are not told of each change of `object`'s text: a box whose text moves several
-// times a second would otherwise be read out without end. Its text stays readable on demand.
+// A box whose text moves several times a second would be read out without end; its text stays
+// readable on demand.
 void quietTextUpdates(QObject *object);

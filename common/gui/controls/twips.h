@@ -2,8 +2,7 @@
 
 #include <QRect>
 
-// Window geometry is given in twips, 1/1440 inch; 15 of them make one device-independent pixel,
-// and Qt's high-DPI scaling takes it from there.
+// The design is in twips, 1/1440 inch; Qt's high-DPI scaling takes the pixels from there.
 constexpr int kTwipsPerPixel = 15;
 
 constexpr int fromTwips(int twips)

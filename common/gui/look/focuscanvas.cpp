@@ -6,46 +6,46 @@
 
 FocusCanvas::FocusCanvas(QWidget *parent) : QWidget(parent)
 {
-    connect(qApp, &QApplication::focusChanged, this, &FocusCanvas::follow);
+    connect(qApp, &QApplication::focusChanged, this, &FocusCanvas::moveRingToFocus);
 }
 
 FocusCanvas::~FocusCanvas()
 {
     // The controls go after this part of the canvas, each giving up the focus as it goes.
-    disconnect(qApp, &QApplication::focusChanged, this, &FocusCanvas::follow);
+    disconnect(qApp, &QApplication::focusChanged, this, &FocusCanvas::moveRingToFocus);
 }
 
 void FocusCanvas::setRing(int width, const QColor &colour)
 {
     if (width == m_width && colour == m_colour)
         return;
-    update(ringRect());
+    update(ringBand());
     m_width = width;
     m_colour = colour;
-    update(ringRect());
+    update(ringBand());
 }
 
-QRect FocusCanvas::ringRect() const
+QRect FocusCanvas::ringBand() const
 {
     if (!m_ringed || !m_ringed->isVisible())
         return {};
     return m_ringed->geometry().adjusted(-m_width, -m_width, m_width, m_width);
 }
 
-void FocusCanvas::follow()
+void FocusCanvas::moveRingToFocus()
 {
     QWidget *focus = window()->focusWidget();
     if (focus && focus->parentWidget() != this)
         focus = nullptr;
     if (focus == m_ringed)
         return;
-    update(ringRect());
+    update(ringBand());
     if (m_ringed)
         m_ringed->removeEventFilter(this);
     m_ringed = focus;
     if (m_ringed)
         m_ringed->installEventFilter(this);
-    update(ringRect());
+    update(ringBand());
 }
 
 bool FocusCanvas::eventFilter(QObject *watched, QEvent *event)
@@ -70,13 +70,13 @@ void FocusCanvas::showEvent(QShowEvent *event)
 {
     // The control given the focus before the window was shown has it once the window shows,
     // whether or not the window manager makes it the active window.
-    follow();
+    moveRingToFocus();
     QWidget::showEvent(event);
 }
 
 void FocusCanvas::paintEvent(QPaintEvent *)
 {
-    const QRect outer = ringRect();
+    const QRect outer = ringBand();
     if (outer.isEmpty())
         return;
     QPainter painter(this);

@@ -27,8 +27,8 @@
 
 namespace {
 
-// What a widget measured at 100 % the first time it was dressed.
-constexpr char kDressed[] = "readingaids.dressed";
+// What a widget measured at 100 % the first time it took the look.
+constexpr char kLookTaken[] = "readingaids.lookTaken";
 constexpr char kFixedSize[] = "readingaids.fixedSize";
 constexpr char kIconSize[] = "readingaids.iconSize";
 constexpr char kSize[] = "readingaids.size";
@@ -133,8 +133,7 @@ void zoomIcon(QMessageBox *box, qreal factor)
     label->setPixmap(larger);
 }
 
-// `name` in at most `width`: whole when it fits, else its start, an ellipsis and its end, the
-// end given twice the room of the start, since it tells one file from another (a version, a
+// The end is given twice the room of the start: it tells one file from another (a version, a
 // volume, an extension).
 QString shortenedName(const QString &name, const QFontMetrics &metrics, int width)
 {
@@ -164,9 +163,8 @@ QString shortenedName(const QString &name, const QFontMetrics &metrics, int widt
     return name.first(head) + dots + name.last(tail);
 }
 
-// `text` with every file name in it too wide for a line of `width` shortened (shortenedName):
-// a name in quotes, as the programs give them, with what is joined to its quotes, and then any
-// run of letters without a space, as a name alone on a line is.
+// Names in quotes, as the programs give them, and then any run of letters without a space, as a
+// name alone on a line is.
 QString namesShortened(const QString &text, const QFontMetrics &metrics, int width)
 {
     static const QRegularExpression quoted(QStringLiteral("(\\S*\u201c)([^\u201d]*)(\u201d\\S*)"));
@@ -218,9 +216,8 @@ int wrapWidth(const QRect &room)
     return std::min(screen / 2, 500);
 }
 
-// The box's text with its names shortened to fit a line at its letters now, and its words
-// given the room of their widest, which the box would otherwise wrap or cut at half a screen;
-// the text it was given is kept, so that each zoom shortens it afresh.
+// The box would otherwise wrap or cut its words at half a screen. The text it was given is kept,
+// so that each zoom shortens it afresh.
 void shortenNames(QMessageBox *box, const QRect &room, qreal factor)
 {
     auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
@@ -255,6 +252,8 @@ WindowLook::WindowLook(QWidget *window) : QObject(window), m_window(window)
     setObjectName(QStringLiteral("look"));
     desktopTipFont();
     desktopTipPalette();
+    // On the application: a window opened over this one may be a child of any of its widgets,
+    // made at any time, and QToolTip has one font and palette for every window.
     QApplication::instance()->installEventFilter(this);
 }
 
@@ -277,7 +276,7 @@ void WindowLook::setZoom(qreal factor)
     if (factor == m_zoom)
         return;
     m_zoom = factor;
-    dressAll();
+    reapply();
 }
 
 void WindowLook::setScheme(ColourScheme scheme)
@@ -285,23 +284,23 @@ void WindowLook::setScheme(ColourScheme scheme)
     if (scheme == m_scheme)
         return;
     m_scheme = scheme;
-    dressAll();
+    reapply();
 }
 
-void WindowLook::dressAll() const
+void WindowLook::reapply() const
 {
     if (auto *bar = m_window->findChild<QMenuBar *>(QString(), Qt::FindDirectChildrenOnly))
-        dress(bar);
-    // The menus made so far; everything else is dressed again as it is next shown.
+        applyTo(bar);
+    // The menus made so far; everything else takes the look again as it is next shown.
     for (QWidget *w : QApplication::topLevelWidgets()) {
-        if (qobject_cast<QMenu *>(w) && w->property(kDressed).isValid() && of(w) == this)
-            dress(w);
+        if (qobject_cast<QMenu *>(w) && w->property(kLookTaken).isValid() && of(w) == this)
+            applyTo(w);
     }
 }
 
-void WindowLook::undress(QWidget *popup)
+void WindowLook::restoreDesignSizes(QWidget *popup)
 {
-    if (!popup->property(kDressed).isValid())
+    if (!popup->property(kLookTaken).isValid())
         return;
     QList<QWidget *> widgets = popup->findChildren<QWidget *>();
     widgets.prepend(popup);
@@ -312,9 +311,9 @@ void WindowLook::undress(QWidget *popup)
         popup->resize(size.toSize());
 }
 
-void WindowLook::dress(QWidget *popup) const
+void WindowLook::applyTo(QWidget *popup) const
 {
-    dressAt(popup, m_zoom);
+    applyAt(popup, m_zoom);
     // A dialog too large for its screen at the window's zoom, its letters and rows and buttons
     // leaving the screen, takes the largest step at which it fits.
     if (!qobject_cast<QDialog *>(popup) || m_zoom == 1)
@@ -328,7 +327,7 @@ void WindowLook::dress(QWidget *popup) const
     for (auto step = ZoomController::STEPS.crbegin();
          step != ZoomController::STEPS.crend() && !fits(); ++step) {
         if (*step < m_zoom * 100)
-            dressAt(popup, *step / 100.0);
+            applyAt(popup, *step / 100.0);
     }
 }
 
@@ -344,9 +343,9 @@ QRect WindowLook::roomForDialogs() const
     return QRect(room.topLeft(), room.size() - frame);
 }
 
-void WindowLook::dressAt(QWidget *popup, qreal factor) const
+void WindowLook::applyAt(QWidget *popup, qreal factor) const
 {
-    popup->setProperty(kDressed, true);
+    popup->setProperty(kLookTaken, true);
     if (popup->isWindow()) {
         // A window of its own takes the desktop's font and colours unless told otherwise: only
         // the size is set, so that whatever in it has a font of its own keeps its face.
@@ -375,7 +374,7 @@ void WindowLook::dressAt(QWidget *popup, qreal factor) const
     for (QWidget *w : std::as_const(widgets))
         zoomFixedSizes(w, factor);
     // At 100 % the desktop's style, given back only where another was set.
-    QStyle *style = ZoomedStyle::at(factor);
+    QStyle *style = ZoomedStyle::of(m_window, factor);
     for (QWidget *w : std::as_const(widgets)) {
         if (style ? w->style() != style : w->testAttribute(Qt::WA_SetStyle))
             w->setStyle(style);
@@ -384,11 +383,11 @@ void WindowLook::dressAt(QWidget *popup, qreal factor) const
         zoomIcon(box, factor);
         shortenNames(box, roomForDialogs(), factor);
     }
-    // The list of names a name box offers as one types is a window of no one's: it is dressed
+    // The list of names a name box offers as one types is a window of no one's: it takes the look
     // with the box's window.
     for (QCompleter *completer : popup->findChildren<QCompleter *>()) {
         if (QAbstractItemView *names = completer->popup())
-            dressAt(names, factor);
+            applyAt(names, factor);
     }
 
     auto *dialog = qobject_cast<QDialog *>(popup);
@@ -425,7 +424,7 @@ int WindowLook::menuBarHeight(qreal factor) const
     }
     const QFont desktop = QApplication::font(bar);
     m_probe->setFont(factor == 1 ? desktop : zoomedFont(desktop, factor));
-    m_probe->setStyle(ZoomedStyle::at(factor));
+    m_probe->setStyle(ZoomedStyle::of(m_window, factor));
     return m_probe->sizeHint().height();
 }
 
@@ -435,10 +434,14 @@ bool WindowLook::eventFilter(QObject *watched, QEvent *event)
     if (type != QEvent::Polish && type != QEvent::Show && type != QEvent::ToolTip)
         return false;
     auto *widget = qobject_cast<QWidget *>(watched);
-    if (!widget || widget == m_window || of(widget) != this)
+    if (!widget || widget == m_window)
+        return false;
+    // Only a window's Polish and Show matter: the walk up to the look is left for those.
+    if (type != QEvent::ToolTip && (!widget->isWindow() || widget->inherits("QTipLabel")))
+        return false;
+    if (of(widget) != this)
         return false;
     if (type == QEvent::ToolTip) {
-        // The tip about to be shown takes the zoom and the scheme.
         const QFont font = zoomedFont(desktopTipFont(), m_zoom);
         if (QToolTip::font() != font)
             QToolTip::setFont(font);
@@ -447,13 +450,10 @@ bool WindowLook::eventFilter(QObject *watched, QEvent *event)
             QToolTip::setPalette(palette);
         return false;
     }
-    if (!widget->isWindow() || widget->inherits("QTipLabel"))
-        return false;
-    // A menu measures itself as it is polished, before it shows; it is dressed then, and again
-    // with the window's look. Any other window is dressed each time it is shown, before it
-    // places itself (a dialog centres itself over its parent as it shows).
+    // A menu measures itself as it is polished; any other window places itself as it shows (a
+    // dialog centres itself over its parent).
     const bool menu = qobject_cast<QMenu *>(widget);
     if (menu ? type == QEvent::Polish : type == QEvent::Show)
-        dress(widget);
+        applyTo(widget);
     return false;
 }

@@ -11,16 +11,10 @@
 class QMenuBar;
 class QWidget;
 
-// What a window's menu bar and everything the window opens take from it: its zoom and its
-// colour scheme. Dialogs, message boxes, menus and tooltips get the desktop's font for them at
-// the zoom, the desktop's style with its sizes at the zoom (icons, rows, scroll bars, margins),
-// and the scheme's colours (popupPalette); at 100 % and in the normal scheme they are exactly
-// as the desktop makes them.
-//
-// Each window has one, a child named "look". A window opened over the window (a dialog, a
-// message box over that dialog, a tooltip) is dressed each time it is shown, before it places
-// itself; a menu, which measures itself before it shows, when it is first polished and again
-// whenever the zoom or the scheme changes, as is the window's menu bar.
+// The zoom and colour scheme that a window's menu bar and whatever the window opens (dialogs,
+// message boxes, menus, tooltips) take from it, in the desktop's own font and style otherwise.
+// A child of the window named "look"; a window opened over it takes the look as it shows, a
+// menu as it is polished (it measures itself before it shows).
 class WindowLook final : public QObject
 {
     Q_OBJECT
@@ -37,33 +31,28 @@ public:
     void setZoom(qreal factor);
     void setScheme(ColourScheme scheme);
 
-    // Gives `popup` (a window opened over this one, or the window's menu bar) and everything in
-    // it the zoom and the scheme. Sizes fixed in it (its tool buttons, icons, columns, the
-    // dialog itself) are taken at 100 % the first time and kept at the zoom from then on. A
-    // dialog is kept within its screen: where it could not fit at the zoom (400 % on a small
-    // screen), it takes the largest step at which it does.
-    void dress(QWidget *popup) const;
+    // `popup` and everything in it at the zoom and in the scheme; sizes fixed in it are taken at
+    // 100 % the first time. A dialog too large for its screen takes the largest step that fits.
+    void applyTo(QWidget *popup) const;
 
-    // Gives `popup` back the sizes it had at 100 % (its columns, panes and its own size), as it
-    // should keep them when it goes: a dialog that remembers them for the next run.
-    static void undress(QWidget *popup);
+    // For a dialog that remembers its sizes for the next run: those it had at 100 %.
+    static void restoreDesignSizes(QWidget *popup);
 
-    // The height of the window's menu bar at `factor`, without changing it; 0 when it has none.
+    // Measured on a bar never shown; 0 when the window has none.
     int menuBarHeight(qreal factor) const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    // Dresses again the menu bar and every window opened over this one that was dressed.
-    void dressAll() const;
-    void dressAt(QWidget *popup, qreal factor) const;
-    // The room on the window's screen for a dialog, less a frame around it.
+    // The menu bar and the menus made so far.
+    void reapply() const;
+    void applyAt(QWidget *popup, qreal factor) const;
+    // Less a frame around the dialog.
     QRect roomForDialogs() const;
 
     QWidget *m_window;
     qreal m_zoom = 1;
     ColourScheme m_scheme = ColourScheme::Normal;
-    // A menu bar never shown, to measure the window's at another zoom.
     mutable std::unique_ptr<QMenuBar> m_probe;
 };

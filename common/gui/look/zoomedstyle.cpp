@@ -1,20 +1,19 @@
 #include "look/zoomedstyle.h"
 
-#include <QApplication>
-#include <QHash>
-#include <QPointer>
+#include <QWidget>
 
 ZoomedStyle::ZoomedStyle(qreal factor) : m_factor(factor) { }
 
-ZoomedStyle *ZoomedStyle::at(qreal factor)
+ZoomedStyle *ZoomedStyle::of(QWidget *window, qreal factor)
 {
     if (factor == 1)
         return nullptr;
-    static QHash<int, QPointer<ZoomedStyle>> styles;
-    QPointer<ZoomedStyle> &style = styles[qRound(factor * 100)];
+    const QString name = QStringLiteral("zoomedStyle%1").arg(qRound(factor * 100));
+    auto *style = window->findChild<ZoomedStyle *>(name, Qt::FindDirectChildrenOnly);
     if (!style) {
         style = new ZoomedStyle(factor);
-        style->setParent(QApplication::instance());
+        style->setObjectName(name);
+        style->setParent(window);
     }
     return style;
 }

@@ -2,17 +2,15 @@
 
 #include <QProxyStyle>
 
-// The desktop's style with its sizes `factor` times as large: icons, scroll bars, check boxes,
-// the room a button, menu entry or box leaves around its text, and the margins and spacing
-// around things. What it draws, and its colours, are the desktop's.
+// The desktop's style with its sizes (icons, scroll bars, margins, the room around a text)
+// `factor` times as large.
 class ZoomedStyle final : public QProxyStyle
 {
     Q_OBJECT
 
 public:
-    // The one style of `factor`, made on first use and kept as long as the application: widgets
-    // may hold it for as long as they live. Null at 1, where the desktop's own style serves.
-    static ZoomedStyle *at(qreal factor);
+    // A child of `window`, so that what the window opens may hold it; null at 1.
+    static ZoomedStyle *of(QWidget *window, qreal factor);
 
     qreal factor() const { return m_factor; }
 

@@ -127,7 +127,7 @@ QtFileChooser::~QtFileChooser()
     // The dialog keeps its columns and panes for the next run as it goes: at 100 %, so that a
     // zoom does not grow them again on top of what they were.
     if (m_dialog)
-        WindowLook::undress(m_dialog);
+        WindowLook::restoreDesignSizes(m_dialog);
     delete m_dialog;
 }
 

@@ -23,16 +23,9 @@ public:
     QString type(const QFileInfo &info) const override;
 };
 
-// The file chooser of a window: Qt's own file dialog, modal over the window. The same dialog is
-// reused, so it opens again in the folder the user last chose from.
-//
-// The dialog is read-only, and it never reads a file: see NameOnlyIconProvider. Qt's own notes
-// of where it was last (QtProject.conf) it reads and writes through a QtSettingsCopy, so that
-// no FIFO or device there can hold it up or be written over.
-//
-// Patterns mean what they say on Windows: "*.*" is every file, names without a dot included, and
-// "*.txt" finds "NOTES.TXT" too. A typed name without an extension that names no file gets the
-// default extension, and a file that exists is opened by the name it has.
+// Qt's file dialog, modal and reused, so that it opens in the folder last chosen from. Its notes
+// (QtProject.conf) go through a QtSettingsCopy, so that no FIFO or device there holds it up.
+// Patterns match as on Windows: "*.*" is every file, and "*.txt" finds "NOTES.TXT".
 class QtFileChooser final : public QObject, public FileChooser
 {
     Q_OBJECT
@@ -48,11 +41,10 @@ public:
     bool showOpen() override;
     QString fileName() const override;
 
-    // The dialog, while it is open or after it was opened once; null before that.
+    // Null until first opened.
     QFileDialog *dialog() const;
 
-    // Qt name filters for a filter of description|pattern pairs: each description unchanged,
-    // its patterns made to match as they would on Windows.
+    // From description|pattern pairs.
     static QStringList nameFilters(const QString &filter);
 
 private:

@@ -18,9 +18,9 @@ ThreadedWork::~ThreadedWork()
     m_pieces.waitForDone();
 }
 
-void ThreadedWork::start(std::function<void(const ForEach &)> work, std::function<void()> done)
+void ThreadedWork::start(std::function<void(const ParallelFor &)> work, std::function<void()> done)
 {
-    const ForEach spread = [this](qsizetype count, const std::function<void(qsizetype)> &job) {
+    const ParallelFor spread = [this](qsizetype count, const std::function<void(qsizetype)> &job) {
         if (count <= 1) {
             oneAfterAnother(count, job);
             return;

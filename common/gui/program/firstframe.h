@@ -2,11 +2,8 @@
 
 class QWidget;
 
-// For measuring start-up from outside: when the environment variable READING_AIDS_FIRST_FRAME
-// is set, the program writes "first-frame NANOSECONDS" (CLOCK_MONOTONIC) to standard output as
-// soon as `window` has painted its first frame at its maximized size, and with the value "quit"
-// it then quits. With "close:MILLISECONDS" it closes the window that long after the first frame,
-// as the reader's Ctrl+Q does, and writes "closing NANOSECONDS" just before: how long the process
-// outlives its window is then measured from outside. Unset, this costs one look at the
-// environment and nothing afterwards.
+// For the benchmarks: with READING_AIDS_FIRST_FRAME set, "first-frame NANOSECONDS"
+// (CLOCK_MONOTONIC) on standard output once `window` has painted at its maximized size; then
+// with "quit" the program quits, and with "close:MILLISECONDS" it writes "closing NANOSECONDS"
+// and closes the window that much later.
 void reportFirstFrameIfAsked(QWidget *window);

@@ -90,10 +90,8 @@ QString sentenceFor(int argc, char **argv)
         .arg(program, tried, what);
 }
 
-// Whether Qt, in what it said while it looked for its platform, found no display to show on: its
-// X11 platform could not connect to one, its Wayland platform found none, or the platform asked
-// for is not one Qt has. Anything else (a platform there but unable to start: a library of its
-// that does not load, say) is a failure of its own, which Qt's messages explain.
+// A platform there but unable to start (a library of its that does not load) is not this: Qt's
+// own messages explain that.
 bool foundNoDisplay(const QList<HeldMessage> &held)
 {
     for (const HeldMessage &message : held) {
@@ -119,9 +117,7 @@ void whileStarting(QtMsgType type, const QMessageLogContext &context, const QStr
         return;
     }
     if (type == QtFatalMsg) {
-        // Before its platform is up, Qt gives up only when it has none: for want of a display to
-        // show on, told in a line of ours, or because the platform failed, told in Qt's words
-        // and then one line of ours. Either way without Qt's abort and its core dump.
+        // Before its platform is up, Qt gives up only when it has none.
         if (!foundNoDisplay(*g_held)) {
             for (const HeldMessage &message : std::as_const(*g_held))
                 if (!silenced(message))

@@ -1,9 +1,6 @@
 #pragma once
 
-// Call first in main, before the QApplication is made. Should Qt then find no display to show
-// the program's window on (none given, one that cannot be reached, a -platform that does not
-// exist), the program says so in one line on stderr, naming what was tried and how to give a
-// display, and ends with status 1: not with Qt's abort, its core dump and its advice to reinstall.
-// Should the platform fail otherwise (a library it needs does not load, say), Qt's own messages
-// are told, then one line of the program's, and it ends with status 1 too.
+// Before the QApplication: with no display Qt aborts, dumps core and advises a reinstall; the
+// program says in one line what was tried and how to give a display, and ends with status 1;
+// a platform that fails otherwise has Qt's own messages told first.
 void handleMissingDisplay(int argc, char **argv);

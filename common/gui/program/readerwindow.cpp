@@ -31,10 +31,10 @@ ReaderWindow::ReaderWindow(const WindowNames &names, QWidget *parent, WorkRunner
       m_ownWork(work ? nullptr : std::make_unique<ThreadedWork>()),
       m_work(work ? work : m_ownWork.get()),
       m_clipboard(std::make_unique<QtClipboard>()),
-      m_settings(StoreFile::settings(names.program)),
-      m_state(StoreFile::state(names.program))
+      m_settings(StoreFile::settings(names.settingsProgram)),
+      m_state(StoreFile::state(names.settingsProgram))
 {
-    setObjectName(QLatin1String(names.window));
+    setObjectName(QLatin1String(names.windowObject));
     setWindowTitle(names.caption);
     paintControl(this, kLightBlue, QPalette::WindowText);
     m_look = new WindowLook(this);
@@ -44,22 +44,19 @@ ReaderWindow::ReaderWindow(const WindowNames &names, QWidget *parent, WorkRunner
     setCentralWidget(m_canvas);
 
     m_timer = new QTimer(this);
-    m_timer->setObjectName(QLatin1String(names.timer));
+    m_timer->setObjectName(QLatin1String(names.timerObject));
     m_timer->setTimerType(Qt::PreciseTimer);
     m_timer->setInterval(names.timerInterval);
 
     m_chooser = new QtFileChooser(this);
-    m_chooser->setObjectName(QLatin1String(names.chooser));
+    m_chooser->setObjectName(QLatin1String(names.chooserObject));
 
-    auto *quit
-        = new QShortcut(QKeySequence(keyOf(Program::Both, "quit")), this, this, &QWidget::close);
-    quit->setObjectName(QStringLiteral("keyQuit"));
+    bindKey("keyQuit", Program::Both, "quit", [this] { close(); });
 
-    m_settings.whenNotKept([this](const QString &words) { tell(words); });
+    // Shown where a position is told, the only place for words to the reader.
+    m_settings.whenNotKept([this](const QString &words) { tellPosition(words); });
     m_scheme = std::make_unique<SchemeController>(*this, m_settings);
-    auto *colours = new QShortcut(QKeySequence(keyOf(Program::Both, "colours")), this, this,
-        [this] { m_scheme->onSwitch(); });
-    colours->setObjectName(QStringLiteral("keyColours"));
+    bindKey("keyColours", Program::Both, "colours", [this] { m_scheme->onSwitch(); });
 }
 
 ReaderWindow::~ReaderWindow() = default;
@@ -131,7 +128,7 @@ QWidget *ReaderWindow::noticeLine() const
     return m_notice;
 }
 
-void ReaderWindow::tell(const QString &words)
+void ReaderWindow::tellPosition(const QString &words)
 {
     if (m_notice) {
         m_notice->setText(words);
@@ -143,18 +140,31 @@ void ReaderWindow::tell(const QString &words)
     announce(words);
 }
 
-void ReaderWindow::follow(const std::function<QString()> &words)
+void ReaderWindow::followPosition(const std::function<QString()> &words)
 {
     if (m_notice && !m_notice->isHidden())
         m_notice->setText(words());
 }
 
-void ReaderWindow::setTimerRunning(bool on)
+void ReaderWindow::setTimerEnabled(bool on)
 {
     if (on)
         m_timer->start();
     else
         m_timer->stop();
+}
+
+void ReaderWindow::setTimerInterval(int ms)
+{
+    m_timer->setInterval(ms);
+}
+
+void ReaderWindow::bindKey(
+    const char *name, Program program, const char *action, std::function<void()> call)
+{
+    auto *shortcut = new QShortcut(QKeySequence(keyOf(program, action)), this);
+    shortcut->setObjectName(QLatin1String(name));
+    connect(shortcut, &QShortcut::activated, this, std::move(call));
 }
 
 void ReaderWindow::describeKeys(QWidget *box, Program program)
@@ -176,12 +186,12 @@ void ReaderWindow::describeKeys(QWidget *box, Program program)
     keys->setObjectName(QStringLiteral("keyKeys"));
 }
 
-void ReaderWindow::tellFailure(const QString &message)
+void ReaderWindow::showLoadFailure(const QString &message)
 {
-    showLoadFailure(this, message);
+    showFailure(this, message);
 }
 
-void ReaderWindow::setLoading(bool on)
+void ReaderWindow::showLoading(bool on)
 {
     m_loading = on;
     if (m_cancelLoad)
@@ -189,7 +199,7 @@ void ReaderWindow::setLoading(bool on)
     showPointer();
 }
 
-void ReaderWindow::setWaiting(bool on)
+void ReaderWindow::setBusyPointer(bool on)
 {
     m_waiting = on;
     showPointer();
@@ -233,9 +243,7 @@ void ReaderWindow::finishDesign(std::initializer_list<QWidget *> tabOrder, QList
         (*tabOrder.begin())->setFocus();
     acceptFileDrops(
         this, boxes, std::move(drop), [this](const OfferedText &offered) { dropText(offered); });
-    auto *paste = new QShortcut(
-        QKeySequence(keyOf(Program::Both, "pasteText")), this, this, [this] { pasteText(); });
-    paste->setObjectName(QStringLiteral("keyPasteText"));
+    bindKey("keyPasteText", Program::Both, "pasteText", [this] { pasteText(); });
 
     // The restored client area of the design, below the menu bar when there is one.
     const QWidget *menu = menuWidget();

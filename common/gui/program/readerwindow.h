@@ -27,25 +27,18 @@ class WindowZoom;
 class WorkRunner;
 class ZoomController;
 
-// Who a window is: its object name and caption, its tick timer's name and first period, its
-// file chooser's name, and the program whose settings hold its zoom and whose state file holds
-// how far the reader came.
 struct WindowNames
 {
-    const char *window;
+    const char *windowObject;
     QString caption;
-    const char *timer;
+    const char *timerObject;
     int timerInterval;
-    const char *chooser;
-    QString program;
+    const char *chooserObject;
+    QString settingsProgram; // whose settings and state files
 };
 
-// What the two programs' windows have in common: a light-blue window whose controls sit at fixed
-// places on its central widget (no layout moves them, at any size of the window), a precise tick
-// timer, the File Open dialog, Ctrl+Q, files dropped anywhere on it, the load failure message,
-// the zoom, a focus ring around the control with the focus, the light-on-dark colours its key
-// switches to and back, the program's state file and a line of large words for what the reader
-// asks to be told. A window makes its controls on canvas() and then calls finishDesign().
+// The base of both windows. A window makes its controls at fixed places on canvas() (no layout
+// moves them) and then calls finishDesign().
 class ReaderWindow : public QMainWindow, public SchemeView
 {
     Q_OBJECT
@@ -53,88 +46,68 @@ class ReaderWindow : public QMainWindow, public SchemeView
 public:
     ~ReaderWindow() override;
 
-    // Opens `path` exactly as if it had been chosen in the File Open window: the file named on
-    // the command line.
+    // What the command line names: a file, as if chosen in the File Open window, or "-".
     virtual void openFile(const QString &path) = 0;
-    // Reads the text piped to the program, as if it were a file: "-" named on the command line.
     virtual void openPipedText() = 0;
 
     ZoomController &zoom();
-    // Whether a file is loading now.
     bool isLoading() const { return m_loading; }
     const SchemeController &colours() const { return *m_scheme; }
 
-    // Tells a listening screen reader `words`, a few words on what just changed ("Paused"),
-    // without moving the focus or changing anything a sighted reader sees (announceIn). The last
-    // words told, for tests.
     void announce(const QString &words) override;
+    // For tests.
     QString lastAnnouncement() const;
 
-    // SchemeView: every control, the menu bar and whatever the window opens in `scheme`.
     void applyScheme(ColourScheme scheme) override;
-    // How long tell() shows its words.
     static constexpr int NOTICE_MS = 5000;
-    // Shows `words` large on the window's notice line for NOTICE_MS, taking no focus, and tells
-    // a listening screen reader them (announce).
-    void tell(const QString &words);
-    // While the words of tell() still show, they become what `words` gives, neither told to a
-    // screen reader again nor shown longer.
-    void follow(const std::function<QString()> &words);
-    // The line tell() shows its words on, or null before addNoticeLine().
+    // On the notice line for NOTICE_MS, taking no focus, and announced.
+    void tellPosition(const QString &words);
+    void followPosition(const std::function<QString()> &words);
+    // Null before addNoticeLine().
     QWidget *noticeLine() const;
 
 protected:
-    // `work` runs the window's loads; without one the window has its own, on the machine's cores.
+    // Without `work` the window runs its loads on the machine's cores.
     ReaderWindow(const WindowNames &names, QWidget *parent, WorkRunner *work);
 
     WorkRunner &work() const { return *m_work; }
-    // The clipboard that Ctrl+Shift+V reads.
     Clipboard &clipboard() const { return *m_clipboard; }
-    // The text on the clipboard to read, and text dropped on the window outside its boxes.
+    // Ctrl+Shift+V, and text dropped on the window outside its boxes.
     virtual void pasteText() = 0;
     virtual void dropText(const OfferedText &offered) = 0;
 
     QWidget *canvas() const;
-    // The factor the zoom shows the design at: 1 until finishDesign() has set the zoom up.
+    // 1 until finishDesign() has set the zoom up.
     qreal zoomFactor() const;
-    // Whether the window lays its controls out itself, past the step that fits the screen
-    // (ZoomView::Layout::Reflowed), rather than at the design's places.
+    // Past the step that fits the screen (ZoomView::Layout::Reflowed).
     bool laysOutItself() const;
-    // The zoom has shown the design at a step, or laid it out again for another room.
+    // After each step of the zoom, and each new layout of it.
     virtual void zoomApplied() { }
-    // A graphical button named `name` on the canvas, at `geometry` in `font`.
     GraphicalButton *addButton(const char *name, const QString &caption, const QColor &face,
         QRect geometry, const QFont &font);
     QTimer *tickTimer() const { return m_timer; }
     QtFileChooser *fileChooser() const { return m_chooser; }
-    // The program's state: how far the reader came in each file.
     KeyValueStore &stateStore() { return m_state; }
-    // The program's settings: the zoom, the colours and whatever else the reader chose.
     KeyValueStore &settingsStore() { return m_settings; }
-    // The line where tell() shows its words: a label on the canvas at `geometry` in `font`,
-    // hidden until told, so that it zooms with the rest of the design. Made among the controls,
-    // before finishDesign.
+    // On the canvas, so that it zooms with the design: made before finishDesign().
     void addNoticeLine(QRect geometry, const QFont &font);
 
-    // Gives `box` a description that names the key of the list of keys, and binds that key: it
-    // shows `program`'s keys in a message over the window, at its zoom and in its colours, which
-    // a screen reader reads out as it opens, and gives the focus back where it was as it closes.
+    // The shortcut of `program`'s `action`, named `name`, anywhere in the window.
+    void bindKey(const char *name, Program program, const char *action, std::function<void()> call);
+    // `box`'s description names the key that lists `program`'s keys in a message; the focus
+    // goes back where it was as the message closes.
     void describeKeys(QWidget *box, Program program);
 
-    // The view operations the two windows share.
-    void setTimerRunning(bool on);
-    // A message box that tells why something the reader asked for failed.
-    void tellFailure(const QString &message);
-    // While a file loads the pointer is busy over the whole window, and Esc ends the load.
-    void setLoading(bool on);
-    // The hourglass over the whole window: a wait with nothing else to do, over a load's pointer.
-    void setWaiting(bool on);
+    // The view operations the two windows share, under their views' names.
+    void setTimerEnabled(bool on);
+    void setTimerInterval(int ms);
+    void showLoadFailure(const QString &message);
+    void showLoading(bool on);
+    void setBusyPointer(bool on);
 
-    // Called last in a window's constructor, once every control is in place. `tabOrder` is the
-    // order of the keyboard focus, the first of them having it; files dropped on the window or
-    // on one of `boxes` go to `drop`, Esc to `cancelLoad`; `reflow` is how the controls go at a
-    // zoom too large for the screen. The window takes its restored size, and then the zoom and the
-    // colours remembered from the last run.
+    // Last in a window's constructor: the zoom measures the controls in their places. The first
+    // of `tabOrder` takes the focus; files dropped on the window or on `boxes` go to `drop`;
+    // `reflow` places the controls past the step that fits.
     void finishDesign(std::initializer_list<QWidget *> tabOrder, QList<QWidget *> boxes,
         std::function<void(const QList<QUrl> &)> drop, std::function<void()> cancelLoad,
         ReflowPlan reflow);
@@ -161,11 +134,8 @@ private:
     bool m_waiting = false;
 };
 
-// A program's window whose controller is a `Controller` driving it as a `View`: what both
-// windows do alike to carry out their controller's view operations (the timer, the failure
-// message, the pointer of a load, the words told), the file named on the command line, the
-// clock the controller reads, and the controller told when the window closes. A template, so it
-// carries no Q_OBJECT of its own: ReaderWindow's and the window's own are the ones Qt sees.
+// A window driven by a `Controller` as its `View`. No Q_OBJECT: a template cannot have one, and
+// ReaderWindow's and the window's own are the ones Qt needs.
 template<typename View, typename Controller>
 class ReaderWindowFor : public ReaderWindow, public View
 {
@@ -175,12 +145,19 @@ public:
     void openFile(const QString &path) override { m_controller->onOpenFile(path); }
     void openPipedText() override { m_controller->onOpenPipedText(STDIN_FILENO); }
 
-    // The View operations the two windows share.
-    void setTimerEnabled(bool on) override { setTimerRunning(on); }
-    void showLoadFailure(const QString &message) override { tellFailure(message); }
-    void showLoading(bool on) override { setLoading(on); }
-    void tellPosition(const QString &sentence) override { tell(sentence); }
-    void followPosition(const std::function<QString()> &sentence) override { follow(sentence); }
+    // View is a second base: its operations need overriders here to reach ReaderWindow's.
+    void setTimerEnabled(bool on) override { ReaderWindow::setTimerEnabled(on); }
+    void setTimerInterval(int ms) override { ReaderWindow::setTimerInterval(ms); }
+    void showLoadFailure(const QString &message) override
+    {
+        ReaderWindow::showLoadFailure(message);
+    }
+    void showLoading(bool on) override { ReaderWindow::showLoading(on); }
+    void tellPosition(const QString &sentence) override { ReaderWindow::tellPosition(sentence); }
+    void followPosition(const std::function<QString()> &sentence) override
+    {
+        ReaderWindow::followPosition(sentence);
+    }
     void announce(const QString &words) override { ReaderWindow::announce(words); }
 
 protected:

@@ -34,7 +34,7 @@ void tst_ThreadedWork::worksOffTheThreadWhileItsLoopRuns()
     bool done = false;
     QTimer::singleShot(0, this, [&ticked] { ticked = true; });
     work.start(
-        [&](const ForEach &) {
+        [&](const ParallelFor &) {
             ranOn = std::this_thread::get_id();
             // The caller's event loop goes on meanwhile: its timer fires while this waits.
             const QDeadlineTimer deadline(10'000);
@@ -63,7 +63,7 @@ void tst_ThreadedWork::worksRunOneAtATimeInOrder()
     int ends = 0;
     for (int i = 0; i < 5; ++i) {
         work.start(
-            [&, i](const ForEach &) {
+            [&, i](const ParallelFor &) {
                 const int now = ++running;
                 {
                     const std::lock_guard lock(mutex);
@@ -88,8 +88,8 @@ void tst_ThreadedWork::piecesSpreadOverThreads()
     QSet<std::thread::id> threads;
     bool done = false;
     work.start(
-        [&](const ForEach &forEach) {
-            forEach(64, [&](qsizetype i) {
+        [&](const ParallelFor &parallelFor) {
+            parallelFor(64, [&](qsizetype i) {
                 const std::lock_guard lock(mutex);
                 seen.append(i);
                 threads.insert(std::this_thread::get_id());
@@ -112,7 +112,7 @@ void tst_ThreadedWork::goingWaitsAndDeliversNothing()
     {
         ThreadedWork work;
         work.start(
-            [&](const ForEach &) {
+            [&](const ParallelFor &) {
                 while (!stop)
                     std::this_thread::yield();
                 ended = true;
@@ -143,11 +143,11 @@ void tst_ThreadedWork::thrownWorkStillEnds()
     std::atomic<bool> caught = false;
     bool done = false;
     work.start(
-        [&](const ForEach &forEach) {
+        [&](const ParallelFor &parallelFor) {
             if (!inAPiece)
                 throw std::runtime_error("broken");
             try {
-                forEach(4, [](qsizetype i) {
+                parallelFor(4, [](qsizetype i) {
                     if (i == 2)
                         throw std::bad_alloc();
                 });

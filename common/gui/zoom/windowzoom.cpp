@@ -88,9 +88,8 @@ int ZoomDesign::menuHeight() const
 
 void ZoomDesign::apply(qreal factor, QSize room)
 {
-    // The fonts first, the window's before the controls' (those that have none of their own take
-    // it on): a reflowed control may take the size of what it shows. The scroll bars before
-    // their boxes' new sizes, which lay them out.
+    // The fonts first, as a reflowed control may take the size of what it shows; the scroll bars
+    // before their boxes' new sizes, which lay them out.
     if (m_windowPoints > 0)
         setPointSize(m_window, m_windowPoints * factor);
     zoomScrollBars(factor);
@@ -153,8 +152,8 @@ void ZoomDesign::zoomScrollBars(qreal factor)
     m_scrollBarFactor = factor;
     for (const Control &c : m_controls) {
         if (auto *area = qobject_cast<QAbstractScrollArea *>(c.widget)) {
-            area->verticalScrollBar()->setStyle(ZoomedStyle::at(factor));
-            area->horizontalScrollBar()->setStyle(ZoomedStyle::at(factor));
+            area->verticalScrollBar()->setStyle(ZoomedStyle::of(m_window, factor));
+            area->horizontalScrollBar()->setStyle(ZoomedStyle::of(m_window, factor));
         }
     }
 }
@@ -217,10 +216,10 @@ void WindowZoom::applyZoom(int percent, Layout layout)
         look->setZoom(factor);
     if (auto *canvas = qobject_cast<FocusCanvas *>(m_window->centralWidget()))
         canvas->setRing(qRound(FocusCanvas::RING_WIDTH * factor), canvas->ringColour());
-    m_room = availableArea(percent);
-    m_design.apply(factor, layout == Layout::Reflowed ? m_room : QSize());
-    if (percent != m_shown) {
-        m_shown = percent;
+    m_laidOutRoom = availableArea(percent);
+    m_design.apply(factor, layout == Layout::Reflowed ? m_laidOutRoom : QSize());
+    if (percent != m_shownPercent) {
+        m_shownPercent = percent;
         m_restored = m_design.restoredSize(factor);
         restoreSize();
     }
@@ -242,11 +241,11 @@ QSize WindowZoom::availableArea(int percent) const
     return screen->availableGeometry().size() - frame - QSize(0, menu);
 }
 
-void WindowZoom::checkRoom()
+void WindowZoom::tellRoomIfChanged()
 {
     if (m_window->isMaximized())
         m_maximizedFrame = m_window->frameGeometry().size() - m_window->geometry().size();
-    if (m_shown != 100 && availableArea(m_shown) != m_room)
+    if (m_shownPercent != 100 && availableArea(m_shownPercent) != m_laidOutRoom)
         m_controller->onRoomChanged();
 }
 
@@ -261,8 +260,9 @@ void WindowZoom::watchScreen()
         delete m_screenWatch->findChild<QObject *>();
         auto *on = new QObject(m_screenWatch);
         if (screen)
-            connect(screen, &QScreen::availableGeometryChanged, on, [this] { checkRoom(); });
-        checkRoom();
+            connect(
+                screen, &QScreen::availableGeometryChanged, on, [this] { tellRoomIfChanged(); });
+        tellRoomIfChanged();
     };
     connect(handle, &QWindow::screenChanged, m_screenWatch, watch);
     watch(handle->screen());
@@ -281,15 +281,15 @@ bool WindowZoom::eventFilter(QObject *watched, QEvent *event)
         switch (event->type()) {
         case QEvent::WindowStateChange:
             restoreSize();
-            checkRoom();
+            tellRoomIfChanged();
             break;
         case QEvent::Show:
             watchScreen();
-            checkRoom();
+            tellRoomIfChanged();
             break;
         case QEvent::Resize:
         case QEvent::Move:
-            checkRoom();
+            tellRoomIfChanged();
             break;
         default:
             break;
