@@ -14,11 +14,25 @@
 //                                                           long, the peak memory, the longest
 //                                                           gap between frames, and the time
 //                                                           from Ctrl+Q to the window's end
+//   bench_window load-document marquo|pagrando pdf|epub COUNT  the same of a PDF of COUNT pages
+//                                                           or an EPUB of COUNT chapters, with
+//                                                           the size of its text
+//   bench_window extract-peak pdf|epub COUNT                the peak memory of the libraries'
+//                                                           own extraction of the same document
+//   bench_window voice                                      read aloud with the real voice, in
+//                                                           tools/with-speech-session: the
+//                                                           longest gap between frames from
+//                                                           the first F8, and with the service
+//                                                           stopped, the time from its stop to
+//                                                           the message, and from Ctrl+Q to
+//                                                           the window's and the process's end
+#include "benchdocuments.h"
 #include "benchtext.h"
 #include "controls/fonts.h"
 #include "controls/graphicalbutton.h"
 #include "controls/twips.h"
 #include "crawlcontroller.h"
+#include "formats/formattext.h"
 #include "frmmarquo.h"
 #include "frmvrel.h"
 #include "program/readerwindow.h"
@@ -34,7 +48,9 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -542,10 +558,65 @@ private:
     qint64 m_longest = 0;
 };
 
+QJsonObject loadFile(const QString &which, const QString &path);
+
 QJsonObject load(const QString &which, int megabytes)
 {
     QTemporaryDir dir;
-    const QString path = writeSample(dir, megabytes);
+    return loadFile(which, writeSample(dir, megabytes));
+}
+
+// A document of `count` pages or chapters, in `dir`.
+QString writeDocument(const QTemporaryDir &dir, const QString &kind, int count)
+{
+    const QString path = dir.filePath(QStringLiteral("book.") + kind);
+    if (kind == QLatin1String("epub")) {
+        benchdocuments::writeEpub(path, count);
+        return path;
+    }
+    QFile out(path);
+    const QByteArray bytes = benchdocuments::pdf(count);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+        qFatal("cannot write the sample document");
+    return path;
+}
+
+// A document loading into the window, with the size of its text.
+QJsonObject loadDocument(const QString &which, const QString &kind, int count)
+{
+    QTemporaryDir dir;
+    const QString path = writeDocument(dir, kind, count);
+    qsizetype units = 0;
+    {
+        const CancelFlag wanted = false;
+        const std::optional<LoadResult> read = readFormattedFile(path, wanted, oneAfterAnother);
+        if (!read || !read->isLoaded())
+            qFatal("the sample document does not load");
+        units = read->text().size();
+    }
+    QJsonObject result = loadFile(which, path);
+    result[QStringLiteral("text_bytes")] = double(units) * 2;
+    return result;
+}
+
+// The libraries' own extraction of a document, alone in this process: its peak memory.
+QJsonObject extractPeak(const QString &kind, int count)
+{
+    QTemporaryDir dir;
+    const QString path = writeDocument(dir, kind, count);
+    const qint64 empty = residentBytes();
+    resetPeakResident();
+    if (kind == QLatin1String("epub"))
+        benchdocuments::unzipAndParse(path, count);
+    else
+        benchdocuments::popplerText(QFile::encodeName(path).toStdString());
+    QJsonObject result;
+    result[QStringLiteral("peak_above_empty_bytes")] = peakResidentBytes() - empty;
+    return result;
+}
+
+QJsonObject loadFile(const QString &which, const QString &path)
+{
     const bool marquo = which == QLatin1String("marquo");
     const auto make = [marquo]() -> std::unique_ptr<ReaderWindow> {
         if (marquo)
@@ -588,6 +659,113 @@ QJsonObject load(const QString &which, int megabytes)
     return result;
 }
 
+// Runs the event loop until `done` holds or `ms` have passed; whether it held.
+bool runUntil(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > ms)
+            return false;
+        runFor(10);
+    }
+    return true;
+}
+
+// The window reading aloud, in a process of its own (voice-window), so that its end can be timed
+// from outside: the time from Ctrl+Q to the process's exit.
+QJsonObject voice()
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), { QStringLiteral("voice-window") });
+    if (!child.waitForStarted())
+        qFatal("the window's process did not start");
+    QByteArray out;
+    while (child.state() != QProcess::NotRunning) {
+        child.waitForReadyRead(100);
+        out += child.readAllStandardOutput();
+    }
+    const qint64 ended = monotonicNs();
+    out += child.readAllStandardOutput();
+    QJsonObject result = QJsonDocument::fromJson(out.trimmed().split('\n').last()).object();
+    if (result.contains(QStringLiteral("quit_started_ns")))
+        result[QStringLiteral("quit_to_exit_seconds")]
+            = double(ended - qint64(result[QStringLiteral("quit_started_ns")].toDouble())) / 1e9;
+    result[QStringLiteral("exit_code")] = child.exitCode();
+    return result;
+}
+
+QJsonObject voiceWindow()
+{
+    QJsonObject result;
+    const pid_t service = pid_t(qEnvironmentVariableIntValue("SPEECH_SESSION_SPEECHD_PID"));
+    if (service <= 0 || !qEnvironmentVariableIsEmpty("SPEECH_SESSION_PROBLEM")) {
+        result[QStringLiteral("problem")] = qEnvironmentVariableIsEmpty("SPEECH_SESSION_PROBLEM")
+            ? QStringLiteral("not in tools/with-speech-session")
+            : qEnvironmentVariable("SPEECH_SESSION_PROBLEM");
+        return result;
+    }
+    QTemporaryDir dir;
+    const QString path = writeSample(dir, 1);
+    auto window = std::make_unique<frmVrel>();
+    showAndSettle(*window);
+    window->openFile(path);
+    waitUntilLoaded(window.get());
+    auto *box = window->findChild<QPlainTextEdit *>(QStringLiteral("txtText"));
+    const auto marked = [box] {
+        return !box->extraSelections().isEmpty();
+    };
+    FrameGaps gaps(box);
+    QTest::keyClick(box, Qt::Key_Right, Qt::AltModifier);
+    runFor(300);
+
+    // The first F8: the service reached, the voice set up, the first words said.
+    gaps.begin();
+    qint64 start = monotonicNs();
+    QTest::keyClick(box, Qt::Key_F8);
+    const bool marks = runUntil(marked, 30000);
+    result[QStringLiteral("f8_to_first_mark_seconds")] = double(monotonicNs() - start) / 1e9;
+    result[QStringLiteral("marks")] = marks;
+    runFor(2000);
+    result[QStringLiteral("f8_longest_frame_gap_ms")] = gaps.longestMs();
+
+    // The service stopped mid-page: the message comes, and stays up a second before it is read.
+    qint64 told = 0;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&told] {
+        auto *message = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!message)
+            return;
+        if (!told)
+            told = monotonicNs();
+        else if (monotonicNs() - told > 1'000'000'000)
+            message->close();
+    });
+    answer.start(5);
+    gaps.begin();
+    start = monotonicNs();
+    ::kill(service, SIGSTOP);
+    runUntil([&told] { return told != 0; }, 60000);
+    result[QStringLiteral("stop_to_message_seconds")]
+        = told ? double(told - start) / 1e9 : QJsonValue(QJsonValue::Null);
+    runUntil([] { return !QApplication::activeModalWidget(); }, 10000);
+    runFor(1000);
+    result[QStringLiteral("stopped_longest_frame_gap_ms")] = gaps.longestMs();
+
+    // F8 again, the service still stopped: the speaker's thread is caught in a call that never
+    // returns when Ctrl+Q comes.
+    window->activateWindow();
+    QTest::keyClick(box, Qt::Key_F8);
+    runFor(300);
+    start = monotonicNs();
+    result[QStringLiteral("quit_started_ns")] = double(start);
+    QTest::keyClick(box, Qt::Key_Q, Qt::ControlModifier);
+    window.reset();
+    result[QStringLiteral("quit_to_window_gone_seconds")] = double(monotonicNs() - start) / 1e9;
+    return result;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -615,6 +793,14 @@ int main(int argc, char **argv)
         result = idle(args.value(1), number(2, 10));
     else if (mode == QLatin1String("load"))
         result = load(args.value(1), number(2, 100));
+    else if (mode == QLatin1String("load-document"))
+        result = loadDocument(args.value(1), args.value(2), number(3, 1000));
+    else if (mode == QLatin1String("extract-peak"))
+        result = extractPeak(args.value(1), number(2, 1000));
+    else if (mode == QLatin1String("voice"))
+        result = voice();
+    else if (mode == QLatin1String("voice-window"))
+        result = voiceWindow();
     else
         qFatal("unknown mode; see the top of bench_window.cpp");
     std::fputs(QJsonDocument(result).toJson(QJsonDocument::Compact).constData(), stdout);

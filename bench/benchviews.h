@@ -80,6 +80,8 @@ public:
     void tellPosition(const QString &) override { }
     void announce(const QString &) override { }
     void showSpeechFailure(const QString &) override { }
+    void markSpokenWord(qsizetype, qsizetype) override { }
+    void clearSpokenWord() override { }
 
 private:
     bool on() const { return m_target && m_forwarding; }

@@ -1,8 +1,11 @@
 // launch PROGRAM [ARGS...]
+// launch --close-after MILLISECONDS PROGRAM [ARGS...]
 //
 // Starts PROGRAM with READING_AIDS_FIRST_FRAME=quit and prints one line: the milliseconds from
 // just before its exec to the first frame it reports (see common/firstframe.h), and its peak
-// resident set in kilobytes, as the kernel counted it until it quit.
+// resident set in kilobytes, as the kernel counted it until it quit. With --close-after, the
+// program closes its window that long after its first frame instead, and the line also tells the
+// milliseconds from the closing to the end of the process, as its parent sees it.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -29,11 +32,18 @@ long long monotonicNow()
 
 int main(int argc, char **argv)
 {
+    std::string closeAfter;
+    if (argc >= 3 && std::strcmp(argv[1], "--close-after") == 0) {
+        closeAfter = argv[2];
+        argv += 2;
+        argc -= 2;
+    }
     if (argc < 2) {
-        std::fprintf(stderr, "usage: launch PROGRAM [ARGS...]\n");
+        std::fprintf(stderr, "usage: launch [--close-after MILLISECONDS] PROGRAM [ARGS...]\n");
         return 2;
     }
-    setenv("READING_AIDS_FIRST_FRAME", "quit", 1);
+    setenv("READING_AIDS_FIRST_FRAME",
+        closeAfter.empty() ? "quit" : ("close:" + closeAfter).c_str(), 1);
     int out[2];
     if (pipe(out) != 0)
         return 2;
@@ -63,13 +73,24 @@ int main(int argc, char **argv)
     int status = 0;
     rusage usage {};
     while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) { }
+    const long long ended = monotonicNow();
     const std::size_t at = output.find("first-frame ");
     if (at == std::string::npos || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "launch: %s reported no first frame (status %d)\n", argv[1], status);
         return 1;
     }
     const long long frame = std::atoll(output.c_str() + at + 12);
-    std::printf(
-        "startup_ms %.3f peak_rss_kb %ld\n", double(frame - started) / 1e6, usage.ru_maxrss);
+    if (closeAfter.empty()) {
+        std::printf(
+            "startup_ms %.3f peak_rss_kb %ld\n", double(frame - started) / 1e6, usage.ru_maxrss);
+        return 0;
+    }
+    const std::size_t closing = output.find("closing ");
+    if (closing == std::string::npos) {
+        std::fprintf(stderr, "launch: %s never closed its window\n", argv[1]);
+        return 1;
+    }
+    std::printf("startup_ms %.3f peak_rss_kb %ld exit_ms %.3f\n", double(frame - started) / 1e6,
+        usage.ru_maxrss, double(ended - std::atoll(output.c_str() + closing + 8)) / 1e6);
     return 0;
 }

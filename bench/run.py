@@ -2,7 +2,7 @@
 """Runs every benchmark and prints one table: each figure, its floor measured in the same run,
 the ratio, the goal and whether it is met.
 
-    run.py --build DIR [--quick] [--zoom-only] [--json FILE] [--markdown FILE]
+    run.py --build DIR [--quick] [--zoom-only | --documents-only] [--json FILE] [--markdown FILE]
 
 Needs a running X display with a window manager (./dev bench starts one with
 tools/with-x11-session). Chromium and the Xlib window are optional floors: a figure whose floor
@@ -183,6 +183,20 @@ def startups(build, commands, runs):
             for name, taken in samples.items()}
 
 
+def exits(build, programs, files, runs):
+    """For each program and each (name, path, close-after ms) of `files`, the median milliseconds
+    from the window's closing to the end of its process, as its parent sees it, over `runs`
+    starts taken in turn."""
+    samples = {}
+    for _ in range(runs):
+        for program, binary in programs.items():
+            for name, path, after in files:
+                command = [f'{build}/bench/bench_launch', '--close-after', str(after), binary]
+                words = run(command + ([path] if path else [])).split()
+                samples.setdefault((program, name), []).append(float(words[5]))
+    return {key: statistics.median(taken) for key, taken in samples.items()}
+
+
 def process_tree(root):
     children = {}
     for entry in os.listdir('/proc'):
@@ -345,12 +359,57 @@ def machine():
             'date': time.strftime('%Y-%m-%d %H:%M %Z'), 'kernel': os.uname().release}
 
 
+def documents(t, raw, build, env, quick, cores):
+    """A 1,000-page PDF and a 1,000-chapter EPUB: each program's whole Load beside the
+    libraries' own extraction on one core, and loading into the real windows."""
+    formats = google_benchmark(f'{build}/bench/bench_formats', env, 1 if quick else 5)
+    raw['formats'] = formats
+    n = int(next(name for name in formats if name.startswith('pdf/floor_poppler/')).split('/')[-1])
+    t.section(f'Documents: a {n:,}-page PDF and a {n:,}-chapter EPUB, on {cores} cores, beside '
+              'the libraries\' own extraction on one core')
+    pdf_floor = ms(formats[f'pdf/floor_poppler/{n}'])
+    note = 'floor: Poppler\'s text of every page'
+    for program in ('marquo', 'pagrando'):
+        t.add(f'PDF: {program.capitalize()} whole Load', ms(formats[f'pdf/{program}_load/{n}']),
+              pdf_floor, 'ms', ('ratio<=', 1.2), note=note)
+    t.add('PDF: Marquo whole Load on one core', ms(formats[f'pdf/marquo_load_one_core/{n}']),
+          pdf_floor, 'ms', note=note + '; two orders of each page read')
+    t.add('PDF: the text alone', ms(formats[f'pdf/text/{n}']), pdf_floor, 'ms', note=note)
+    epub_floor = ms(formats[f'epub/floor_unzip_parse/{n}'])
+    for program in ('marquo', 'pagrando'):
+        t.add(f'EPUB: {program.capitalize()} whole Load', ms(formats[f'epub/{program}_load/{n}']),
+              epub_floor, 'ms', note='floor: every member unzipped and parsed')
+    t.add('EPUB: the text alone', ms(formats[f'epub/text/{n}']), epub_floor, 'ms',
+          note='floor: every member unzipped and parsed')
+
+    t.section(f'Documents of {n:,} pages or chapters loading into the real window')
+    mb = 1 << 20
+    raw['document_load'] = {}
+    for kind in ('pdf', 'epub'):
+        library = bench_window(build, 'extract-peak', kind, n)['peak_above_empty_bytes']
+        # Each thread reading a PDF's pages has a document of its own (PDF_DOCUMENTS_AT_ONCE).
+        documents_open = max(1, min(cores, n // 16, 8)) if kind == 'pdf' else 1
+        for program in ('marquo', 'pagrando'):
+            r = bench_window(build, 'load-document', program, kind, n)
+            raw['document_load'][f'{kind}/{program}'] = r
+            name = f'{kind.upper()}: {program.capitalize()}'
+            t.add(f'{name}: longest gap between frames', r['longest_frame_gap_ms'], None, 'ms',
+                  ('value<=', 100.0), note=f"load {r['load_seconds']:.2f} s")
+            floor = 3 * r['text_bytes'] + documents_open * library
+            t.add(f'{name}: peak memory above the empty state', r['peak_above_empty_bytes'] / mb,
+                  floor / mb, 'MB', ('ratio<=', 1.0),
+                  note=f"floor: 3 x its text ({r['text_bytes'] / mb:.1f} MB) + {documents_open} x "
+                       f"the library's own peak ({library / mb:.1f} MB)")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument('--build', required=True)
     parser.add_argument('--quick', action='store_true')
     parser.add_argument('--zoom-only', action='store_true',
                         help=f'only the ticks at {ZOOM} %% zoom')
+    parser.add_argument('--documents-only', action='store_true',
+                        help='only the documents (a PDF and an EPUB)')
     parser.add_argument('--json')
     parser.add_argument('--markdown')
     args = parser.parse_args()
@@ -368,6 +427,10 @@ def main():
     cores = os.cpu_count() or 2
     if args.zoom_only:
         zoomed_ticks(t, raw, build, env)
+        report(t, raw, args)
+        return 0
+    if args.documents_only:
+        documents(t, raw, build, env, quick, cores)
         report(t, raw, args)
         return 0
 
@@ -412,6 +475,29 @@ def main():
         t.add('plain Xlib window start-up', xlib[0], None, 'ms', note=f'{xlib[1]:.1f} MB')
     if web:
         t.add('web page first paint', web[0], None, 'ms', note=f'{web[1]:.0f} MB PSS')
+
+    # ---- exit --------------------------------------------------------------------------------
+    exit_runs = 2 if quick else 7
+    exit_mb = 8 if quick else 1000
+    t.section(f'Gone when closed: the window closed, as by Ctrl+Q, to its process ended '
+              f'(median of {exit_runs})')
+    with tempfile.TemporaryDirectory(dir=build) as files:
+        small = os.path.join(files, 'small.txt')
+        large = os.path.join(files, 'large.txt')
+        with open(small, 'w') as f:
+            f.write('Once upon a time there was a file of sixty-six bytes, or nearly.\n')
+        with open(large, 'w') as f:
+            line = 'Once upon a time there was a reader who read slowly and well. ' * 16 + '\n'
+            for _ in range(exit_mb * (1 << 20) // len(line)):
+                f.write(line)
+        cases = [('no file', None, 100), ('a 66-byte file', small, 100),
+                 (f'{exit_mb} MB loaded', large, 1000 if quick else 8000),
+                 (f'{exit_mb} MB, closed 300 ms into its load', large, 300)]
+        gone = exits(build, {'Marquo': f'{build}/crawl/Marquo',
+                             'Pagrando': f'{build}/pager/Pagrando'}, cases, exit_runs)
+    raw['exit'] = {f'{p}: {n}': v for (p, n), v in gone.items()}
+    for (program, name), value in gone.items():
+        t.add(f'{program} gone after closing, {name}', value, None, 'ms', ('value<=', 500))
 
     # ---- memory ------------------------------------------------------------------------------
     megabytes = 8 if quick else 100
@@ -486,6 +572,9 @@ def main():
         t.add(f'Pagrando whole Load, {size} MB', ms(load[f'pagrando_load/{size}MB']), floor, 'ms',
               ('ratio<=', 3.0))
 
+    # ---- documents ---------------------------------------------------------------------------
+    documents(t, raw, build, env, quick, cores)
+
     # ---- a gigabyte loading into the window ------------------------------------------------------
     big = 8 if quick else 1024
     t.section(f'A {big} MB file loading into the real window')
@@ -500,6 +589,27 @@ def main():
               r['file_bytes'] / mb, 'MB', ('ratio<=', 3.0), note='floor: file size')
         t.add(f'{name}: Ctrl+Q to the window gone, mid-load', r['quit_seconds'], None, 's',
               ('value<=', 0.5), note='' if r['quit_while_loading'] else 'the load was over first')
+
+    # ---- read aloud -------------------------------------------------------------------------
+    t.section('Read aloud: the real Pagrando window with speech-dispatcher and espeak-ng')
+    session = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'tools',
+                           'with-speech-session')
+    r = json.loads(run([session, f'{build}/bench/bench_window', 'voice'], env=env)
+                   .strip().splitlines()[-1])
+    raw['voice'] = r
+    if 'problem' in r:
+        t.add('read aloud', None, None, 's', note=f"no voice: {r['problem']}")
+    else:
+        t.add('from the first F8: longest gap between frames', r['f8_longest_frame_gap_ms'], None,
+              'ms', ('value<=', 100.0),
+              note=f"first word marked after {r['f8_to_first_mark_seconds']:.2f} s")
+        t.add('service stopped: longest gap between frames', r['stopped_longest_frame_gap_ms'],
+              None, 'ms', ('value<=', 100.0))
+        t.add('service stopped: to the message', r['stop_to_message_seconds'], None, 's',
+              ('value<=', 5.0))
+        t.add('service stopped: Ctrl+Q to the process\'s exit', r['quit_to_exit_seconds'], None,
+              's', ('value<=', 0.5),
+              note=f"window gone after {r['quit_to_window_gone_seconds'] * 1000:.1f} ms")
 
     # ---- ticks -------------------------------------------------------------------------------
     tick = rounds_median(google_benchmark(f'{build}/bench/bench_tick', env, 1))

@@ -2,7 +2,8 @@
 // on a window through the X server as a file manager would. Shows a small window with its
 // top-left corner at X,Y on the screen, placed there exactly (the window manager does not place
 // it), and once the mouse button is pressed on it, drags the ADDRESSES (file:// or any other) as
-// a file manager drags files: as addresses and as their text, offering a copy or a move.
+// a file manager drags files: as addresses and as their text, offering a copy or a move. A single
+// ADDRESS of the form text:WORDS drags WORDS as plain text alone, as a text editor does.
 //
 // Prints "ready" once its window is up, "dragging" as the drag begins, and once it is over
 // "dropped copy", "dropped move", "dropped link" or "dropped none". It then goes on running until
@@ -51,7 +52,10 @@ protected:
     void mousePressEvent(QMouseEvent *) override
     {
         auto *data = new QMimeData;
-        data->setUrls(m_urls);
+        if (m_urls.size() == 1 && m_urls.first().scheme() == QLatin1String("text"))
+            data->setText(m_urls.first().path());
+        else
+            data->setUrls(m_urls);
         // On the heap, as Qt keeps the drag for the target's requests after the drop and then
         // deletes it itself.
         auto *drag = new QDrag(this);

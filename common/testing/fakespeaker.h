@@ -43,6 +43,12 @@ public:
         speaking = false;
         m_listener.spoken();
     }
+    // The voice has come to word `word` of piece `piece` of the words given last.
+    void reach(int piece, int word)
+    {
+        if (m_listener.reached)
+            m_listener.reached(piece, word);
+    }
     // The voice stops working in the middle of what it says.
     void fail(const QString &why)
     {

@@ -6,12 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QScopeGuard>
 #include <QString>
 #include <QTest>
 
 #include <atomic>
 #include <cerrno>
 #include <functional>
+#include <optional>
 #include <semaphore>
 #include <sys/mount.h>
 #include <thread>
@@ -28,6 +30,8 @@ public:
     int error = ENOSPC;
     // Whether the writer stops between its read and its write until let go (release()).
     bool holding = false;
+    // How long a writer not held waits for its lock: long, for the one that meets a held writer.
+    int lockWaitMs = 60'000;
     // Whether the writer has come to its lock, or is held between read and write.
     std::atomic<bool> atLock = false;
     std::atomic<bool> held = false;
@@ -67,8 +71,7 @@ public:
         atLock = true;
         if (failing == QLatin1String("lock"))
             return false;
-        // Held, the other writer waits as long as the test holds it.
-        return lock.tryLock(holding ? LOCK_WAIT_MS : 60'000);
+        return lock.tryLock(holding ? LOCK_WAIT_MS : lockWaitMs);
     }
     void betweenReadAndWrite() override
     {
@@ -117,16 +120,21 @@ inline void interleave(FaultyWrites &firstWrites, const std::function<void()> &f
     firstWrites.holding = true;
     std::atomic<bool> secondDone = false;
     std::thread one(first);
+    std::optional<std::thread> two;
+    // Both are let go and waited for even when a check below fails, so that none is left.
+    const auto finish = qScopeGuard([&] {
+        firstWrites.release();
+        one.join();
+        if (two)
+            two->join();
+    });
     QTRY_VERIFY(firstWrites.held);
-    std::thread two([&] {
+    two.emplace([&] {
         second();
         secondDone = true;
     });
     // A writer that takes no lock is done by now, and the first then writes over it.
     QTRY_VERIFY(secondWrites.atLock || secondDone);
-    firstWrites.release();
-    one.join();
-    two.join();
 }
 
 } // namespace faultywrites

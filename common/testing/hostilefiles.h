@@ -1,5 +1,6 @@
 #pragma once
 
+#include "testing/documents.h"
 #include "testing/icudecoding.h"
 #include "testing/tempfiles.h"
 
@@ -196,6 +197,18 @@ private:
     std::thread m_writer;
 };
 
+// A zip archive of `parts` as bytes, made in a folder of its own.
+inline QByteArray zipBytes(const documents::Parts &parts)
+{
+    TempFiles files;
+    const QString path = files.path(QStringLiteral("made.zip"));
+    documents::writeZip(path, parts);
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        qFatal("cannot read a test archive back");
+    return in.readAll();
+}
+
 // The rows of a table of files chosen through a window's real file dialog, with the columns
 //   kind   "file" (a file holding `bytes`, named `name`), one of makeSpecial's kinds, or one
 //          of change's ways (the file holding `bytes` changes that way once it is chosen);
@@ -246,6 +259,26 @@ inline void addWindowRows()
         QStringLiteral("Gr\u00FC\u00DFe an \u00E0 \u00E9t\u00E9 \u65E5\u672C.txt"), "hi",
         QStringLiteral("hi"));
 
+    file("a book", QStringLiteral("book.epub"),
+        zipBytes(documents::epubParts("Title", "Author",
+            { documents::Chapter("a.xhtml", documents::xhtml("a", "<p>Once upon a time</p>")) })),
+        QStringLiteral("Title\nAuthor\n\nOnce upon a time"));
+    const auto refusedFile = [](const char *row, const QString &name, const QByteArray &bytes,
+                                 const QString &why) {
+        QTest::newRow(row) << QStringLiteral("file") << name << bytes << QString()
+                           << QStringList {
+                                  QStringLiteral("Cannot open \u201c%1\u201d: %2.").arg(name, why)
+                              };
+    };
+    refusedFile("a PDF of pictures", QStringLiteral("scan.pdf"),
+        documents::pdfOf({ {} }, documents::PdfKind::Pictures),
+        QStringLiteral("its pages are pictures with no text layer, so there is no text to read"));
+    documents::Parts bomb = documents::odtParts("<text:p>x</text:p>");
+    bomb[2].bytes += QByteArray(4 << 20, ' ');
+    refusedFile("a zip bomb", QStringLiteral("bomb.odt"), zipBytes(bomb),
+        QStringLiteral("its part \u201ccontent.xml\u201d inflates to more than 100 times its "
+                       "size (a zip bomb)"));
+
     const auto special = [](const char *row, const char *kind, const QStringList &told) {
         QTest::newRow(row) << QString::fromLatin1(kind) << QString() << QByteArray() << QString()
                            << told;
@@ -274,6 +307,115 @@ inline void addWindowRows()
         "removed once chosen", "removed", { cannotOpen("story.txt", "No such file or directory") });
     changed("made unreadable once chosen", "made unreadable",
         { cannotOpen("story.txt", "Permission denied") });
+}
+
+// The rows of a table of documents built to harm the program that reads them, with the columns
+//   name, bytes  the file;
+//   message      the sentence its load fails with, or empty when it loads;
+//   text         what it loads as, when it loads.
+inline void addDocumentRows()
+{
+    using namespace documents;
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("text");
+
+    const auto refused = [](const char *row, const char *name, const QByteArray &bytes,
+                             const QString &why) {
+        QTest::newRow(row)
+            << QString::fromUtf8(name) << bytes
+            << QStringLiteral("Cannot open \u201c%1\u201d: %2.").arg(QString::fromUtf8(name), why)
+            << QString();
+    };
+    const auto loads
+        = [](const char *row, const char *name, const QByteArray &bytes, const QString &text) {
+              QTest::newRow(row) << QString::fromUtf8(name) << bytes << QString() << text;
+          };
+
+    // 20 MB of zeros deflate to some 20 kB: a thousand times.
+    Parts bomb = odtParts("<text:p>x</text:p>");
+    bomb[2].bytes += QByteArray(20 << 20, '\0');
+    refused("a zip bomb", "bomb.odt", zipBytes(bomb),
+        QStringLiteral("its part \u201ccontent.xml\u201d inflates to more than 100 times its size "
+                       "(a zip bomb)"));
+    Parts large = docxParts(wordParagraph("x"));
+    large[2].bytes += QByteArray((64 << 20) + 1, 'x');
+    large[2].stored = true;
+    refused("a part larger than the most read of one", "large.docx", zipBytes(large),
+        QStringLiteral("its part \u201cword/document.xml\u201d is larger than 64 MB, the most "
+                       "read of one part"));
+    Parts many = odtParts("<text:p>x</text:p>");
+    for (int i = 0; i < 10000; ++i)
+        many.append(Part("p/" + QByteArray::number(i), "x", true));
+    refused("too many parts", "many.odt", zipBytes(many),
+        QStringLiteral("it has more than 10,000 parts, the most read of an archive"));
+    Parts escape = epubParts("T", {}, {});
+    escape[2].bytes.replace("<manifest></manifest><spine></spine>",
+        "<manifest><item id=\"e\" href=\"../../evil.xhtml\" media-type=\"application/xhtml+xml\"/>"
+        "</manifest><spine><itemref idref=\"e\"/></spine>");
+    escape.append(Part("../evil.xhtml", xhtml("e", "<p>escaped</p>")));
+    refused("a part named with ../", "escape.epub", zipBytes(escape),
+        QStringLiteral("its chapter \u201c../../evil.xhtml\u201d lies outside the book"));
+    Parts missing = epubParts("T", {}, { Chapter("one.xhtml", xhtml("1", "<p>one</p>")) });
+    missing[2].bytes.replace("</manifest>",
+        "<item id=\"g\" href=\"gone.xhtml\" media-type=\"application/xhtml+xml\"/></manifest>");
+    missing[2].bytes.replace("</spine>", "<itemref idref=\"g\"/></spine>");
+    refused("an EPUB whose spine names a missing chapter", "missing.epub", zipBytes(missing),
+        QStringLiteral("its part \u201cOEBPS/gone.xhtml\u201d is missing"));
+
+    QByteArray laughs = "<?xml version=\"1.0\"?><!DOCTYPE lolz [<!ENTITY lol \"lol\">";
+    laughs += "<!ENTITY lol1 \"&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;&lol;\">";
+    for (int i = 2; i <= 9; ++i) {
+        laughs += "<!ENTITY lol" + QByteArray::number(i) + " \"";
+        for (int j = 0; j < 10; ++j)
+            laughs += "&lol" + QByteArray::number(i - 1) + ";";
+        laughs += "\">";
+    }
+    laughs += "]>";
+    Parts laughing = odtParts({});
+    laughing[2].bytes = laughs
+        + "<office:document-content "
+          "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+          "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body>"
+          "<office:text><text:p>Ha &lol9;</text:p></office:text></office:body>"
+          "</office:document-content>";
+    refused("XML with a billion laughs: refused, never expanded", "laughs.odt", zipBytes(laughing),
+        QStringLiteral("its part \u201ccontent.xml\u201d is damaged"));
+
+    loads("a PDF with a broken cross-reference table", "xref.pdf",
+        pdfOf({ { "Rebuilt." } }, PdfKind::Text, true), QStringLiteral("Rebuilt."));
+
+    const auto cut = [](const QByteArray &bytes) {
+        return bytes.first(bytes.size() / 2);
+    };
+    const QByteArray book
+        = zipBytes(epubParts("T", {}, { Chapter("one.xhtml", xhtml("1", "<p>one</p>")) }));
+    refused("a truncated EPUB", "cut.epub", cut(book),
+        QStringLiteral("it is damaged or not a zip archive"));
+    refused("a truncated ODT", "cut.odt", cut(zipBytes(odtParts("<text:p>x</text:p>"))),
+        QStringLiteral("it is damaged or not a zip archive"));
+    refused("a truncated DOCX", "cut.docx", cut(zipBytes(docxParts(wordParagraph("x")))),
+        QStringLiteral("it is damaged or not a zip archive"));
+    QList<QList<QByteArray>> pages;
+    for (int i = 0; i < 20; ++i)
+        pages.append({ "Page " + QByteArray::number(i + 1) });
+    refused("a truncated PDF", "cut.pdf", cut(pdfOf(pages)),
+        QStringLiteral("it is cut short: its end is missing"));
+    refused("a PDF that is only its header", "header.pdf", "%PDF-1.4\n%%EOF\n",
+        QStringLiteral("it is damaged or not a PDF document"));
+    // Text formats have no end to miss: what there is is read.
+    loads("a truncated HTML page", "cut.html", "<html><body><p>Half a para",
+        QStringLiteral("Half a para"));
+    loads("a truncated Markdown file", "cut.md", "# Head\n\n[a link](http://exa",
+        QStringLiteral("Head\n[a link](http://exa"));
+    // A part whose bytes do not match their check sum.
+    Parts spoilt = odtParts("<text:p>Some words to spoil</text:p>");
+    spoilt[2].stored = true;
+    QByteArray damaged = zipBytes(spoilt);
+    damaged[damaged.indexOf("Some words")] = 'Z';
+    refused("a part that fails its check sum", "crc.odt", damaged,
+        QStringLiteral("its part \u201ccontent.xml\u201d is damaged"));
 }
 
 } // namespace hostile

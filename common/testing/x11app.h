@@ -61,11 +61,21 @@ public:
     // end.
     int waitForExit(int ms)
     {
-        if (!m_process.waitForFinished(ms) || m_process.exitStatus() != QProcess::NormalExit)
+        if ((m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(ms))
+            || m_process.exitStatus() != QProcess::NormalExit)
             return -1;
         return m_process.exitCode();
     }
     QString program() const { return m_process.program(); }
+    qint64 processId() const { return m_process.processId(); }
+    bool isRunning() const { return m_process.state() != QProcess::NotRunning; }
+    // Its standard input, a pipe from this test: what a program before it in a pipeline
+    // writes, and the end of its writing.
+    bool writeToInput(const QByteArray &bytes)
+    {
+        return m_process.write(bytes) == bytes.size() && m_process.waitForBytesWritten(10000);
+    }
+    void closeInput() { m_process.closeWriteChannel(); }
     qreal scale() const { return m_scale; }
 
     // The window manager's state of the window, e.g. "_NET_WM_STATE_MAXIMIZED_VERT, ...".

@@ -3,6 +3,7 @@
 #include "crawlview.h"
 #include "files/filenames.h"
 #include "runtime/clock.h"
+#include "text/pipedtext.h"
 #include "text/preparedtext.h"
 #include "text/wording.h"
 
@@ -15,7 +16,7 @@ CrawlController::CrawlController(CrawlView &view, FileChooser &chooser, WorkRunn
       m_loading(
           chooser, runner, readCountedText,
           [this](PreparedText outcome, const FileStamp &file, const QString &path) {
-              onLoaded(std::move(outcome), file, path);
+              onLoaded(std::move(outcome), file, shownFileName(path));
           },
           [this](bool loading) { m_view.showLoading(loading); },
           [this](const QString &message) { m_view.showLoadFailure(message); }),
@@ -47,6 +48,38 @@ void CrawlController::onDrop(const QList<QUrl> &urls)
         onOpenFile(*path);
 }
 
+void CrawlController::onPasteText(Clipboard &clipboard)
+{
+    const OfferedText offered = clipboard.text();
+    if (offered.kind == OfferedText::Kind::Files)
+        onDrop(offered.files);
+    else if (const QString why = whyNothingOnClipboard(offered); !why.isEmpty())
+        m_view.showLoadFailure(why);
+    else
+        loadText(readingOf(offered), QStringLiteral("the clipboard's text"));
+}
+
+void CrawlController::onDropText(const OfferedText &offered)
+{
+    loadText(readingOf(offered), QStringLiteral("the dropped text"));
+}
+
+void CrawlController::onOpenPipedText(int fd)
+{
+    loadText([fd](const CancelFlag &cancel,
+                 const ForEach &forEach) { return readPipedText(fd, cancel, forEach); },
+        QStringLiteral("the standard input's text"));
+}
+
+void CrawlController::loadText(FileLoading::ReadText read, const QString &what)
+{
+    clear();
+    m_loading.startText(
+        std::move(read), countedText, [this, what](PreparedText outcome, const FileStamp &text) {
+            onLoaded(std::move(outcome), text, what);
+        });
+}
+
 void CrawlController::onCancelLoad()
 {
     if (!m_loading.isLoading())
@@ -73,7 +106,7 @@ void CrawlController::clear()
     m_state = State::Idle;
 }
 
-void CrawlController::onLoaded(PreparedText outcome, const FileStamp &file, const QString &path)
+void CrawlController::onLoaded(PreparedText outcome, const FileStamp &file, const QString &what)
 {
     if (outcome.isLoaded()) {
         m_fileText = outcome.takeText();
@@ -82,7 +115,7 @@ void CrawlController::onLoaded(PreparedText outcome, const FileStamp &file, cons
         m_place.take(file, m_fileText.length());
         m_view.announce(
             QStringLiteral("Loaded %1, %2 %3")
-                .arg(shownFileName(path), m_locale.toString(m_wordCount),
+                .arg(what, m_locale.toString(m_wordCount),
                     m_wordCount == 1 ? QStringLiteral("word") : QStringLiteral("words")));
     }
     // The label always tells the words of the text now held, which after a failure is none.
@@ -136,6 +169,7 @@ void CrawlController::onTick()
     const qint64 now = m_clock.nanoseconds();
     m_view.showElapsed(formatSeconds(now - m_startTime, m_locale));
     m_place.moveTo(m_tickCount, now);
+    m_view.followPosition([this] { return positionWords(); });
     if (m_tickCount == m_fileText.length() + 1) {
         m_view.setTimerEnabled(false);
         m_state = State::Finished;
@@ -207,6 +241,7 @@ void CrawlController::onFaster()
     if (interval > CRAWL_STEP_MS)
         m_view.setTimerInterval(std::max(interval - CRAWL_STEP_MS, CRAWL_STEP_MS));
     m_view.announce(paceNow());
+    m_view.followPosition([this] { return positionWords(); });
 }
 
 void CrawlController::onSlower()
@@ -216,6 +251,7 @@ void CrawlController::onSlower()
     if (interval <= std::numeric_limits<int>::max() - CRAWL_STEP_MS)
         m_view.setTimerInterval(interval + CRAWL_STEP_MS);
     m_view.announce(paceNow());
+    m_view.followPosition([this] { return positionWords(); });
 }
 
 void CrawlController::onPause()

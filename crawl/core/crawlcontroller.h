@@ -1,6 +1,7 @@
 #pragma once
 
 #include "files/fileloading.h"
+#include "files/offeredtext.h"
 #include "store/placekeeping.h"
 #include "text/graphemetext.h"
 
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QUrl>
 
+class Clipboard;
 class Clock;
 class CrawlView;
 class KeyValueStore;
@@ -56,6 +58,14 @@ public:
     // Files dropped on the window: the first on this computer is opened as onOpenFile opens it;
     // with none, the user is told and nothing changes.
     void onDrop(const QList<QUrl> &urls);
+    // The text on `clipboard`, loaded as onOpenFile loads a file; with none there, the reader is
+    // told why and nothing changes. Files copied in a file manager are opened as a drop of them.
+    void onPasteText(Clipboard &clipboard);
+    // Text dropped on the window (not in the box), loaded as the clipboard's is.
+    void onDropText(const OfferedText &offered);
+    // The text piped to the program through `fd` (its standard input), loaded to its end as
+    // onOpenFile loads a file.
+    void onOpenPipedText(int fd);
     // Ends the load under way, if any, leaving things as a cancelled dialog leaves them.
     void onCancelLoad();
     bool isLoading() const { return m_loading.isLoading(); }
@@ -93,8 +103,11 @@ private:
     // What a Load does before its file is chosen: the text and the crawl gone, and any load
     // under way with them.
     void clear();
-    // A load's outcome, in place: the text, its words counted, or the reason it failed.
-    void onLoaded(PreparedText outcome, const FileStamp &file, const QString &path);
+    // A text from no file loaded as a file is; `what` names it ("the clipboard's text").
+    void loadText(FileLoading::ReadText read, const QString &what);
+    // A load's outcome, in place: the text, its words counted, or the reason it failed. `what`
+    // names what was loaded to the reader: the file's name, or "the clipboard's text".
+    void onLoaded(PreparedText outcome, const FileStamp &file, const QString &what);
     // The crawl starts at character `from` (0-based), with the elapsed time from 0.
     void startAt(qsizetype from);
     // The pace, as the programs word it.

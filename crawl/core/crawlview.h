@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+
 // What the crawl controller needs of its window. The controller decides everything; the view
 // only shows what it is given and runs the timer.
 class CrawlView
@@ -39,4 +41,7 @@ public:
     // Tells a listening screen reader `words`, a few words on what just changed ("Paused"),
     // without moving the focus or changing anything a sighted reader sees.
     virtual void announce(const QString &words) = 0;
+    // While the sentence of tellPosition still shows, it becomes what `sentence` gives (asked
+    // only then), told to no one again and shown no longer.
+    virtual void followPosition(const std::function<QString()> &sentence) { Q_UNUSED(sentence); }
 };

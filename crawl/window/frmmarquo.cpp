@@ -5,6 +5,7 @@
 #include "controls/graphicalbutton.h"
 #include "controls/keys.h"
 #include "controls/quietaccessibility.h"
+#include "controls/stillonfocus.h"
 #include "controls/twips.h"
 #include "opening/qtfilechooser.h"
 #include "text/displaytext.h"
@@ -76,6 +77,7 @@ frmmarquo::frmmarquo(QWidget *parent, WorkRunner *work)
     txttext->setAccessibleName(QStringLiteral("Text being read"));
     paintControl(txttext, kLightYellow, QPalette::Text);
     quietTextUpdates(txttext);
+    keepStillOnFocus(txttext);
     quietTextUpdates(lblET);
     // The box's capacity is measured again once its size or font changes (the zoom), and the
     // word count's width is looked at again once the zoom has given it its design's.
@@ -97,17 +99,16 @@ frmmarquo::frmmarquo(QWidget *parent, WorkRunner *work)
     bindKeys();
 
     // At a zoom too large for the screen: the counts, each beside its label, then the buttons,
-    // then the crawl box across the whole window; the line for what the reader asks over the
-    // counts.
+    // then the crawl box across the whole window, and below it, as in the design, the line for
+    // what the reader asks.
     using enum ReflowBand::Kind;
     const ReflowPlan reflow { {
-        { Over, { { { noticeLine() } } } },
         { Rows, { { { lblwords, lblTotal } }, { { lblelapsed, lblET } } } },
         { Rows,
             { { { cmdLoad } }, { { cmdStart } }, { { cmdFaster } }, { { cmdSlow } },
                 { { cmdpause } } } },
         { Across, { { { txttext } } } },
-
+        { Line, { { { noticeLine() } } } },
     } };
     finishDesign(
         { txttext, cmdStart, cmdLoad, cmdSlow, cmdFaster, cmdpause }, { txttext },

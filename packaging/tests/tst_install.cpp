@@ -39,6 +39,16 @@ private:
 
 namespace {
 
+// The files both programs open, plain text first, as their desktop entries and metainfo say.
+QStringList documentTypes()
+{
+    return { QStringLiteral("text/plain"), QStringLiteral("application/epub+zip"),
+        QStringLiteral("application/pdf"), QStringLiteral("text/html"),
+        QStringLiteral("application/xhtml+xml"), QStringLiteral("text/markdown"),
+        QStringLiteral("application/vnd.oasis.opendocument.text"),
+        QStringLiteral("application/vnd.openxmlformats-officedocument.wordprocessingml.document") };
+}
+
 using commands::Run;
 using commands::run;
 
@@ -168,7 +178,7 @@ void tst_Install::desktopEntry()
     // Started from the menu by the binary's name, found on the PATH where it was installed,
     // with the file to open when there is one ("Open With" in a file manager).
     QCOMPARE(keys.value(QStringLiteral("Exec")), program + QStringLiteral(" %f"));
-    QCOMPARE(keys.value(QStringLiteral("MimeType")), QStringLiteral("text/plain;"));
+    QCOMPARE(keys.value(QStringLiteral("MimeType")), documentTypes().join(u';') + u';');
     QVERIFY(QFileInfo(installed(QStringLiteral("/usr/bin/") + program)).isExecutable());
     // The icon is looked up in the theme under the desktop id.
     QCOMPARE(keys.value(QStringLiteral("Icon")), id);
@@ -176,7 +186,7 @@ void tst_Install::desktopEntry()
     // this entry by it.
     QCOMPARE(keys.value(QStringLiteral("StartupWMClass")), program);
 
-    // A desktop offers the program for text files: GIO, as a file manager asks it, once the
+    // A desktop offers the program for each of its files: GIO, as a file manager asks it, once the
     // menu's index has been made as the package's installation makes it.
     QTemporaryDir share;
     QVERIFY(QDir().mkpath(share.filePath(QStringLiteral("applications"))));
@@ -193,12 +203,14 @@ void tst_Install::desktopEntry()
     desktop.insert(QStringLiteral("XDG_DATA_HOME"), share.filePath(QStringLiteral("home")));
     desktop.insert(QStringLiteral("XDG_CONFIG_HOME"), share.filePath(QStringLiteral("config")));
     desktop.insert(QStringLiteral("XDG_CONFIG_DIRS"), share.filePath(QStringLiteral("config")));
-    const Run mime = run(
-        QStringLiteral("gio"), { QStringLiteral("mime"), QStringLiteral("text/plain") }, desktop);
-    QVERIFY2(mime.exitCode == 0, qPrintable(mime.output));
-    const QString registered = mime.output.section(QStringLiteral("Registered applications:"), 1)
-                                   .section(QStringLiteral("Recommended"), 0, 0);
-    QVERIFY2(registered.contains(id + QStringLiteral(".desktop")), qPrintable(mime.output));
+    for (const QString &type : documentTypes()) {
+        const Run mime = run(QStringLiteral("gio"), { QStringLiteral("mime"), type }, desktop);
+        QVERIFY2(mime.exitCode == 0, qPrintable(mime.output));
+        const QString registered
+            = mime.output.section(QStringLiteral("Registered applications:"), 1)
+                  .section(QStringLiteral("Recommended"), 0, 0);
+        QVERIFY2(registered.contains(id + QStringLiteral(".desktop")), qPrintable(mime.output));
+    }
 }
 
 void tst_Install::icons()
@@ -254,6 +266,7 @@ void tst_Install::metainfo()
     QHash<QString, QString> values;
     QString launchable;
     QStringList screenshots;
+    QStringList mediatypes;
     QVERIFY(xml.readNextStartElement());
     QCOMPARE(xml.name(), QLatin1String("component"));
     QCOMPARE(xml.attributes().value(QLatin1String("type")), QLatin1String("desktop-application"));
@@ -276,9 +289,13 @@ void tst_Install::metainfo()
             rated = true;
             xml.skipCurrentElement();
         } else if (name == QLatin1String("provides")) {
-            while (xml.readNextStartElement())
-                values.insert(
-                    QStringLiteral("provides/") + xml.name().toString(), xml.readElementText());
+            while (xml.readNextStartElement()) {
+                if (xml.name() == QLatin1String("mediatype"))
+                    mediatypes.append(xml.readElementText());
+                else
+                    values.insert(
+                        QStringLiteral("provides/") + xml.name().toString(), xml.readElementText());
+            }
         } else if (name == QLatin1String("description") || name == QLatin1String("releases")) {
             xml.skipCurrentElement();
         } else {
@@ -294,7 +311,7 @@ void tst_Install::metainfo()
     QCOMPARE(values.value(QStringLiteral("name")), title);
     QCOMPARE(values.value(QStringLiteral("provides/binary")), program);
     // The files it opens, as the desktop entry's MimeType says.
-    QCOMPARE(values.value(QStringLiteral("provides/mediatype")), QStringLiteral("text/plain"));
+    QCOMPARE(mediatypes, documentTypes());
     QCOMPARE(values.value(QStringLiteral("project_license")), QStringLiteral("MIT"));
     QCOMPARE(values.value(QStringLiteral("metadata_license")), QStringLiteral("CC0-1.0"));
     QVERIFY(!values.value(QStringLiteral("summary")).isEmpty());
@@ -341,7 +358,7 @@ void tst_Install::debianPackageCarriesTheTreeAndItsDependencies()
     // Found by dpkg-shlibdeps in the programs' own links (the X11 platform plugin comes with
     // libqt6gui6), and the fonts and icon theme the programs rely on without linking them.
     for (const char *needed : { "libqt6core6", "libqt6gui6", "libqt6widgets6", "libc6",
-             "libstdc++6", "fonts-liberation", "hicolor-icon-theme" })
+             "libstdc++6", "libspeechd2", "fonts-liberation", "hicolor-icon-theme" })
         QVERIFY2(packages.contains(QLatin1String(needed)),
             qPrintable(QStringLiteral("%1 not in: %2").arg(QLatin1String(needed), depends)));
     QVERIFY2(packages.filter(QRegularExpression(QStringLiteral("^libicu[0-9]+$"))).size() == 1,

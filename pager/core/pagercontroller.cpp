@@ -6,6 +6,7 @@
 #include "speech/speaker.h"
 #include "speech/spokentext.h"
 #include "store/keyvaluestore.h"
+#include "text/pipedtext.h"
 #include "text/preparedtext.h"
 #include "text/wording.h"
 
@@ -23,7 +24,7 @@ PagerController::PagerController(PagerView &view, FileChooser &chooser, WorkRunn
           [locale = m_locale](const QString &path, const CancelFlag &cancel,
               const ForEach &forEach) { return readCapitals(path, locale, cancel, forEach); },
           [this](PreparedText outcome, const FileStamp &file, const QString &path) {
-              onLoaded(std::move(outcome), file, path);
+              onLoaded(std::move(outcome), file, shownFileName(path));
           },
           [this](bool loading) { m_view.showLoading(loading); },
           [this](const QString &message) { m_view.showLoadFailure(message); }),
@@ -31,10 +32,13 @@ PagerController::PagerController(PagerView &view, FileChooser &chooser, WorkRunn
       m_settings(settings),
       m_voiceStep(voiceStepFromSetting(settings.value(QLatin1String(VOICE_KEY))))
 {
-    m_voice.setListener({ [this] { onSpoken(); },
-        [this](const QString &why) {
-            onSpeechFailed(why);
-        } });
+    m_wordEnds
+        = settings.value(QLatin1String(WORD_ENDS_KEY)).trimmed() == QLatin1String(WORD_ENDS_ON);
+    m_voice.setListener(
+        { [this] { onSpoken(); }, [this](const QString &why) { onSpeechFailed(why); },
+            [this](int piece, int word) {
+                onWordReached(piece, word);
+            } });
     m_voice.setRate(double(m_voiceStep) / VOICE_STEPS);
 }
 
@@ -44,6 +48,8 @@ void PagerController::onOpen()
     m_turning = false;
     m_position = 1;
     m_onScreen = 0;
+    m_onScreenLength = 0;
+    m_before.clear();
 }
 
 void PagerController::onLoad()
@@ -68,12 +74,49 @@ void PagerController::onDrop(const QList<QUrl> &urls)
         onOpenFile(*path);
 }
 
+void PagerController::onPasteText(Clipboard &clipboard)
+{
+    const OfferedText offered = clipboard.text();
+    if (offered.kind == OfferedText::Kind::Files)
+        onDrop(offered.files);
+    else if (const QString why = whyNothingOnClipboard(offered); !why.isEmpty())
+        m_view.showLoadFailure(why);
+    else
+        loadText(readingOf(offered), QStringLiteral("the clipboard's text"));
+}
+
+void PagerController::onDropText(const OfferedText &offered)
+{
+    loadText(readingOf(offered), QStringLiteral("the dropped text"));
+}
+
+void PagerController::onOpenPipedText(int fd)
+{
+    loadText([fd](const CancelFlag &cancel,
+                 const ForEach &forEach) { return readPipedText(fd, cancel, forEach); },
+        QStringLiteral("the standard input's text"));
+}
+
+void PagerController::loadText(FileLoading::ReadText read, const QString &what)
+{
+    if (m_speaking)
+        stopVoice();
+    m_loading.startText(
+        std::move(read),
+        [locale = m_locale](QString text, const ForEach &forEach) {
+            return capitalsOfText(std::move(text), locale, forEach);
+        },
+        [this, what](PreparedText outcome, const FileStamp &text) {
+            onLoaded(std::move(outcome), text, what);
+        });
+}
+
 void PagerController::onCancelLoad()
 {
     m_loading.cancel();
 }
 
-void PagerController::onLoaded(PreparedText outcome, const FileStamp &file, const QString &path)
+void PagerController::onLoaded(PreparedText outcome, const FileStamp &file, const QString &what)
 {
     // Only the capitals are paged, so only they are kept; until they are made, the pager keeps
     // the text it has, and where the reader was in it is remembered as it goes.
@@ -81,10 +124,14 @@ void PagerController::onLoaded(PreparedText outcome, const FileStamp &file, cons
         m_upperText = outcome.takeText();
         m_hasText = true;
         m_place.take(file, m_upperText.length());
-        const qsizetype pages = (m_upperText.length() + PAGE_LENGTH - 1) / PAGE_LENGTH;
-        m_view.announce(QStringLiteral("Loaded %1, %2 %3")
-                            .arg(shownFileName(path), m_locale.toString(pages),
-                                pages == 1 ? QStringLiteral("page") : QStringLiteral("pages")));
+        // Pages cut otherwise than by PAGE_LENGTH are not known until they are cut.
+        const bool cut = pagesCutOtherwise();
+        const qsizetype length = m_upperText.length();
+        const qsizetype count = cut ? length : (length + PAGE_LENGTH - 1) / PAGE_LENGTH;
+        const QString unit = cut ? QStringLiteral("character") : QStringLiteral("page");
+        m_view.announce(
+            QStringLiteral("Loaded %1, %2 %3")
+                .arg(what, m_locale.toString(count), count == 1 ? unit : unit + QLatin1Char('s')));
     } else if (outcome.status() == PreparedText::Status::Failed)
         m_view.showLoadFailure(outcome.message());
 }
@@ -117,10 +164,13 @@ void PagerController::onStop()
     m_view.showText({});
     m_position = 1;
     m_onScreen = 0;
+    m_onScreenLength = 0;
+    m_before.clear();
     m_pageText.clear();
     m_view.setBusyPointer(false);
     silence();
     m_view.announce(QStringLiteral("Stopped"));
+    m_view.followPosition([this] { return positionWords(); });
 }
 
 void PagerController::onSpeed(int speed)
@@ -131,6 +181,7 @@ void PagerController::onSpeed(int speed)
     m_view.setTimerInterval(m_periodMs);
     m_view.announce(QStringLiteral("Speed (%1), ").arg(speed)
         + paceWords(m_periodMs, QStringLiteral("page"), m_locale));
+    m_view.followPosition([this] { return positionWords(); });
 }
 
 void PagerController::onTick()
@@ -151,55 +202,195 @@ void PagerController::onTick()
 
 void PagerController::onTurnPage(PageTurn turn)
 {
-    if (turn == PageTurn::Back) {
-        // The page on screen began one page before m_position, the page before it two pages
-        // before. Past the end of the text the page before is the last one with text in it, not
-        // one of the empty pages that followed it.
-        const qsizetype length = m_upperText.length();
-        const qsizetype lastPage = length == 0 ? 1 : 1 + (length - 1) / PAGE_LENGTH * PAGE_LENGTH;
-        m_position = std::max<qsizetype>(1, std::min(m_position - 2 * PAGE_LENGTH, lastPage));
+    if (turn == PageTurn::On) {
+        silence();
+        showNextPage();
+        if (m_turning)
+            m_view.setTimerEnabled(true);
+        return;
     }
+    // The page shown before this one, as it was when it still fits the box, else cut afresh.
+    // Past the end of the text it is the last one with text in it, not one of the empty pages
+    // that followed it; a text loaded meanwhile may end before the pages kept.
+    const qsizetype length = m_upperText.length();
+    while (!m_before.empty() && m_before.back().first > length)
+        m_before.pop_back();
+    if (!m_before.empty()) {
+        const Page before = m_before.back();
+        m_before.pop_back();
+        turnTo(cut(before.first, before.length));
+        return;
+    }
+    // None kept: the page of up to PAGE_LENGTH characters that ends where this one begins; at the
+    // first page, the first page again.
+    qsizetype from = 1, most = PAGE_LENGTH;
+    if (m_onScreen > length)
+        from = length == 0 ? 1 : 1 + (length - 1) / PAGE_LENGTH * PAGE_LENGTH;
+    else if (m_onScreen > 1) {
+        from = std::max<qsizetype>(1, m_onScreen - PAGE_LENGTH);
+        most = m_onScreen - from;
+    }
+    turnTo(cut(from, most));
+}
+
+void PagerController::onWordEnds()
+{
+    m_wordEnds = !m_wordEnds;
+    m_settings.setValue(QLatin1String(WORD_ENDS_KEY),
+        m_wordEnds ? QLatin1String(WORD_ENDS_ON) : QStringLiteral("off"));
+    m_view.announce(m_wordEnds ? QStringLiteral("Pages end at whole words")
+                               : QStringLiteral("Pages end at any character"));
+    m_view.followPosition([this] { return positionWords(); });
+}
+
+void PagerController::onPageRoomChanged()
+{
+    if (m_onScreen < 1 || m_onScreen > m_upperText.length())
+        return;
+    const std::optional<qsizetype> fits
+        = m_view.charactersThatFit(m_upperText, m_onScreen - 1, m_onScreenLength);
+    if (fits && *fits < m_onScreenLength)
+        turnTo(cut(m_onScreen, PAGE_LENGTH));
+}
+
+void PagerController::turnTo(Page page)
+{
     silence();
-    showNextPage();
+    showPage(page);
     if (m_turning)
         m_view.setTimerEnabled(true);
 }
 
 void PagerController::showNextPage()
 {
+    // Pages past the end are all as empty: Alt+Left goes back over them at once.
+    if (m_onScreen > 0 && m_onScreen <= m_upperText.length()) {
+        m_before.push_back({ m_onScreen, m_onScreenLength });
+        if (m_before.size() > PAGES_KEPT)
+            m_before.pop_front();
+    }
+    showPage(cut(m_position, PAGE_LENGTH));
+}
+
+PagerController::Page PagerController::cut(qsizetype from, qsizetype most) const
+{
+    const qsizetype length = m_upperText.length();
+    const QString &units = m_upperText.string();
+    const auto spaceAt = [&units](qsizetype offset) {
+        return offset < units.size() && units.at(offset).isSpace();
+    };
+    Page page { std::max<qsizetype>(from, 1), 0 };
+    if (page.first > length)
+        return page;
+    qsizetype offset = m_upperText.offsetOf(page.first - 1);
+    if (m_wordEnds) {
+        for (; page.first <= length && spaceAt(offset); ++page.first)
+            offset = m_upperText.nextBoundary(offset);
+        if (page.first > length)
+            return page;
+    }
+    const qsizetype count = std::min(most, length - page.first + 1);
+    page.length = count;
+    if (const std::optional<qsizetype> fits
+        = m_view.charactersThatFit(m_upperText, page.first - 1, count))
+        // Never less than a character, so that the pages go on through a box too small for one.
+        page.length = std::clamp<qsizetype>(*fits, 1, count);
+    if (!m_wordEnds || page.first - 1 + page.length >= length)
+        return page;
+    // Where each character of the page begins, and the one after it.
+    QList<qsizetype> starts { offset };
+    for (qsizetype i = 0; i < page.length; ++i)
+        starts.append(m_upperText.nextBoundary(starts.last()));
+    // Back over the word the page's end cuts, if it cuts one, and the white space before it; a
+    // page of one word is cut still.
+    qsizetype end = page.length;
+    if (!spaceAt(starts.last())) {
+        while (end > 0 && !spaceAt(starts[end - 1]))
+            --end;
+    }
+    while (end > 0 && spaceAt(starts[end - 1]))
+        --end;
+    if (end > 0)
+        page.length = end;
+    return page;
+}
+
+void PagerController::showPage(Page page)
+{
     m_view.setBusyPointer(false);
-    m_pageText = m_upperText.slice(m_position - 1, PAGE_LENGTH).toString();
+    m_pageText = m_upperText.slice(page.first - 1, page.length).toString();
+    // The view takes any word marked away with the page.
+    m_wordMarked = false;
     m_view.showText(m_pageText);
-    m_onScreen = m_position;
-    m_position += PAGE_LENGTH;
+    m_onScreen = page.first;
+    m_onScreenLength = page.length;
+    // A page that reaches the end of the text is a whole page on: the pages after it go on a
+    // whole page at a time, as empty as each other.
+    const bool toTheEnd = page.first - 1 + page.length >= m_upperText.length();
+    m_position = page.first + (toTheEnd ? PAGE_LENGTH : page.length);
     tellPage();
     m_place.moveTo(m_onScreen, m_clock.nanoseconds());
+    m_view.followPosition([this] { return positionWords(); });
 }
 
 void PagerController::tellPage()
 {
     const qsizetype length = m_upperText.length();
     const qsizetype first = m_onScreen - 1;
-    QStringList pieces;
+    QList<SpokenPiece> pieces;
     if (first < length)
-        pieces = spokenPieces(m_upperText, first, PAGE_LENGTH, m_locale);
+        pieces = spokenPage(m_upperText, first, m_onScreenLength, m_locale);
     else if (first < length + PAGE_LENGTH)
         // The first page past the end; those after it are as empty, and are not told.
-        pieces = { QStringLiteral("End of the text.") };
+        pieces = { { QStringLiteral("End of the text."), {} } };
     if (pieces.isEmpty())
         return;
-    if (m_readingAloud)
+    if (m_readingAloud) {
         speak(pieces);
-    else
-        m_view.announce(pieces.join(QLatin1Char(' ')));
+        return;
+    }
+    QStringList texts;
+    for (const SpokenPiece &piece : std::as_const(pieces))
+        texts.append(piece.text);
+    m_view.announce(texts.join(QLatin1Char(' ')));
 }
 
-void PagerController::speak(const QStringList &pieces)
+void PagerController::speak(const QList<SpokenPiece> &pieces)
 {
+    clearSpokenWord();
+    QStringList texts;
+    m_spokenWords.clear();
+    for (const SpokenPiece &piece : pieces) {
+        texts.append(piece.text);
+        m_spokenWords.append(piece.words);
+    }
     // Before the voice is called, which may fail at once.
     m_speaking = true;
     m_speakingSince = m_clock.nanoseconds();
-    m_voice.say(pieces);
+    m_voice.say(texts);
+}
+
+void PagerController::onWordReached(int piece, int word)
+{
+    if (!m_speaking || !m_readingAloud)
+        return;
+    // Words that are not on the page (where the reading stands, the end of the text) mark none.
+    const QList<PageSpan> none;
+    const QList<PageSpan> &words
+        = piece >= 0 && piece < m_spokenWords.size() ? m_spokenWords.at(piece) : none;
+    if (word < 0 || word >= words.size() || words.at(word).count == 0) {
+        clearSpokenWord();
+        return;
+    }
+    m_view.markSpokenWord(words.at(word).first, words.at(word).count);
+    m_wordMarked = true;
+}
+
+void PagerController::clearSpokenWord()
+{
+    if (m_wordMarked)
+        m_view.clearSpokenWord();
+    m_wordMarked = false;
 }
 
 void PagerController::silence()
@@ -208,6 +399,7 @@ void PagerController::silence()
         m_voice.stop();
     m_speaking = false;
     m_pageWaits = false;
+    clearSpokenWord();
 }
 
 void PagerController::onSpoken()
@@ -215,6 +407,7 @@ void PagerController::onSpoken()
     if (!m_speaking)
         return;
     m_speaking = false;
+    clearSpokenWord();
     if (m_pageWaits)
         showWaitingPage();
 }
@@ -300,12 +493,17 @@ void PagerController::onWhereAmI()
     m_view.tellPosition(words);
     // Read aloud, the voice tells it too, and then says the page on screen again from its start.
     if (m_readingAloud) {
-        QStringList pieces = { words + QLatin1Char('.') };
+        QList<SpokenPiece> pieces = { { words + QLatin1Char('.'), {} } };
         if (m_onScreen > 0 && m_onScreen <= m_upperText.length())
-            pieces += spokenPieces(m_upperText, m_onScreen - 1, PAGE_LENGTH, m_locale);
+            pieces += spokenPage(m_upperText, m_onScreen - 1, m_onScreenLength, m_locale);
         // In place of what the voice was saying; a page that waited for it goes on waiting.
         speak(pieces);
     }
+}
+
+bool PagerController::pagesCutOtherwise() const
+{
+    return m_wordEnds || m_view.charactersThatFit(m_upperText, 0, 0).has_value();
 }
 
 QString PagerController::positionWords() const
@@ -316,9 +514,17 @@ QString PagerController::positionWords() const
     const qsizetype length = m_upperText.length();
     if (length == 0)
         return QStringLiteral("The text is empty.");
-    const qsizetype pages = (length + PAGE_LENGTH - 1) / PAGE_LENGTH;
     const qsizetype at = m_onScreen > 0 ? m_onScreen : m_position;
     const QString pace = paceWords(m_periodMs, QStringLiteral("page"), m_locale);
+    if (pagesCutOtherwise()) {
+        // The pages' count would need the whole text cut at this size: the character instead.
+        const QString of = m_locale.toString(length);
+        if (at > length)
+            return QStringLiteral("After character %1 of %1, 100 %, %2").arg(of, pace);
+        return QStringLiteral("Character %1 of %2, %3 %, %4")
+            .arg(m_locale.toString(at), of, m_locale.toString((at - 1) * 100 / length), pace);
+    }
+    const qsizetype pages = (length + PAGE_LENGTH - 1) / PAGE_LENGTH;
     if (at > length)
         return QStringLiteral("After page %1 of %1, %2").arg(m_locale.toString(pages), pace);
     return QStringLiteral("Page %1 of %2, %3")
@@ -331,14 +537,11 @@ void PagerController::onResume()
         m_view.tellPosition(positionWords());
         return;
     }
-    // The page the place is on, should the place not begin one.
+    // From the very character kept: pages cut to fit the box, or at words, begin anywhere.
     const qsizetype place = m_place.place();
     const bool inText = place >= 1 && place <= m_upperText.length();
-    m_position = inText ? 1 + (place - 1) / PAGE_LENGTH * PAGE_LENGTH : 1;
-    silence();
-    showNextPage();
-    if (m_turning)
-        m_view.setTimerEnabled(true);
+    m_before.clear();
+    turnTo(cut(inText ? place : 1, PAGE_LENGTH));
 }
 
 void PagerController::onClose()

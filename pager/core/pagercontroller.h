@@ -1,6 +1,8 @@
 #pragma once
 
 #include "files/fileloading.h"
+#include "files/offeredtext.h"
+#include "speech/spokentext.h"
 #include "store/placekeeping.h"
 #include "text/graphemetext.h"
 
@@ -10,7 +12,9 @@
 #include <QUrl>
 
 #include <array>
+#include <deque>
 
+class Clipboard;
 class Clock;
 class KeyValueStore;
 class PagerView;
@@ -25,6 +29,10 @@ class WorkRunner;
 // state (ReadingPlaces): when another file's text takes its place, when the window closes and
 // every REMEMBER_EVERY_NS while pages are shown. Stop does not forget it; only onResume goes back
 // there.
+//
+// Where the window lays its controls out itself (past the zoom step that fits the screen), a
+// page holds no more than the page box shows whole (PagerView::charactersThatFit), and the next
+// begins where it ended. Pages may also end at words (WORD_ENDS_KEY in the settings).
 //
 // Each page that comes up is told to screen readers, and what the reader does in a few words.
 // Read aloud, each page is spoken by the voice instead, and stays up until both its period has
@@ -45,6 +53,11 @@ public:
     // A page whose words the voice has not finished saying after this long is taken for a voice
     // that hangs: the reader is told, and the pages go on without it.
     static constexpr qint64 VOICE_SILENT_NS = qint64(90) * 1'000'000'000;
+    // Whether pages end at words, kept in the settings: WORD_ENDS_ON, or any other value for off.
+    static constexpr char WORD_ENDS_KEY[] = "wordEnds";
+    static constexpr char WORD_ENDS_ON[] = "on";
+    // How many pages Alt+Left can go back over.
+    static constexpr std::size_t PAGES_KEPT = 1000;
 
     enum class PageTurn {
         Back, // the page before the one on screen
@@ -67,6 +80,14 @@ public:
     // Files dropped on the window: the first on this computer is opened as onOpenFile opens it;
     // with none, the user is told and nothing changes.
     void onDrop(const QList<QUrl> &urls);
+    // The text on `clipboard`, loaded as onOpenFile loads a file; with none there, the reader is
+    // told why and nothing changes. Files copied in a file manager are opened as a drop of them.
+    void onPasteText(Clipboard &clipboard);
+    // Text dropped on the window (not in the page box), loaded as the clipboard's is.
+    void onDropText(const OfferedText &offered);
+    // The text piped to the program through `fd` (its standard input), loaded to its end as
+    // onOpenFile loads a file.
+    void onOpenPipedText(int fd);
     // Ends the load under way, if any: the text there is stays.
     void onCancelLoad();
     bool isLoading() const { return m_loading.isLoading(); }
@@ -96,6 +117,14 @@ public:
     // The voice a step faster or slower, remembered for the next run.
     void onVoiceFaster();
     void onVoiceSlower();
+    // Pages that end after the last whole word they hold, their leading white space dropped (a
+    // word longer than a page is cut still), or pages cut at any character; from the next page
+    // on, and remembered for the next run.
+    void onWordEnds();
+    bool endsPagesAtWords() const { return m_wordEnds; }
+    // The page box's room changed (a zoom step, another screen): a page on screen that no longer
+    // fits it is cut afresh from its first character.
+    void onPageRoomChanged();
 
     // The voice's pace a stored value stands for: a whole number of steps from -VOICE_STEPS to
     // VOICE_STEPS, else 0, its own pace.
@@ -104,19 +133,46 @@ public:
     const GraphemeText &upperText() const { return m_upperText; }
     // 1-based character position in upperText of the next page's first character.
     qsizetype position() const { return m_position; }
+    // 1-based character position in upperText of the first character of the page on screen, and
+    // how many it holds; 0 for none.
+    qsizetype pageStart() const { return m_onScreen; }
+    qsizetype pageLength() const { return m_onScreenLength; }
     const QString &pageText() const { return m_pageText; }
     // The sentence onWhereAmI tells.
     QString positionWords() const;
 
 private:
-    // A load's outcome, in place: the capitals to page, or the reason it failed.
-    void onLoaded(PreparedText outcome, const FileStamp &file, const QString &path);
+    struct Page
+    {
+        qsizetype first; // 1-based; past the text's end for a page past it
+        qsizetype length; // characters
+    };
+
+    // The page that begins at character `from`, or after the white space there with word ends,
+    // at most `most` characters long, cut to what the page box holds and, with word ends, after a
+    // word.
+    Page cut(qsizetype from, qsizetype most) const;
+    // `page` on screen, told and remembered, the next page to begin where it ends.
+    void showPage(Page page);
+    // `page` on screen in place of what the voice says or a page waiting for it, with a whole
+    // period of its own while pages turn.
+    void turnTo(Page page);
+    // Whether the pages are other than PAGE_LENGTH characters each.
+    bool pagesCutOtherwise() const;
+    // A text from no file loaded as a file is; `what` names it ("the clipboard's text").
+    void loadText(FileLoading::ReadText read, const QString &what);
+    // A load's outcome, in place: the capitals to page, or the reason it failed. `what` names
+    // what was loaded to the reader: the file's name, or "the clipboard's text".
+    void onLoaded(PreparedText outcome, const FileStamp &file, const QString &what);
     // The page that begins at m_position, on screen.
     void showNextPage();
     // The page on screen, told to screen readers, or read aloud.
     void tellPage();
     // The voice says `pieces`; the page stays up until it has.
-    void speak(const QStringList &pieces);
+    void speak(const QList<SpokenPiece> &pieces);
+    // The voice has come to word `word` of piece `piece` of what it was given: marked on the page.
+    void onWordReached(int piece, int word);
+    void clearSpokenWord();
     // The voice stops, and a page waiting for it no longer does.
     void silence();
     // The voice stops, and a page waiting for it comes now.
@@ -144,6 +200,11 @@ private:
 
     bool m_hasText = false; // a load brought the text held (which may be empty)
     qsizetype m_onScreen = 0; // the first character of the page on screen; 0 for none
+    qsizetype m_onScreenLength = 0;
+    // The pages shown before the one on screen, one after another, for Alt+Left; since the last
+    // Stop or the last page gone on from.
+    std::deque<Page> m_before;
+    bool m_wordEnds = false;
 
     Speaker &m_voice;
     KeyValueStore &m_settings;
@@ -152,4 +213,6 @@ private:
     bool m_speaking = false; // the voice has words to say still
     qint64 m_speakingSince = 0; // on m_clock
     bool m_pageWaits = false; // a tick came while the voice spoke: the next page waits for it
+    QList<QList<PageSpan>> m_spokenWords; // where each word of each piece being said is
+    bool m_wordMarked = false;
 };

@@ -3,6 +3,11 @@
 #include <QString>
 #include <QStringView>
 
+#include <functional>
+#include <optional>
+
+class GraphemeText;
+
 // What the pager controller needs of its window. The controller decides everything; the view
 // only shows what it is given and runs the timer.
 class PagerView
@@ -38,4 +43,27 @@ public:
     virtual void announce(const QString &words) = 0;
     // Tells the user why the voice cannot read aloud, and what to install.
     virtual void showSpeechFailure(const QString &message) = 0;
+
+    // How many characters of `text` (as it counts them) from character `first` (0-based) on, at
+    // most `most`, the page box shows at once with not one of their lines outside the part of
+    // it that shows, measured in its letters. Only where the window lays its controls out itself
+    // (past the zoom step that fits the screen): elsewhere nothing, the box takes a whole page
+    // and one taller than itself scrolls in it.
+    virtual std::optional<qsizetype> charactersThatFit(
+        const GraphemeText &text, qsizetype first, qsizetype most) const
+    {
+        Q_UNUSED(text);
+        Q_UNUSED(first);
+        Q_UNUSED(most);
+        return std::nullopt;
+    }
+    // While the sentence of tellPosition still shows, it becomes what `sentence` gives (asked
+    // only then), told to no one again and shown no longer.
+    virtual void followPosition(const std::function<QString()> &sentence) { Q_UNUSED(sentence); }
+    // Marks `count` characters of the page on screen from character `first` (0-based), the word
+    // the voice is saying, in place of any word marked: painted over the page box, never
+    // changing its text, cursor or scroll. Gone when another page is shown.
+    virtual void markSpokenWord(qsizetype first, qsizetype count) = 0;
+    // No word is marked.
+    virtual void clearSpokenWord() = 0;
 };

@@ -5,10 +5,13 @@
 #include "controls/fonts.h"
 #include "controls/graphicalbutton.h"
 #include "controls/keys.h"
+#include "controls/stillonfocus.h"
 #include "controls/twips.h"
+#include "controls/wordmark.h"
 #include "opening/qtfilechooser.h"
-#include "qtspeaker.h"
+#include "speechdspeaker.h"
 #include "text/displaytext.h"
+#include "text/graphemetext.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,7 +22,36 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
+
+namespace {
+
+// What ends a line in the page box (the box makes CR, and CR LF, a line feed).
+bool endsALine(QChar c)
+{
+    switch (c.unicode()) {
+    case u'\n':
+    case u'\v':
+    case u'\f':
+    case 0x0085: // next line
+    case 0x2028: // line separator
+    case 0x2029: // paragraph separator
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What the box's document takes for the end of a paragraph, as QTextCursor::insertText does.
+bool endsABlock(QChar c)
+{
+    return c == QLatin1Char('\n') || c == QChar::ParagraphSeparator || c.unicode() == 0xfdd0
+        || c.unicode() == 0xfdd1;
+}
+
+} // namespace
 
 frmVrel::frmVrel(QWidget *parent, WorkRunner *work, Speaker *voice)
     : ReaderWindowFor({ "frmVrel", QStringLiteral("Lowsight Tool"), "tmrTimer", 6000, "cdbDialog",
@@ -64,8 +96,10 @@ frmVrel::frmVrel(QWidget *parent, WorkRunner *work, Speaker *voice)
     txtText->setObjectName(QStringLiteral("txtText"));
     setUpPageBox(txtText);
     txtText->setTabChangesFocus(true);
+    keepStillOnFocus(txtText);
     txtText->setAccessibleName(QStringLiteral("Page"));
     paintControl(txtText, kLightYellow, QPalette::Text);
+    m_spokenWord = new WordMark(txtText);
     // Where the reading stands, when asked: between the buttons and the page box.
     addNoticeLine(twipsRect(1200, 2580, 12615, 615), sansSerifFont(24, true));
 
@@ -80,7 +114,7 @@ frmVrel::frmVrel(QWidget *parent, WorkRunner *work, Speaker *voice)
 
     tmrTimer = tickTimer();
     if (!voice)
-        voice = new QtSpeaker(this);
+        voice = new SpeechdSpeaker(this);
     m_controller = std::make_unique<PagerController>(
         *this, *fileChooser(), this->work(), m_clock, stateStore(), *voice, settingsStore());
     PagerController &c = *m_controller;
@@ -97,8 +131,8 @@ frmVrel::frmVrel(QWidget *parent, WorkRunner *work, Speaker *voice)
     bindKeys(c);
 
     // At a zoom too large for the screen: the buttons in a row with the credits' dots after
-    // them, and below them the page box taking the rest of the window, the line for what the
-    // reader asks over its top.
+    // them, below them the line for what the reader asks, and the page box taking the rest of
+    // the window.
     using enum ReflowBand::Kind;
     const auto dot = [](QLabel *credit) {
         return ReflowPlan::Group { { credit }, true };
@@ -107,7 +141,7 @@ frmVrel::frmVrel(QWidget *parent, WorkRunner *work, Speaker *voice)
         { Rows,
             { { { cmdLOAD } }, { { cmdStart } }, { { cmdPause } }, { { cmdStop } }, dot(lbltool),
                 dot(lblmade), dot(lbloss), dot(lblme) } },
-        { Over, { { { noticeLine() } } } },
+        { Line, { { { noticeLine() } } } },
         { Rest, { { { txtText } } } },
     } };
     c.onOpen();
@@ -143,9 +177,92 @@ QLabel *frmVrel::makeCredit(const char *name, QRect geometry, const QString &too
 
 void frmVrel::showText(QStringView text)
 {
-    txtText->setPlainText(multiLineText(text));
+    // Line breaks at the page's end would only make lines of nothing for the box to scroll to.
+    QString shown = multiLineText(text);
+    while (!shown.isEmpty() && endsALine(shown.back()))
+        shown.chop(1);
+    txtText->setPlainText(shown);
+    m_spokenWord->setText(text);
     txtText->moveCursor(QTextCursor::Start);
     txtText->verticalScrollBar()->setValue(0);
+}
+
+std::optional<qsizetype> frmVrel::charactersThatFit(
+    const GraphemeText &text, qsizetype first, qsizetype most) const
+{
+    if (!laysOutItself())
+        return std::nullopt;
+    // The page as the box shows it, each character as multiLineText makes it.
+    const QString &units = text.string();
+    QString shown;
+    QList<qsizetype> ends;
+    for (qsizetype at = text.offsetOf(first), k = 0; k < most && at < units.size(); ++k) {
+        const qsizetype next = text.nextBoundary(at);
+        shown += multiLineText(QStringView(units).sliced(at, next - at));
+        ends.append(shown.size());
+        at = next;
+    }
+    return charactersShownWhole(txtText, shown, ends);
+}
+
+qsizetype charactersShownWhole(
+    const QPlainTextEdit *box, const QString &shown, const QList<qsizetype> &characterEnds)
+{
+    // As the box lays out each line of its text: lines of its width less the document's margin
+    // on either side, one under the other from the margin at the top.
+    const QTextDocument *document = box->document();
+    const qreal margin = document->documentMargin();
+    const qreal width = box->viewport()->width() - 2 * margin;
+    // It scrolls once a line comes within its bottom margin and a pixel of it.
+    const qreal bottom = box->viewport()->height() - margin - 1;
+    const QTextOption option = document->defaultTextOption();
+    qreal top = margin;
+    qsizetype whole = 0; // UTF-16 units of `shown` on lines in view
+    for (qsizetype start = 0; start <= shown.size();) {
+        qsizetype end = start;
+        while (end < shown.size() && !endsABlock(shown.at(end)))
+            ++end;
+        QTextLayout layout(shown.sliced(start, end - start), box->font());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        bool cut = false;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLeadingIncluded(true);
+            line.setLineWidth(width);
+            if (top + line.height() > bottom) {
+                cut = true;
+                break;
+            }
+            top += line.height();
+            whole = start + line.textStart() + line.textLength();
+        }
+        layout.endLayout();
+        // A line break is in view with the line it begins.
+        if (cut)
+            break;
+        start = end + 1;
+    }
+    // Line breaks after the last line show nothing (see showText): the page takes them, and the
+    // next begins with a line of text.
+    while (whole < shown.size() && endsALine(shown.at(whole)))
+        ++whole;
+    return std::upper_bound(characterEnds.cbegin(), characterEnds.cend(), whole)
+        - characterEnds.cbegin();
+}
+
+void frmVrel::zoomApplied()
+{
+    m_controller->onPageRoomChanged();
+}
+
+void frmVrel::markSpokenWord(qsizetype first, qsizetype count)
+{
+    m_spokenWord->mark(first, count);
+}
+
+void frmVrel::clearSpokenWord()
+{
+    m_spokenWord->clear();
 }
 
 void frmVrel::setTimerInterval(int ms)
@@ -188,6 +305,7 @@ void frmVrel::bindKeys(PagerController &c)
     bind("keyResume", "resume", [&c] { c.onResume(); });
     bind("keyWhereAmI", "whereAmI", [&c] { c.onWhereAmI(); });
     bind("keyReadAloud", "readAloud", [&c] { c.onReadAloud(); });
+    bind("keyWordEnds", "wordEnds", [&c] { c.onWordEnds(); });
     bind("keyVoiceFaster", "voiceFaster", [&c] { c.onVoiceFaster(); });
     bind("keyVoiceSlower", "voiceSlower", [&c] { c.onVoiceSlower(); });
     bind("keyMenu", "menu", [this] { m_menuBar->openFromKeyboard(); });

@@ -30,6 +30,29 @@ struct FileLoading::Job
     CancelFlag cancelled = false;
     PreparedText outcome;
     FileStamp file;
+
+    // The work of startText, off the window's thread.
+    void prepareText(const ReadText &read, const PrepareText &prepare, const ForEach &forEach)
+    {
+        try {
+            LoadResult text = read(cancelled, forEach);
+            if (!text.isLoaded()) {
+                outcome = PreparedText::failedAs(text);
+                return;
+            }
+            file = stampOfText(text.text());
+            outcome = prepare(text.takeText(), cancellable(forEach, cancelled));
+            if (cancelled.load(std::memory_order_relaxed))
+                outcome = PreparedText::cancelled();
+        } catch (const std::bad_alloc &) {
+            outcome = PreparedText::failed(QStringLiteral(
+                "Cannot load the text: there is not enough memory for a text this large."));
+        } catch (...) {
+            // As a file's load: a load never stays under way.
+            outcome = PreparedText::failed(QStringLiteral(
+                "Cannot load the text: the reading of it failed on an error of this program's."));
+        }
+    }
 };
 
 FileLoading::FileLoading(
@@ -119,4 +142,30 @@ void FileLoading::setBusy(bool loading)
 {
     if (m_busy)
         m_busy(loading);
+}
+
+std::shared_ptr<FileLoading::Job> FileLoading::newJob()
+{
+    if (m_job)
+        m_job->cancelled = true;
+    m_job = std::make_shared<Job>();
+    setBusy(true);
+    return m_job;
+}
+
+void FileLoading::startText(ReadText read, PrepareText prepare, TextDone done)
+{
+    const std::shared_ptr<Job> job = newJob();
+    auto work
+        = [job, read = std::move(read), prepare = std::move(prepare)](const ForEach &forEach) {
+              job->prepareText(read, prepare, forEach);
+          };
+    auto finish = [this, job, done = std::move(done), alive = std::weak_ptr<int>(m_alive)] {
+        if (alive.expired() || m_job != job)
+            return;
+        m_job.reset();
+        setBusy(false);
+        done(std::move(job->outcome), job->file);
+    };
+    m_runner.start(std::move(work), std::move(finish));
 }

@@ -36,6 +36,13 @@ public:
     using Busy = std::function<void(bool loading)>;
     // Tells the user why a drop opened nothing.
     using Tell = std::function<void(const QString &message)>;
+    // Reads a text that comes from no file (the clipboard's, a drop's, the standard input's);
+    // runs off the window's thread.
+    using ReadText = std::function<LoadResult(const CancelFlag &cancel, const ForEach &forEach)>;
+    // Makes of such a text what the program shows; runs off the window's thread.
+    using PrepareText = std::function<PreparedText(QString text, const ForEach &forEach)>;
+    // Takes the outcome of startText, with the stamp that knows the text by its digest.
+    using TextDone = std::function<void(PreparedText outcome, const FileStamp &text)>;
 
     FileLoading(
         FileChooser &dialog, WorkRunner &runner, Prepare prepare, Done done, Busy busy, Tell tell);
@@ -52,6 +59,9 @@ public:
     std::optional<QString> droppedFile(const QList<QUrl> &urls);
 
     void start(const QString &path);
+    // A text from no file, loaded as start() loads a file: one load at a time either way, and
+    // `done` is called as start's `done` is, or never.
+    void startText(ReadText read, PrepareText prepare, TextDone done);
     // Ends the load under way, if any: its outcome never comes.
     void cancel();
     bool isLoading() const { return m_job != nullptr; }
@@ -60,6 +70,8 @@ private:
     struct Job;
 
     void setBusy(bool loading);
+    // The job that replaces the load under way, if any.
+    std::shared_ptr<Job> newJob();
 
     FileChooser &m_dialog;
     WorkRunner &m_runner;

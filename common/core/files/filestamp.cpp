@@ -2,6 +2,8 @@
 
 #include "files/filenames.h"
 
+#include <QCryptographicHash>
+
 #include <cstdlib>
 #include <memory>
 #include <sys/stat.h>
@@ -35,4 +37,12 @@ FileStamp stampOf(const QString &path)
         return {};
     found.canonicalPath = fileNameFromBytes(real.get());
     return found;
+}
+
+FileStamp stampOfText(QStringView text)
+{
+    const QByteArray digest = QCryptographicHash::hash(
+        QByteArrayView(reinterpret_cast<const char *>(text.utf16()), text.size() * 2),
+        QCryptographicHash::Sha256);
+    return { QStringLiteral("\ntext ") + QString::fromLatin1(digest.toHex()), text.size(), 0 };
 }

@@ -16,12 +16,17 @@ public:
         std::function<void()> spoken;
         // The voice cannot speak; `why` says so to the reader, and what to install.
         std::function<void(const QString &why)> failed;
+        // The voice has come to word `word` (0-based; the runs of anything but white space) of
+        // piece `piece` of what it was last given. Told only by a voice that knows, never after
+        // stop().
+        std::function<void(int piece, int word)> reached = {};
     };
 
     virtual ~Speaker() = default;
 
     virtual void setListener(Listener listener) = 0;
-    // Gets the voice ready to speak, if it is not yet, and tells `failed` when it cannot.
+    // Gets the voice ready to speak, if it is not yet, and tells `failed` when it cannot (at
+    // once, or later).
     virtual void prepare() = 0;
     // Speaks `pieces` (sentences, as a reader would say them) one after another, in place of
     // anything still being said. Returns at once.

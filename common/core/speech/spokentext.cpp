@@ -4,6 +4,8 @@
 
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+
 namespace {
 
 // Whether the code unit at `at` of `s` is within a word, a run of anything but white space
@@ -13,14 +15,40 @@ bool inWord(const QString &s, qsizetype at)
     return at >= 0 && at < s.size() && !s.at(at).isSpace();
 }
 
+// The sentences of `flowing` (no white space but single spaces, none at either end) as ranges
+// of it, each without the spaces around it, none empty.
+QList<std::pair<qsizetype, qsizetype>> sentenceRanges(const QString &flowing)
+{
+    QList<std::pair<qsizetype, qsizetype>> ranges;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Sentence, flowing);
+    qsizetype from = 0;
+    while (from < flowing.size()) {
+        qsizetype to = finder.toNextBoundary();
+        if (to < 0)
+            to = flowing.size();
+        qsizetype a = from;
+        qsizetype b = to;
+        while (a < b && flowing.at(a).isSpace())
+            ++a;
+        while (b > a && flowing.at(b - 1).isSpace())
+            --b;
+        if (a < b)
+            ranges.append({ a, b });
+        from = to;
+    }
+    return ranges;
+}
+
 } // namespace
 
-QStringList spokenPieces(
+QList<SpokenPiece> spokenPage(
     const GraphemeText &text, qsizetype first, qsizetype count, const QLocale &locale)
 {
     const QString &s = text.string();
-    qsizetype begin = text.offsetOf(first);
-    qsizetype end = text.offsetOf(first + count);
+    const qsizetype pageBegin = text.offsetOf(first);
+    const qsizetype pageEnd = text.offsetOf(first + count);
+    qsizetype begin = pageBegin;
+    qsizetype end = pageEnd;
     // A word the page ends inside belongs to the next page, where it ends...
     if (inWord(s, end)) {
         while (end > begin && inWord(s, end - 1))
@@ -31,11 +59,67 @@ QStringList spokenPieces(
     // ...and the one it begins inside is said whole, from where it began on the page before.
     while (inWord(s, begin) && inWord(s, begin - 1))
         --begin;
-    QStringList pieces;
-    for (const QString &sentence :
-        spokenSentences(QStringView(s).sliced(begin, end - begin).toString()))
-        pieces.append(locale.toLower(sentence));
+
+    // The words with every run of white space one space, as spokenSentences makes them, and
+    // where in `s` each of their code units came from.
+    QString flowing;
+    QList<qsizetype> from;
+    for (qsizetype at = begin; at < end; ++at) {
+        if (!inWord(s, at)) {
+            if (!flowing.isEmpty() && flowing.back() != QLatin1Char(' ')) {
+                flowing.append(QLatin1Char(' '));
+                from.append(at);
+            }
+            continue;
+        }
+        flowing.append(s.at(at));
+        from.append(at);
+    }
+    if (flowing.endsWith(QLatin1Char(' '))) {
+        flowing.chop(1);
+        from.removeLast();
+    }
+
+    // The page's character boundaries, to tell a code unit's character.
+    QList<qsizetype> bounds { pageBegin };
+    while (bounds.back() < pageEnd)
+        bounds.append(text.nextBoundary(bounds.back()));
+    const auto characterAt = [&bounds](qsizetype offset) {
+        return qsizetype(std::upper_bound(bounds.cbegin(), bounds.cend(), offset) - bounds.cbegin())
+            - 1;
+    };
+    const auto characterFrom = [&bounds](qsizetype offset) {
+        return qsizetype(
+            std::lower_bound(bounds.cbegin(), bounds.cend(), offset) - bounds.cbegin());
+    };
+
+    QList<SpokenPiece> pieces;
+    for (const auto &[sentenceFrom, sentenceTo] : sentenceRanges(flowing)) {
+        SpokenPiece piece;
+        piece.text = locale.toLower(flowing.sliced(sentenceFrom, sentenceTo - sentenceFrom));
+        for (qsizetype at = sentenceFrom; at < sentenceTo;) {
+            qsizetype wordEnd = at;
+            while (wordEnd < sentenceTo && flowing.at(wordEnd) != QLatin1Char(' '))
+                ++wordEnd;
+            const qsizetype firstUnit = from.at(at);
+            const qsizetype lastUnit = from.at(wordEnd - 1) + 1;
+            const qsizetype firstCharacter = firstUnit <= pageBegin ? 0 : characterAt(firstUnit);
+            piece.words.append({ firstCharacter,
+                std::max<qsizetype>(0, characterFrom(lastUnit) - firstCharacter) });
+            at = wordEnd + 1;
+        }
+        pieces.append(std::move(piece));
+    }
     return pieces;
+}
+
+QStringList spokenPieces(
+    const GraphemeText &text, qsizetype first, qsizetype count, const QLocale &locale)
+{
+    QStringList texts;
+    for (SpokenPiece &piece : spokenPage(text, first, count, locale))
+        texts.append(std::move(piece.text));
+    return texts;
 }
 
 QStringList spokenSentences(const QString &words)
@@ -44,16 +128,7 @@ QStringList spokenSentences(const QString &words)
     // reader would stop.
     const QString flowing = words.simplified();
     QStringList sentences;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Sentence, flowing);
-    qsizetype from = 0;
-    while (from < flowing.size()) {
-        qsizetype to = finder.toNextBoundary();
-        if (to < 0)
-            to = flowing.size();
-        const QString sentence = QStringView(flowing).sliced(from, to - from).trimmed().toString();
-        if (!sentence.isEmpty())
-            sentences.append(sentence);
-        from = to;
-    }
+    for (const auto &[from, to] : sentenceRanges(flowing))
+        sentences.append(flowing.sliced(from, to - from));
     return sentences;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QLocale>
 #include <QStringList>
 
@@ -11,6 +12,27 @@ class GraphemeText;
 // because capitals are for the eye and a voice may spell them out. Nothing when no word ends
 // there.
 QStringList spokenPieces(
+    const GraphemeText &text, qsizetype first, qsizetype count, const QLocale &locale);
+
+// Where a word the voice says is on the page: `count` characters from character `first` of the
+// page (0-based). A word begun on the page before has only its part on this page here.
+struct PageSpan
+{
+    qsizetype first = 0;
+    qsizetype count = 0;
+    friend bool operator==(const PageSpan &, const PageSpan &) = default;
+};
+
+// A piece as spokenPieces says it, and where each of its words (the runs of anything but white
+// space in `text`, in order) is on the page.
+struct SpokenPiece
+{
+    QString text;
+    QList<PageSpan> words;
+};
+
+// The pieces spokenPieces gives for the same page, each with its words' places on the page.
+QList<SpokenPiece> spokenPage(
     const GraphemeText &text, qsizetype first, qsizetype count, const QLocale &locale);
 
 // `words` cut into sentences as the voice says them, every run of white space, line breaks

@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QFile>
 #include <QLockFile>
-#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -43,7 +42,7 @@ QString configFolder()
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 }
 
-// A settings file of Qt's holding `bytes`, at `path` in the copy's folder; none for no bytes.
+// Makes `bytes` the file at `path`, in the copy's folder; whether they were written whole.
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -142,11 +141,9 @@ QtSettingsCopy::QtSettingsCopy(FileWrites &writes)
         pointQtAt(QLatin1String(kNowhere));
         return;
     }
-    if (copy.taken && !copy.taken->isEmpty()) {
-        QFile file(copyFile());
-        if (file.open(QIODevice::WriteOnly))
-            file.write(*copy.taken);
-    }
+    // A copy short of what was read would make its values look removed: nothing then goes back.
+    if (copy.taken && !copy.taken->isEmpty() && !writeFile(copyFile(), *copy.taken))
+        copy.mayGoBack = false;
     pointQtAt(copy.folder->path());
 }
 
@@ -163,7 +160,8 @@ QtSettingsCopy::~QtSettingsCopy()
                 const QSettings was(taken, QSettings::IniFormat);
                 const QSettings now(
                     copy.folder->filePath(QLatin1String(kFileName)), QSettings::IniFormat);
-                changes = changesBetween(was, now);
+                if (was.status() == QSettings::NoError && now.status() == QSettings::NoError)
+                    changes = changesBetween(was, now);
             }
             if (!changes.isEmpty())
                 writeBack(copy, changes);

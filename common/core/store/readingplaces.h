@@ -15,6 +15,8 @@ class KeyValueStore;
 // another digest, and so starts from its beginning. Whatever the store holds that is not a whole
 // table written here (nothing, another program's, one cut short, garbage, one changed by hand)
 // means nothing remembered, and the next place remembered replaces it.
+//
+// A text from no file is known the same way, by a keyed digest of the text's own (stampOfText).
 class ReadingPlaces
 {
 public:

@@ -2,7 +2,6 @@
 
 #include "files/filenames.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -187,12 +186,12 @@ bool replaceRegularFile(
     const QString target = link.isSymLink() && link.isFile() ? link.canonicalFilePath() : path;
     const std::optional<QByteArray> native = fileNameBytes(target);
     if (!native)
-        return fail(QCoreApplication::translate("store", "its name cannot be written"));
+        return fail(QStringLiteral("its name cannot be written"));
     const mode_t kind = kindAt(*native);
     if (kind != 0 && kind != S_IFREG)
-        return fail(QCoreApplication::translate("store", "something else is in its place"));
+        return fail(QStringLiteral("something else is in its place"));
     if (!makeFolderOf(target))
-        return fail(QCoreApplication::translate("store", "its folder cannot be made"));
+        return fail(QStringLiteral("its folder cannot be made"));
     // Written beside it and renamed over it, so that the old file is never opened and a reader
     // sees either the old one whole or the new one whole.
     QByteArray temporary;

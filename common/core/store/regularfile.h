@@ -48,9 +48,9 @@ public:
     static FileWrites &system();
 };
 
-// How long a writer waits for the lock beside a file, and how old a lock must be to be taken as
-// left behind by a program that stopped without letting it go (one whose process is gone is
-// taken as such at once).
+// How long a writer waits for the lock beside a file, and how old a lock whose holder cannot be
+// looked at (one taken on another machine sharing the folder) must be to be taken as left
+// behind. A lock whose process is gone is taken at once; one a live process holds never is.
 constexpr int LOCK_WAIT_MS = 2000;
 constexpr int LOCK_STALE_MS = 10000;
 

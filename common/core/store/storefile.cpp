@@ -1,7 +1,8 @@
 #include "store/storefile.h"
 
+#include "files/filenames.h"
+
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QDir>
 #include <QLockFile>
 #include <QStandardPaths>
@@ -70,11 +71,11 @@ QString lockFailure(QLockFile::LockError error)
 {
     switch (error) {
     case QLockFile::LockFailedError:
-        return QCoreApplication::translate("store", "another program kept it locked");
+        return QStringLiteral("another program kept it locked");
     case QLockFile::PermissionError:
-        return QCoreApplication::translate("store", "its folder cannot be written");
+        return QStringLiteral("its folder cannot be written");
     default:
-        return QCoreApplication::translate("store", "its lock cannot be taken");
+        return QStringLiteral("its lock cannot be taken");
     }
 }
 
@@ -95,8 +96,23 @@ StoreFile StoreFile::state(const QString &application, FileWrites &writes)
     return StoreFile(fileIn(stateFolder(), application, ".state"), Privacy::Private, writes);
 }
 
+StoreFile::Seen StoreFile::seen() const
+{
+    struct stat there
+    {
+    };
+    const std::optional<QByteArray> native = fileNameBytes(m_path);
+    if (!native || ::stat(native->constData(), &there) != 0)
+        return {};
+    const auto ns = [](const timespec &t) {
+        return qint64(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+    };
+    return { there.st_dev, there.st_ino, there.st_size, ns(there.st_mtim), ns(there.st_ctim) };
+}
+
 KeyValueStore::Values StoreFile::read() const
 {
+    m_seen = seen();
     mode_t kind = 0;
     mode_t permissions = 0;
     const std::optional<QByteArray> bytes = readRegularFile(m_path, kMaxBytes, &kind, &permissions);
@@ -124,7 +140,7 @@ void StoreFile::setValue(const QString &key, const QString &value)
 
 KeyValueStore::Values StoreFile::values() const
 {
-    if (!m_read)
+    if (!m_read || seen() != m_seen)
         m_read = read();
     return *m_read;
 }
@@ -154,18 +170,20 @@ bool StoreFile::write(const Change &change)
             const Values changed = change(*m_read);
             written
                 = changed == *m_read || replaceRegularFile(m_path, text(changed), *m_writes, &why);
-            if (written)
+            if (written) {
                 m_read = changed;
+                m_seen = seen();
+            }
         } else {
             why = lockFailure(lock.error());
         }
     } else {
-        why = QCoreApplication::translate("store", "its folder cannot be made");
+        why = QStringLiteral("its folder cannot be made");
     }
     if (!written && m_tell && !m_told) {
         m_told = true;
-        m_tell(QCoreApplication::translate(
-            "store", "Settings could not be saved: %1. Changes last until the program closes.")
+        m_tell(QStringLiteral(
+            "Settings could not be saved: %1. Changes last until the program closes.")
                    .arg(why));
     }
     return written;

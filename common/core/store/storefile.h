@@ -8,10 +8,12 @@
 
 #include <functional>
 #include <optional>
+#include <sys/types.h>
 
 // A KeyValueStore in a file of the desktop's usual kind: lines of `key=value` under `[General]`,
-// as QSettings writes them. The file is read once, when a value is first asked for, and what it
-// held is kept; every write reads it afresh, changes what it is asked to and replaces it whole
+// as QSettings writes them. The file is parsed when a value is first asked for, and what it held
+// is kept: it is parsed again only once the file was changed or replaced. Every write reads it
+// afresh, changes what it is asked to and replaces it whole
 // and atomically (see replaceRegularFile), under the lock beside it (lockFileOf), so that two
 // copies of a program writing at once both keep what they changed, and where they changed the
 // same key the later one's value stays. A write that fails changes nothing in the file; a
@@ -63,7 +65,21 @@ private:
     QString m_path;
     Privacy m_privacy;
     FileWrites *m_writes;
+    // What is at the path, as far as stat() tells (nothing there: all 0): a file replaced or
+    // changed since it was read is read again, one that is not is not parsed again.
+    struct Seen
+    {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        qint64 modifiedNs = 0;
+        qint64 changedNs = 0;
+        bool operator==(const Seen &) const = default;
+    };
+    Seen seen() const;
+
     mutable std::optional<Values> m_read; // the file as it was last read or written
+    mutable Seen m_seen; // the file m_read is of
     Values m_unkept; // values set that no write has kept yet
     std::function<void(const QString &)> m_tell;
     bool m_told = false;

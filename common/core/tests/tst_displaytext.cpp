@@ -1,4 +1,5 @@
 #include "text/displaytext.h"
+#include "text/graphemetext.h"
 #include "text/wording.h"
 
 #include <QTest>
@@ -154,6 +155,14 @@ void tst_DisplayText::multiLine()
     QFETCH(QString, text);
     QFETCH(QString, shown);
     QCOMPARE(multiLineText(text), shown);
+    // Where each character is shown: one place for each, in order, none empty, and the end.
+    QList<qsizetype> starts;
+    QCOMPARE(multiLineText(text, &starts), shown);
+    QCOMPARE(starts.size(), GraphemeText(text).length() + 1);
+    QCOMPARE(starts.front(), 0);
+    QCOMPARE(starts.back(), shown.size());
+    for (qsizetype i = 1; i < starts.size(); ++i)
+        QVERIFY(starts.at(i) > starts.at(i - 1));
 }
 
 QTEST_APPLESS_MAIN(tst_DisplayText)

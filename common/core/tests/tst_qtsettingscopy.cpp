@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -228,28 +229,38 @@ void tst_QtSettingsCopy::writtenBackUnderQtsLock()
     // read it, writing what it read with its own change.
     std::binary_semaphore letGo { 0 };
     std::atomic<bool> holding = false;
+    FaultyWrites writes;
+    std::optional<QtSettingsCopy> copy(std::in_place, writes);
     std::thread other([&] {
         QLockFile lock(userFile() + QStringLiteral(".lock"));
-        QVERIFY(lock.lock());
+        if (!lock.lock())
+            return;
         const QByteArray read = userBytes();
         holding = true;
         letGo.acquire();
         replaceRegularFile(userFile(), read + "\n[Other]\nkept=yes\n");
     });
-    QTRY_VERIFY(holding);
-    FaultyWrites writes;
-    std::optional<QtSettingsCopy> copy(std::in_place, writes);
-    setLastVisited(QStringLiteral("file:///home/reader/letters"));
+    std::optional<std::thread> closing;
     std::atomic<bool> wentBack = false;
-    std::thread closing([&] {
+    // Both are let go and waited for even when a check below fails, so that none is left.
+    auto finish = qScopeGuard([&] {
+        letGo.release();
+        other.join();
+        if (closing)
+            closing->join();
+    });
+    QTRY_VERIFY(holding);
+    setLastVisited(QStringLiteral("file:///home/reader/letters"));
+    closing.emplace([&] {
         copy.reset();
         wentBack = true;
     });
     // A write back that took no lock, or another, is done by now, and the other writes over it.
     QTRY_VERIFY(writes.atLock || wentBack);
+    finish.dismiss();
     letGo.release();
     other.join();
-    closing.join();
+    closing->join();
     const QSettings user(userFile(), QSettings::IniFormat);
     QCOMPARE(user.value(QStringLiteral("FileDialog/lastVisited")).toString(),
         QStringLiteral("file:///home/reader/letters"));

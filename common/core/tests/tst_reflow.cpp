@@ -79,11 +79,28 @@ void tst_Reflow::places_data()
     QTest::newRow("the rest never shorter than its own height")
         << QList<ReflowBand> { row({ button }), box(Kind::Rest, QSize(841, 60)) }
         << QSize(1000, 100) << QList<QRect> { QRect(10, 10, 100, 50), QRect(10, 70, 980, 60) };
-    QTest::newRow("over: on the next band's top, taking none of the room")
-        << QList<ReflowBand> { row({ button }), box(Kind::Over, QSize(809, 45)),
+    QTest::newRow("a line: across, in room of its own that the rest leaves it")
+        << QList<ReflowBand> { row({ button }), box(Kind::Line, QSize(809, 45)),
                box(Kind::Rest, QSize(841, 60)) }
         << QSize(1000, 800)
-        << QList<QRect> { QRect(10, 10, 100, 50), QRect(10, 70, 980, 45), QRect(10, 70, 980, 720) };
+        << QList<QRect> { QRect(10, 10, 100, 50), QRect(10, 70, 980, 45),
+               QRect(10, 125, 980, 665) };
+    QTest::newRow("a line in a room too short: what the others leave it")
+        << QList<ReflowBand> { row({ QSize(900, 50) }), box(Kind::Line, QSize(809, 45)),
+               box(Kind::Rest, QSize(841, 60)) }
+        << QSize(1000, 170)
+        << QList<QRect> { QRect(10, 10, 900, 50), QRect(10, 70, 980, 20), QRect(10, 100, 980, 60) };
+    QTest::newRow("a line in a room too short, beside a row with room at its right")
+        << QList<ReflowBand> { row({ button }), box(Kind::Line, QSize(809, 45)),
+               box(Kind::Rest, QSize(841, 60)) }
+        << QSize(1000, 150)
+        << QList<QRect> { QRect(10, 10, 100, 50), QRect(120, 10, 870, 50), QRect(10, 70, 980, 70) };
+    QTest::newRow("beside the row that leaves the most room")
+        << QList<ReflowBand> { row({ QSize(600, 50), QSize(300, 50), button }),
+               box(Kind::Line, QSize(809, 45)), box(Kind::Rest, QSize(841, 60)) }
+        << QSize(1000, 200)
+        << QList<QRect> { QRect(10, 10, 600, 50), QRect(620, 10, 300, 50), QRect(10, 70, 100, 50),
+               QRect(120, 70, 870, 50), QRect(10, 130, 980, 60) };
     QTest::newRow("an empty band takes no room") << QList<ReflowBand> { row({}),
         row({ button }) } << QSize(1000, 800) << QList<QRect> { QRect(10, 10, 100, 50) };
 }

@@ -12,6 +12,10 @@ private Q_SLOTS:
     void pages();
     void everyWordOnceAcrossPages_data();
     void everyWordOnceAcrossPages();
+    void wordsOnThePage_data();
+    void wordsOnThePage();
+    void everyWordShownWhereItIs_data() { everyWordOnceAcrossPages_data(); }
+    void everyWordShownWhereItIs();
 };
 
 void tst_SpokenText::pages_data()
@@ -98,6 +102,81 @@ void tst_SpokenText::everyWordOnceAcrossPages()
             words += sentence.split(QLatin1Char(' '));
     }
     QCOMPARE(words, c.toLower(text).simplified().split(QLatin1Char(' ')));
+}
+
+void tst_SpokenText::wordsOnThePage_data()
+{
+    // Each piece's words as "first+count" on the page, the pieces apart by " | ".
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("spans");
+
+    QTest::newRow("words of two sentences")
+        << QStringLiteral("ONE TWO. THREE FOUR!") << 0 << 20 << "0+3 4+4 | 9+5 15+5";
+    QTest::newRow("runs of white space are skipped")
+        << QStringLiteral("ONE\nTWO   THREE\r\n") << 0 << 20 << "0+3 4+3 10+5";
+    QTest::newRow("a word begun on the page before: only its part here")
+        << QStringLiteral("HELLO WORLD") << 8 << 3 << "0+3";
+    QTest::newRow("a word the page ends inside is not this page's")
+        << QStringLiteral("HELLO WORLD") << 0 << 8 << "0+5";
+    QTest::newRow("a page that begins with a space")
+        << QStringLiteral("HELLO WORLD") << 5 << 6 << "1+5";
+    QTest::newRow("an accent is one character with its letter")
+        << QStringLiteral("CAFE\u0301 NOIR") << 0 << 9 << "0+4 5+4";
+    QTest::newRow("a pair of surrogates is one character")
+        << QStringLiteral("\U00010400\U00010401 CD") << 0 << 5 << "0+2 3+2";
+    QTest::newRow("a CR LF is one character") << QStringLiteral("A\r\nB") << 0 << 3 << "0+1 2+1";
+}
+
+void tst_SpokenText::wordsOnThePage()
+{
+    QFETCH(QString, text);
+    QFETCH(int, first);
+    QFETCH(int, count);
+    QFETCH(QString, spans);
+
+    const GraphemeText capitals(text);
+    const QList<SpokenPiece> pieces = spokenPage(capitals, first, count, QLocale::c());
+    QStringList shown;
+    for (const SpokenPiece &piece : pieces) {
+        QStringList words;
+        for (const PageSpan &word : piece.words)
+            words.append(QStringLiteral("%1+%2").arg(word.first).arg(word.count));
+        shown.append(words.join(u' '));
+        // As many places as the voice is given words.
+        QCOMPARE(piece.words.size(), piece.text.split(u' ', Qt::SkipEmptyParts).size());
+    }
+    QCOMPARE(shown.join(QStringLiteral(" | ")), spans);
+}
+
+void tst_SpokenText::everyWordShownWhereItIs()
+{
+    // Page after page, each word said is on the page where its place says: the whole word, or
+    // the end of one begun on the page before.
+    QFETCH(QString, text);
+    QFETCH(int, pageLength);
+
+    const QLocale c = QLocale::c();
+    const GraphemeText capitals(text);
+    for (qsizetype first = 0; first < capitals.length(); first += pageLength) {
+        const GraphemeText page(capitals.slice(first, pageLength).toString());
+        for (const SpokenPiece &piece : spokenPage(capitals, first, pageLength, c)) {
+            const QStringList words = piece.text.split(u' ');
+            QCOMPARE(piece.words.size(), words.size());
+            for (qsizetype i = 0; i < words.size(); ++i) {
+                const PageSpan span = piece.words.at(i);
+                const QString onPage = c.toLower(page.slice(span.first, span.count).toString());
+                QVERIFY2(span.count > 0 && words.at(i).endsWith(onPage)
+                        && (span.first == 0 || onPage == words.at(i)),
+                    qPrintable(QStringLiteral("%1 at %2+%3 of page %4")
+                                   .arg(words.at(i))
+                                   .arg(span.first)
+                                   .arg(span.count)
+                                   .arg(first)));
+            }
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(tst_SpokenText)

@@ -3,9 +3,11 @@
 #include "testing/faultywrites.h"
 #include "testing/statefiles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -13,7 +15,9 @@
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <utime.h>
 
 // The settings file, in a configuration folder of the test's own, and the state file, in a state
 // folder of its own.
@@ -29,6 +33,7 @@ private Q_SLOTS:
     void stateInTheDesktopsPlaceForState();
     void writtenAndReadBack();
     void replacedWhole();
+    void seesAnotherWritersValues();
     void keepsWhatItDoesNotKnow();
     void brokenFiles_data();
     void brokenFiles();
@@ -41,6 +46,8 @@ private Q_SLOTS:
     void twoWriters();
     void theUsersAlone_data();
     void theUsersAlone();
+    void locksLeftBehind_data();
+    void locksLeftBehind();
 
 private:
     QString file(const QString &application) const
@@ -168,6 +175,21 @@ void tst_StoreFile::replacedWhole()
         QCOMPARE(::stat(QFile::encodeName(folder).constData(), &made), 0);
         QCOMPARE(made.st_mode & 07777, mode_t(0700));
     }
+}
+
+void tst_StoreFile::seesAnotherWritersValues()
+{
+    StoreFile mine = StoreFile::settings(QStringLiteral("Marquo"));
+    QVERIFY(mine.value(QStringLiteral("zoom")).isNull());
+    // Another copy of the program, or the reader with an editor.
+    StoreFile::settings(QStringLiteral("Marquo"))
+        .setValue(QStringLiteral("zoom"), QStringLiteral("175"));
+    QCOMPARE(mine.value(QStringLiteral("zoom")), QStringLiteral("175"));
+    QFile edited(file(QStringLiteral("Marquo")));
+    QVERIFY(edited.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    edited.write("[General]\nzoom=200\n");
+    edited.close();
+    QCOMPARE(mine.value(QStringLiteral("zoom")), QStringLiteral("200"));
 }
 
 void tst_StoreFile::keepsWhatItDoesNotKnow()
@@ -428,6 +450,65 @@ void tst_StoreFile::theUsersAlone()
     QCOMPARE(modeOf(path), mode_t(0600));
     QCOMPARE(StoreFile(path).values().contains(QStringLiteral("kept")), fileThere && settings);
     QCOMPARE(StoreFile(path).value(QStringLiteral("zoom")), QStringLiteral("150"));
+}
+
+void tst_StoreFile::locksLeftBehind_data()
+{
+    QTest::addColumn<QString>("lock");
+    QTest::addColumn<bool>("taken");
+    QTest::newRow("left by a program that is gone") << "gone" << true;
+    QTest::newRow("held now") << "held" << false;
+    // One taken on another machine sharing the home, whose process cannot be looked at.
+    QTest::newRow("another machine's, older than the stale time") << "old" << true;
+    QTest::newRow("another machine's, new") << "new" << false;
+}
+
+void tst_StoreFile::locksLeftBehind()
+{
+    QFETCH(QString, lock);
+    QFETCH(bool, taken);
+    StoreFile::settings(QStringLiteral("Marquo"))
+        .setValue(QStringLiteral("zoom"), QStringLiteral("150"));
+    const QByteArray before = contents(QStringLiteral("Marquo"));
+    const QString lockFile = file(QStringLiteral("Marquo")) + QStringLiteral(".lock");
+    std::optional<QLockFile> held;
+    if (lock == QLatin1String("gone")) {
+        // Taken by a process that ended without letting it go.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            QLockFile left(lockFile);
+            ::_exit(left.tryLock(0) ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    } else if (lock == QLatin1String("held")) {
+        held.emplace(lockFile);
+        QVERIFY(held->tryLock(0));
+    } else {
+        QFile other(lockFile);
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write("4242\nMarquo\nanother-machine.example\n");
+        other.close();
+        if (lock == QLatin1String("old")) {
+            const qint64 hourAgo = QDateTime::currentSecsSinceEpoch() - 3600;
+            const utimbuf times { hourAgo, hourAgo };
+            QCOMPARE(::utime(QFile::encodeName(lockFile).constData(), &times), 0);
+        }
+    }
+    QVERIFY(QFileInfo::exists(lockFile));
+
+    FaultyWrites writes;
+    writes.lockWaitMs = 0;
+    StoreFile store = StoreFile::settings(QStringLiteral("Marquo"), writes);
+    QStringList told;
+    store.whenNotKept([&told](const QString &words) { told.append(words); });
+    store.setValue(QStringLiteral("zoom"), QStringLiteral("200"));
+    QCOMPARE(
+        contents(QStringLiteral("Marquo")), taken ? QByteArray("[General]\nzoom=200\n") : before);
+    QCOMPARE(told.size(), taken ? 0 : 1);
+    // Another's lock is never taken from it while it holds it.
+    QCOMPARE(QFileInfo::exists(lockFile), !taken);
 }
 
 QTEST_APPLESS_MAIN(tst_StoreFile)

@@ -658,7 +658,8 @@ void tst_TextFileLoader::setsChooserInOrder()
         QStringLiteral("DialogTitle=File Open"),
         QStringLiteral("DefaultExt=*.Txt"),
         QStringLiteral(
-            "Filter=Text Files(*.txt)|*.txt|Richtext Files(*.rtf)|*.rtf|All Files(*.*)|*.*"),
+            "Filter=Text Files(*.txt)|*.txt|Richtext Files(*.rtf)|*.rtf|All Files(*.*)|*.*"
+            "|Books and documents|*.epub;*.pdf;*.odt;*.docx;*.html;*.htm;*.xhtml;*.md;*.markdown"),
         QStringLiteral("FileName=*.Txt"),
         QStringLiteral("showOpen"),
     };

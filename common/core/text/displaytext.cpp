@@ -43,12 +43,14 @@ QString oneLineText(QStringView text, qsizetype maxUnits)
     return shown;
 }
 
-QString multiLineText(QStringView text)
+QString multiLineText(QStringView text, QList<qsizetype> *starts)
 {
     QString shown;
     shown.reserve(text.size());
     const GraphemeText characters(text.toString());
-    characters.forEachCharacter([&shown](QStringView c) {
+    characters.forEachCharacter([&shown, starts](QStringView c) {
+        if (starts)
+            starts->append(shown.size());
         qsizetype size = std::min(c.size(), kMaxShownCharacterUnits);
         if (size < c.size() && QChar::isHighSurrogate(c[size - 1].unicode()))
             --size;
@@ -58,5 +60,7 @@ QString multiLineText(QStringView text)
         else
             shown.append(c.first(size));
     });
+    if (starts)
+        starts->append(shown.size());
     return shown;
 }

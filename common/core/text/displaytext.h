@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringView>
 
@@ -19,4 +20,5 @@ constexpr qsizetype kMaxShownCharacterUnits = 64;
 // What a multi-line box shows of `text`: its lines as they are, with CR LF and a lone CR each
 // made one line break, which the box understands; of a character (as GraphemeText counts them)
 // longer than kMaxShownCharacterUnits only its beginning, never ending inside a surrogate pair.
-QString multiLineText(QStringView text);
+// With `starts`, also where in what is shown each character begins, and after them its end.
+QString multiLineText(QStringView text, QList<qsizetype> *starts = nullptr);

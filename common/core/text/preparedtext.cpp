@@ -1,5 +1,7 @@
 #include "text/preparedtext.h"
 
+#include "formats/formattext.h"
+
 #include <unicode/ustring.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 namespace {
 
 constexpr qsizetype kCapitalPieceUnits = qsizetype(1) << 20;
+constexpr qsizetype kWholeCapitalsUnits = qsizetype(16) << 20;
 
 // Where `text` is cut into pieces of about `pieceUnits`: after a line feed, the first at or past
 // each stretch. The starts of the pieces, and the text's end last.
@@ -223,7 +226,8 @@ QString capitalsOf(
 
 PreparedText readCountedText(const QString &path, const CancelFlag &cancel, const ForEach &forEach)
 {
-    LoadResult read = readTextFile(path, cancel, forEach);
+    std::optional<LoadResult> formatted = readFormattedFile(path, cancel, forEach);
+    LoadResult read = formatted ? std::move(*formatted) : readTextFile(path, cancel, forEach);
     if (!read.isLoaded())
         return PreparedText::failedAs(read);
     try {
@@ -242,6 +246,24 @@ PreparedText readCapitals(const QString &path, const QLocale &locale, const Canc
 {
     try {
         const ForEach walk = cancellable(forEach, cancel);
+        if (std::optional<LoadResult> formatted = readFormattedFile(path, cancel, forEach)) {
+            if (!formatted->isLoaded())
+                return PreparedText::failedAs(*formatted);
+            // The text goes before its capitals are indexed.
+            QString capitals;
+            {
+                const QString text = formatted->takeText();
+                // A document's text is whole already: made in one piece, its capitals need no
+                // copy into place, unless it is long enough for the cores to be worth it.
+                const qsizetype piece
+                    = text.size() <= kWholeCapitalsUnits ? text.size() + 1 : kCapitalPieceUnits;
+                capitals = capitalsOf(text, locale, piece, walk);
+            }
+            GraphemeText text(std::move(capitals), GraphemeText::Words::Uncounted, walk);
+            if (cancel.load(std::memory_order_relaxed))
+                return PreparedText::cancelled();
+            return PreparedText::loaded(std::move(text));
+        }
         Capitals capitals(locale, cancel, walk);
         const LoadResult read = readTextFileInto(path, capitals, cancel, forEach, blockBytes);
         if (!read.isLoaded())
@@ -255,4 +277,18 @@ PreparedText readCapitals(const QString &path, const QLocale &locale, const Canc
     } catch (const std::bad_alloc &) {
         return PreparedText::failedAs(notEnoughMemoryFor(path));
     }
+}
+
+PreparedText countedText(QString text, const ForEach &forEach)
+{
+    return PreparedText::loaded(
+        GraphemeText(std::move(text), GraphemeText::Words::Counted, forEach));
+}
+
+PreparedText capitalsOfText(QString text, const QLocale &locale, const ForEach &forEach)
+{
+    QString capitals = capitalsOf(text, locale, kCapitalPieceUnits, forEach);
+    text = QString();
+    return PreparedText::loaded(
+        GraphemeText(std::move(capitals), GraphemeText::Words::Uncounted, forEach));
 }

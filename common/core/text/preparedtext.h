@@ -21,6 +21,10 @@ PreparedText readCountedText(const QString &path, const CancelFlag &cancel, cons
 PreparedText readCapitals(const QString &path, const QLocale &locale, const CancelFlag &cancel,
     const ForEach &forEach, qsizetype blockBytes = READ_BLOCK_BYTES);
 
+// What readCountedText and readCapitals make of a text already read (one that came from no file).
+PreparedText countedText(QString text, const ForEach &forEach);
+PreparedText capitalsOfText(QString text, const QLocale &locale, const ForEach &forEach);
+
 // The capitals of `text` as readCapitals makes them: cut after line feeds into pieces of about
 // `pieceUnits`, each upper-cased on its own, side by side. A line feed ends every context the
 // locale's upper-casing looks at, so the result is locale.toUpper of the whole.

@@ -56,7 +56,8 @@ private:
 
 // Reads into `to`, up to `room` bytes or the file's end, whichever comes first; returns the bytes
 // read, or -1 with errno set. Looks at `cancel` before every read, so that a file that comes slowly
-// is let go within a read of being no longer wanted (ECANCELED).
+// is let go within a read of being no longer wanted (ECANCELED), and a window closed while it
+// loads is gone within one.
 qsizetype readInto(
     const FileCalls &calls, int fd, char *to, qsizetype room, const CancelFlag &cancel)
 {
@@ -66,7 +67,9 @@ qsizetype readInto(
             errno = ECANCELED;
             return -1;
         }
-        const ssize_t got = calls.read(fd, to + used, std::size_t(room - used));
+        // A few megabytes a call: a slow disk gives a block of tens in a good part of a second.
+        const ssize_t got
+            = calls.read(fd, to + used, std::size_t(std::min<qsizetype>(room - used, 4 << 20)));
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)

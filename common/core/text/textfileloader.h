@@ -11,13 +11,16 @@
 
 class FileChooser;
 
-// The four values both programs hand to the file chooser before showing it.
+// The four values both programs hand to the file chooser before showing it. The filter's last
+// entry names the documents read as text (see formatOf).
 struct OpenDialogSettings
 {
     QString title = QStringLiteral("File Open");
     QString defaultExt = QStringLiteral("*.Txt");
     QString filter
-        = QStringLiteral("Text Files(*.txt)|*.txt|Richtext Files(*.rtf)|*.rtf|All Files(*.*)|*.*");
+        = QStringLiteral("Text Files(*.txt)|*.txt|Richtext Files(*.rtf)|*.rtf|All Files(*.*)|*.*"
+                         "|Books and documents|*.epub;*.pdf;*.odt;*.docx;*.html;*.htm;*.xhtml;"
+                         "*.md;*.markdown");
     QString fileName = QStringLiteral("*.Txt");
 };
 

@@ -18,9 +18,12 @@ struct ReflowBand
         // One control across the room's width, taking the height the other bands leave (never
         // less than its own).
         Rest,
-        // One control across the room's width at its own height, over the top of the band that
-        // follows and taking no room of its own: words shown for a moment over the page.
-        Over,
+        // One control across the room's width at its own height (the window makes it one line
+        // of its letters): words shown for a moment, whose room stays while they do not show,
+        // so that they cover nothing and showing them moves nothing. Where the room is too
+        // short for every band, it is as high as the others leave it, or beside a row of
+        // controls above it, in the room that row leaves at its right, where that is larger.
+        Line,
     };
 
     Kind kind;

@@ -45,6 +45,7 @@ const QList<KeyUse> &keyTable()
         { Pagrando, "stop", Qt::Key_F7, "Stop Reading" },
         { Pagrando, "load", ctrl(Qt::Key_O), "Load Text File" },
         { Pagrando, "readAloud", Qt::Key_F8, "read aloud, or stop reading aloud" },
+        { Pagrando, "wordEnds", Qt::Key_F4, "pages end at whole words, or anywhere" },
         { Pagrando, "voiceFaster", alt(Qt::Key_Up), "the voice faster" },
         { Pagrando, "voiceSlower", alt(Qt::Key_Down), "the voice slower" },
         // Qt's menu bar takes the keyboard on Alt alone; F10 is the key the desktop knows too.
@@ -58,6 +59,9 @@ const QList<KeyUse> &keyTable()
         { Both, "zoomOut", ctrl(Qt::Key_Minus), "zoom out" },
         { Both, "zoomReset", ctrl(Qt::Key_0), "normal size" },
         { Both, "zoomFit", ctrl(Qt::Key_9), "fit the screen" },
+        // Ctrl+V stays the boxes' own paste.
+        { Both, "pasteText", QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_V),
+            "read the text on the clipboard" },
         { Both, "cancelLoad", Qt::Key_Escape, "stop loading a file" },
         { Both, "colours", Qt::Key_F9, "light on dark colours, or back" },
         { Both, "quit", ctrl(Qt::Key_Q), "quit" },

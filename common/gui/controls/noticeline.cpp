@@ -14,8 +14,9 @@ QFont NoticeLine::shownFont() const
 {
     const QRect room = contentsRect();
     QFont shown = font();
-    // A tenth smaller at a time, down to a third of the size: far smaller would not be read.
-    for (const qreal full = shown.pointSizeF(); shown.pointSizeF() > full / 3;) {
+    // A tenth smaller at a time until they fit: on a short screen at the largest steps the line
+    // has less than its height, and the words drawn small are better than words cut off.
+    while (shown.pointSizeF() > kSmallestPoints) {
         const QRect needed = QFontMetrics(shown).boundingRect(room, kFlags, text());
         if (needed.width() <= room.width() && needed.height() <= room.height())
             break;

@@ -21,4 +21,5 @@ protected:
 
 private:
     static constexpr int kFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap;
+    static constexpr qreal kSmallestPoints = 4;
 };

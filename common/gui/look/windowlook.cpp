@@ -9,14 +9,17 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
+#include <QCursor>
 #include <QDialog>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSplitter>
 #include <QToolTip>
@@ -31,6 +34,8 @@ constexpr char kIconSize[] = "readingaids.iconSize";
 constexpr char kSize[] = "readingaids.size";
 constexpr char kSections[] = "readingaids.sections";
 constexpr char kSplit[] = "readingaids.split";
+constexpr char kText[] = "readingaids.text";
+constexpr char kShortened[] = "readingaids.shortened";
 
 QSize times(QSize size, qreal factor)
 {
@@ -126,6 +131,107 @@ void zoomIcon(QMessageBox *box, qreal factor)
         = drawn.scaled(QSize(size, size) * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     larger.setDevicePixelRatio(ratio);
     label->setPixmap(larger);
+}
+
+// `name` in at most `width`: whole when it fits, else its start, an ellipsis and its end, the
+// end given twice the room of the start, since it tells one file from another (a version, a
+// volume, an extension).
+QString shortenedName(const QString &name, const QFontMetrics &metrics, int width)
+{
+    if (metrics.horizontalAdvance(name) <= width)
+        return name;
+    const QString dots(QChar(0x2026));
+    const int room = std::max(width - metrics.horizontalAdvance(dots), 0);
+    // The most characters, not splitting one of two units, whose width is within `most`.
+    const auto fitting = [&](int most, auto piece) {
+        qsizetype low = 0, high = name.size();
+        while (low < high) {
+            const qsizetype mid = (low + high + 1) / 2;
+            if (metrics.horizontalAdvance(piece(mid)) <= most)
+                low = mid;
+            else
+                high = mid - 1;
+        }
+        return low;
+    };
+    qsizetype head = fitting(room / 3, [&](qsizetype n) { return name.first(n); });
+    if (head > 0 && name.at(head - 1).isHighSurrogate())
+        --head;
+    const int headWidth = metrics.horizontalAdvance(name.first(head));
+    qsizetype tail = fitting(room - headWidth, [&](qsizetype n) { return name.last(n); });
+    if (tail > 0 && name.at(name.size() - tail).isLowSurrogate())
+        --tail;
+    return name.first(head) + dots + name.last(tail);
+}
+
+// `text` with every file name in it too wide for a line of `width` shortened (shortenedName):
+// a name in quotes, as the programs give them, with what is joined to its quotes, and then any
+// run of letters without a space, as a name alone on a line is.
+QString namesShortened(const QString &text, const QFontMetrics &metrics, int width)
+{
+    static const QRegularExpression quoted(QStringLiteral("(\\S*\u201c)([^\u201d]*)(\u201d\\S*)"));
+    QString shortened;
+    qsizetype at = 0;
+    for (const QRegularExpressionMatch &match : quoted.globalMatch(text)) {
+        shortened += QStringView(text).sliced(at, match.capturedStart() - at);
+        const QString before = match.captured(1), after = match.captured(3);
+        const int room = width - metrics.horizontalAdvance(before + after);
+        shortened += before + shortenedName(match.captured(2), metrics, std::max(room, 1)) + after;
+        at = match.capturedEnd();
+    }
+    shortened += QStringView(text).sliced(at);
+
+    static const QRegularExpression word(QStringLiteral("\\S+"));
+    QString result;
+    at = 0;
+    for (const QRegularExpressionMatch &match : word.globalMatch(shortened)) {
+        result += QStringView(shortened).sliced(at, match.capturedStart() - at);
+        result += shortenedName(match.captured(), metrics, width);
+        at = match.capturedEnd();
+    }
+    return result + QStringView(shortened).sliced(at);
+}
+
+// The widest a message box's words may be: as wide as the box lets itself be on its screen
+// (the whole of a small one, at most 1000 pixels of a large one), less its icon and margins.
+int roomForWords(const QMessageBox *box, const QRect &room, qreal factor)
+{
+    const auto widest = [](int screen) {
+        return screen <= 1024 ? screen : std::min(screen - 480, 1000);
+    };
+    int width = room.isValid() ? widest(room.width()) : 1000;
+    // The box measures itself on the screen under the pointer.
+    if (const QScreen *pointed = QGuiApplication::screenAt(QCursor::pos()))
+        width = std::min(width, widest(pointed->availableGeometry().width()));
+    const int icon = box->icon() == QMessageBox::NoIcon
+        ? 0
+        : box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, box);
+    return std::max(width - icon - qRound(56 * factor), 1);
+}
+
+// The box's text with its names shortened to fit a line at its letters now, and its words
+// given the room of their widest, which the box would otherwise wrap or cut at half a screen;
+// the text it was given is kept, so that each zoom shortens it afresh.
+void shortenNames(QMessageBox *box, const QRect &room, qreal factor)
+{
+    auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    if (!label || box->textFormat() == Qt::RichText)
+        return;
+    const QVariant shortened = box->property(kShortened);
+    if (!shortened.isValid() || shortened.toString() != box->text())
+        box->setProperty(kText, box->text());
+    const QString given = box->property(kText).toString();
+    const QFontMetrics metrics(label->font());
+    const int width = roomForWords(box, room, factor);
+    const QString text = namesShortened(given, metrics, width);
+    box->setProperty(kShortened, text);
+    if (text != box->text())
+        box->setText(text);
+    int widest = 0;
+    static const QRegularExpression word(QStringLiteral("\\S+"));
+    for (const QRegularExpressionMatch &match : word.globalMatch(text))
+        widest = std::max(widest, metrics.horizontalAdvance(match.captured()));
+    label->setMinimumWidth(std::min(widest, width));
 }
 
 } // namespace
@@ -260,8 +366,10 @@ void WindowLook::dressAt(QWidget *popup, qreal factor) const
         if (style ? w->style() != style : w->testAttribute(Qt::WA_SetStyle))
             w->setStyle(style);
     }
-    if (auto *box = qobject_cast<QMessageBox *>(popup))
+    if (auto *box = qobject_cast<QMessageBox *>(popup)) {
         zoomIcon(box, factor);
+        shortenNames(box, roomForDialogs(), factor);
+    }
     // The list of names a name box offers as one types is a window of no one's: it is dressed
     // with the box's window.
     for (QCompleter *completer : popup->findChildren<QCompleter *>()) {

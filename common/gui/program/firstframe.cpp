@@ -16,7 +16,9 @@ class FirstFrameReporter final : public QObject
     Q_OBJECT
 
 public:
-    FirstFrameReporter(QWidget *window, bool quit) : QObject(window), m_window(window), m_quit(quit)
+    // `closeAfterMs` below 0: the window is left open.
+    FirstFrameReporter(QWidget *window, bool quit, int closeAfterMs)
+        : QObject(window), m_window(window), m_quit(quit), m_closeAfterMs(closeAfterMs)
     {
         window->installEventFilter(this);
     }
@@ -30,18 +32,29 @@ protected:
         // The frame reaches the screen when this paint pass has been flushed, which happens
         // before the event loop runs its next timer.
         QTimer::singleShot(0, this, [this] {
-            timespec now {};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            std::printf("first-frame %lld\n",
-                static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec);
+            std::printf("first-frame %lld\n", monotonicNs());
             std::fflush(stdout);
             if (m_quit)
                 QCoreApplication::quit();
+            if (m_closeAfterMs >= 0) {
+                QTimer::singleShot(m_closeAfterMs, m_window, [window = m_window] {
+                    std::printf("closing %lld\n", monotonicNs());
+                    std::fflush(stdout);
+                    window->close();
+                });
+            }
         });
         return false;
     }
 
 private:
+    static long long monotonicNs()
+    {
+        timespec now {};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+    }
+
     // The window manager may show the window once at its normal size before maximizing it.
     bool isMaximizedSize() const
     {
@@ -51,6 +64,7 @@ private:
 
     QWidget *m_window;
     bool m_quit;
+    int m_closeAfterMs;
 };
 
 } // namespace
@@ -59,8 +73,12 @@ void reportFirstFrameIfAsked(QWidget *window)
 {
     if (!qEnvironmentVariableIsSet("READING_AIDS_FIRST_FRAME"))
         return;
-    new FirstFrameReporter(
-        window, qEnvironmentVariable("READING_AIDS_FIRST_FRAME") == QLatin1String("quit"));
+    const QString asked = qEnvironmentVariable("READING_AIDS_FIRST_FRAME");
+    const QLatin1String close("close:");
+    bool closes = false;
+    const int closeAfterMs
+        = asked.startsWith(close) ? asked.sliced(close.size()).toInt(&closes) : -1;
+    new FirstFrameReporter(window, asked == QLatin1String("quit"), closes ? closeAfterMs : -1);
 }
 
 #include "firstframe.moc"

@@ -11,6 +11,7 @@
 #include "look/focuscanvas.h"
 #include "look/windowlook.h"
 #include "opening/filedrops.h"
+#include "opening/qtclipboard.h"
 #include "opening/qtfilechooser.h"
 #include "opening/threadedwork.h"
 #include "zoom/windowzoom.h"
@@ -29,6 +30,7 @@ ReaderWindow::ReaderWindow(const WindowNames &names, QWidget *parent, WorkRunner
     : QMainWindow(parent),
       m_ownWork(work ? nullptr : std::make_unique<ThreadedWork>()),
       m_work(work ? work : m_ownWork.get()),
+      m_clipboard(std::make_unique<QtClipboard>()),
       m_settings(StoreFile::settings(names.program)),
       m_state(StoreFile::state(names.program))
 {
@@ -86,6 +88,11 @@ qreal ReaderWindow::zoomFactor() const
     return m_zoom ? m_zoom->controller().percent() / 100.0 : 1;
 }
 
+bool ReaderWindow::laysOutItself() const
+{
+    return m_zoom && m_zoom->controller().layout() == ZoomView::Layout::Reflowed;
+}
+
 void ReaderWindow::announce(const QString &words)
 {
     announceIn(this, words);
@@ -134,6 +141,12 @@ void ReaderWindow::tell(const QString &words)
         m_noticeTimer->start();
     }
     announce(words);
+}
+
+void ReaderWindow::follow(const std::function<QString()> &words)
+{
+    if (m_notice && !m_notice->isHidden())
+        m_notice->setText(words());
 }
 
 void ReaderWindow::setTimerRunning(bool on)
@@ -218,12 +231,17 @@ void ReaderWindow::finishDesign(std::initializer_list<QWidget *> tabOrder, QList
         setTabOrder(*at, *(at + 1));
     if (tabOrder.size() > 0)
         (*tabOrder.begin())->setFocus();
-    acceptFileDrops(this, boxes, std::move(drop));
+    acceptFileDrops(
+        this, boxes, std::move(drop), [this](const OfferedText &offered) { dropText(offered); });
+    auto *paste = new QShortcut(
+        QKeySequence(keyOf(Program::Both, "pasteText")), this, this, [this] { pasteText(); });
+    paste->setObjectName(QStringLiteral("keyPasteText"));
 
     // The restored client area of the design, below the menu bar when there is one.
     const QWidget *menu = menuWidget();
     resize(fromTwips(4680), fromTwips(3135) + (menu ? menu->sizeHint().height() : 0));
     // Last, so that it finds every control in its place.
     m_zoom = new WindowZoom(this, m_settings, std::move(reflow));
+    connect(m_zoom, &WindowZoom::applied, this, [this] { zoomApplied(); });
     m_scheme->onOpen();
 }

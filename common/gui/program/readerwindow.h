@@ -1,6 +1,7 @@
 #pragma once
 
 #include "colours/schemeview.h"
+#include "files/offeredtext.h"
 #include "runtime/clock.h"
 #include "store/storefile.h"
 #include "zoom/windowzoom.h"
@@ -10,6 +11,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <unistd.h>
 
 enum class Program;
 class FocusCanvas;
@@ -54,6 +56,8 @@ public:
     // Opens `path` exactly as if it had been chosen in the File Open window: the file named on
     // the command line.
     virtual void openFile(const QString &path) = 0;
+    // Reads the text piped to the program, as if it were a file: "-" named on the command line.
+    virtual void openPipedText() = 0;
 
     ZoomController &zoom();
     // Whether a file is loading now.
@@ -73,6 +77,9 @@ public:
     // Shows `words` large on the window's notice line for NOTICE_MS, taking no focus, and tells
     // a listening screen reader them (announce).
     void tell(const QString &words);
+    // While the words of tell() still show, they become what `words` gives, neither told to a
+    // screen reader again nor shown longer.
+    void follow(const std::function<QString()> &words);
     // The line tell() shows its words on, or null before addNoticeLine().
     QWidget *noticeLine() const;
 
@@ -81,10 +88,20 @@ protected:
     ReaderWindow(const WindowNames &names, QWidget *parent, WorkRunner *work);
 
     WorkRunner &work() const { return *m_work; }
+    // The clipboard that Ctrl+Shift+V reads.
+    Clipboard &clipboard() const { return *m_clipboard; }
+    // The text on the clipboard to read, and text dropped on the window outside its boxes.
+    virtual void pasteText() = 0;
+    virtual void dropText(const OfferedText &offered) = 0;
 
     QWidget *canvas() const;
     // The factor the zoom shows the design at: 1 until finishDesign() has set the zoom up.
     qreal zoomFactor() const;
+    // Whether the window lays its controls out itself, past the step that fits the screen
+    // (ZoomView::Layout::Reflowed), rather than at the design's places.
+    bool laysOutItself() const;
+    // The zoom has shown the design at a step, or laid it out again for another room.
+    virtual void zoomApplied() { }
     // A graphical button named `name` on the canvas, at `geometry` in `font`.
     GraphicalButton *addButton(const char *name, const QString &caption, const QColor &face,
         QRect geometry, const QFont &font);
@@ -127,6 +144,7 @@ private:
 
     std::unique_ptr<WorkRunner> m_ownWork;
     WorkRunner *m_work;
+    std::unique_ptr<Clipboard> m_clipboard;
     FocusCanvas *m_canvas;
     WindowLook *m_look;
     StoreFile m_settings;
@@ -155,16 +173,21 @@ public:
     Controller &controller() { return *m_controller; }
 
     void openFile(const QString &path) override { m_controller->onOpenFile(path); }
+    void openPipedText() override { m_controller->onOpenPipedText(STDIN_FILENO); }
 
     // The View operations the two windows share.
     void setTimerEnabled(bool on) override { setTimerRunning(on); }
     void showLoadFailure(const QString &message) override { tellFailure(message); }
     void showLoading(bool on) override { setLoading(on); }
     void tellPosition(const QString &sentence) override { tell(sentence); }
+    void followPosition(const std::function<QString()> &sentence) override { follow(sentence); }
     void announce(const QString &words) override { ReaderWindow::announce(words); }
 
 protected:
     using ReaderWindow::ReaderWindow;
+
+    void pasteText() override { m_controller->onPasteText(clipboard()); }
+    void dropText(const OfferedText &offered) override { m_controller->onDropText(offered); }
 
     void closeEvent(QCloseEvent *event) override
     {

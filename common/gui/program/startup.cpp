@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <unistd.h>
 
 namespace {
 
@@ -100,13 +101,15 @@ void describe(QCommandLineParser &parser, const ProgramInfo &program)
     parser.addOption({ { QStringLiteral("v"), QStringLiteral("version") },
         QStringLiteral("Shows the version.") });
     parser.addPositionalArgument(QStringLiteral("FILE"),
-        QStringLiteral("A text file to open at once, as if chosen in the File Open window."),
+        QStringLiteral("A text file to open at once, as if chosen in the File Open window; "
+                       "'-' reads the text piped to the program."),
         QStringLiteral("[FILE]"));
 }
 
 } // namespace
 
-CommandLine::CommandLine(const QStringList &arguments, const ProgramInfo &program)
+CommandLine::CommandLine(
+    const QStringList &arguments, const ProgramInfo &program, bool inputIsTerminal)
 {
     bool help = false;
     bool showVersion = false;
@@ -132,6 +135,8 @@ CommandLine::CommandLine(const QStringList &arguments, const ProgramInfo &progra
             if (qt->takesValue && ++i == arguments.size() && wrong.isEmpty())
                 wrong = QStringLiteral("The option '%1' needs a value.")
                             .arg(readableFileName(argument));
+            else if (qt->takesValue && word == QLatin1String("display"))
+                m_display = arguments[i];
         } else if (wrong.isEmpty()) {
             // Named as typed, dashes and all.
             wrong = QStringLiteral("Unknown option '%1'.").arg(readableFileName(argument));
@@ -141,6 +146,12 @@ CommandLine::CommandLine(const QStringList &arguments, const ProgramInfo &progra
         wrong = QStringLiteral("One file at most, not %1.").arg(files.size());
     if (wrong.isEmpty() && files.size() == 1 && files.first().isEmpty())
         wrong = QStringLiteral("The file's name is empty.");
+    const bool piped = files.size() == 1 && files.first() == QLatin1String("-");
+    // Nothing would ever come, but what the reader typed.
+    if (wrong.isEmpty() && piped && inputIsTerminal)
+        wrong = QStringLiteral("'-' reads the text piped to the program, and the standard input "
+                               "is a terminal: pipe a text in, as in 'cat notes.txt | %1 -'.")
+                    .arg(program.name);
 
     QCommandLineParser parser;
     describe(parser, program);
@@ -156,6 +167,8 @@ CommandLine::CommandLine(const QStringList &arguments, const ProgramInfo &progra
         m_request = Request::Wrong;
         m_text = program.name + QLatin1String(": ") + wrong + QLatin1String("\n\n")
             + helpText(parser, program);
+    } else if (piped) {
+        m_pipedText = true;
     } else if (!files.isEmpty()) {
         m_file = files.first();
     }
@@ -167,7 +180,7 @@ CommandLine CommandLine::fromMain(int argc, char *argv[], const ProgramInfo &pro
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(fileNameFromBytes(argv[i]));
-    return CommandLine(arguments, program);
+    return CommandLine(arguments, program, ::isatty(STDIN_FILENO) == 1);
 }
 
 int CommandLine::answer() const
@@ -229,6 +242,8 @@ void showProgramWindow(ReaderWindow &window, const CommandLine &commandLine)
     window.showMaximized();
     if (!commandLine.file().isEmpty())
         whenFirstShown(&window, [&window, file = commandLine.file()] { window.openFile(file); });
+    else if (commandLine.readsPipedText())
+        whenFirstShown(&window, [&window] { window.openPipedText(); });
 }
 
 int runProgram(int argc, char *argv[], const ProgramInfo &program,
@@ -242,6 +257,10 @@ int runProgram(int argc, char *argv[], const ProgramInfo &program,
     // Then a message instead of Qt's abort when the window has nowhere to go.
     handleMissingDisplay(argc, argv);
 
+    // The clipboard's owner is asked on a connection of its own (QtClipboard), which finds its
+    // server where Qt's does.
+    if (!commandLine.display().isEmpty())
+        qputenv("DISPLAY", fileNameBytes(commandLine.display()).value_or(QByteArray()));
     QApplication app(argc, argv);
     startApplication(program);
 

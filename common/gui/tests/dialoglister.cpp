@@ -70,7 +70,7 @@ int main(int argc, char *argv[])
         if (shown < 0) {
             mark("/nonexistent/dialog-lister/listing");
             // Every file listed, in the view that has a column for each one's type.
-            dialog->selectNameFilter(dialog->nameFilters().constLast());
+            dialog->selectNameFilter(dialog->nameFilters().at(2)); // All Files
             dialog->setViewMode(QFileDialog::Detail);
             dialog->setDirectory(folder);
             shown = 0;

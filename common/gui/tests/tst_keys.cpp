@@ -63,8 +63,12 @@ void tst_Keys::noKeyEditsABox()
         QVERIFY2(!(modifiers == Qt::NoModifier || modifiers == Qt::ShiftModifier)
                 || !editing.contains(use.key.key()),
             qPrintable(name));
-        // Ctrl with the boxes' own select-all, copy, paste, cut, undo and redo.
-        QVERIFY2(!(modifiers & Qt::ControlModifier) || !editing.first(6).contains(use.key.key()),
+        // Ctrl with the boxes' own select-all, copy, paste, cut, undo and redo, and
+        // Ctrl+Shift+Z, redo too. Ctrl+Shift+V is no box's: the windows read the clipboard with it.
+        QVERIFY2(modifiers != Qt::ControlModifier || !editing.first(6).contains(use.key.key()),
+            qPrintable(name));
+        QVERIFY2(
+            modifiers != (Qt::ControlModifier | Qt::ShiftModifier) || use.key.key() != Qt::Key_Z,
             qPrintable(name));
         QVERIFY2(
             use.key.key() != Qt::Key_Tab && use.key.key() != Qt::Key_Backtab, qPrintable(name));

@@ -41,7 +41,9 @@
 namespace {
 
 const QString kFilter
-    = QStringLiteral("Text Files(*.txt)|*.txt|Richtext Files(*.rtf)|*.rtf|All Files(*.*)|*.*");
+    = QStringLiteral("Text Files(*.txt)|*.txt|Richtext Files(*.rtf)|*.rtf|All Files(*.*)|*.*"
+                     "|Books and documents|*.epub;*.pdf;*.odt;*.docx;*.html;*.htm;*.xhtml;*.md;"
+                     "*.markdown");
 
 QLineEdit *nameBox(QFileDialog *dialog)
 {
@@ -181,6 +183,8 @@ private Q_SLOTS:
     void nextRunOpensAtTheSameSizes();
     void dialogStaysOnASmallScreen_data();
     void dialogStaysOnASmallScreen();
+    void ownMessageKeepsTheZoom_data();
+    void ownMessageKeepsTheZoom();
 
 private:
     std::unique_ptr<TempFiles> m_files;
@@ -214,7 +218,9 @@ void tst_QtFileChooser::nameFilters_data()
     QTest::newRow("the programs' filter")
         << kFilter
         << QStringList { "Text Files(*.txt) (*.txt)", "Richtext Files(*.rtf) (*.rtf)",
-               "All Files(*.*) (*)" };
+               "All Files(*.*) (*)",
+               "Books and documents (*.epub *.pdf *.odt *.docx *.html *.htm *.xhtml *.md "
+               "*.markdown)" };
     QTest::newRow("several patterns in one entry")
         << "Pictures|*.png;*.JPG" << QStringList { "Pictures (*.png *.JPG)" };
     QTest::newRow("a description without its pattern is dropped")
@@ -245,8 +251,9 @@ void tst_QtFileChooser::showsItsSettings()
     QVERIFY(!chooser.showOpen());
     QCOMPARE(title, QStringLiteral("File Open"));
     QCOMPARE(typed, QStringLiteral("*.Txt"));
-    QCOMPARE(
-        entries, (QStringList { "Text Files(*.txt)", "Richtext Files(*.rtf)", "All Files(*.*)" }));
+    QCOMPARE(entries,
+        (QStringList { "Text Files(*.txt)", "Richtext Files(*.rtf)", "All Files(*.*)",
+            "Books and documents" }));
     QVERIFY(chooser.dialog()->testOption(QFileDialog::DontUseNativeDialog));
 }
 
@@ -489,7 +496,7 @@ void tst_QtFileChooser::dialogChangesNoFile()
     bool newFolderWorks = true;
     whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
         dialog->setDirectory(m_files->path(QString()));
-        dialog->selectNameFilter(dialog->nameFilters().constLast());
+        dialog->selectNameFilter(dialog->nameFilters().at(2)); // All Files
         auto *newFolder = dialog->findChild<QAbstractButton *>(QStringLiteral("newFolderButton"));
         newFolderWorks = newFolder && newFolder->isVisible() && newFolder->isEnabled();
         for (const auto &[mode, name] : { std::pair { QFileDialog::List, "listView" },
@@ -838,6 +845,58 @@ void tst_QtFileChooser::dialogStaysOnASmallScreen()
     QVERIFY(frame.width() >= least.width() && frame.height() >= least.height());
     QVERIFY(points <= QApplication::font().pointSizeF() * percent / 100.0);
     QVERIFY(points >= QApplication::font().pointSizeF() * 2);
+}
+
+void tst_QtFileChooser::ownMessageKeepsTheZoom_data()
+{
+    QTest::addColumn<int>("percent");
+    QTest::newRow("100 %") << 100;
+    QTest::newRow("400 %") << 400;
+}
+
+void tst_QtFileChooser::ownMessageKeepsTheZoom()
+{
+    // The dialog's own message for a missing name of 180 characters, on a laptop's screen, in
+    // the window's letters: the name, too long for a line, is shortened in the middle rather than
+    // the letters made smaller, and the message stays on the screen.
+    QFETCH(int, percent);
+    LookedWindow owner(percent, ColourScheme::Normal);
+    QScreen *laptop = lookchecks::screenOfSize(QSize(1280, 800));
+    QVERIFY(laptop);
+    owner.window.setScreen(laptop);
+    owner.window.setGeometry(laptop->availableGeometry());
+    QtFileChooser chooser(&owner.window);
+    configure(chooser);
+    QString name = QStringLiteral("minutes-of-the-harbour-board-");
+    while (name.size() < 170)
+        name += QStringLiteral("meeting-");
+    name = name.first(170) + QStringLiteral("-final.txt");
+    QString shown;
+    qreal points = 0;
+    bool onScreen = false;
+    whenModalOpens<QFileDialog>([&](QFileDialog *dialog) {
+        dialog->setDirectory(m_files->path(QString()));
+        whenModalOpens<QMessageBox>([&](QMessageBox *box) {
+            shown = box->text();
+            points
+                = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"))->font().pointSizeF();
+            onScreen = laptop->availableGeometry().contains(box->frameGeometry());
+            box->accept();
+        });
+        typeIntoDialog(dialog, name);
+        dialog->reject();
+    });
+    QVERIFY(!chooser.showOpen());
+    QCOMPARE(points, QApplication::font().pointSizeF() * percent / 100);
+    QVERIFY(onScreen);
+    const QStringList lines = shown.split(u'\n');
+    QCOMPARE(lines.mid(1),
+        (QStringList { QStringLiteral("File not found."),
+            QStringLiteral("Check the file name and try again.") }));
+    const QStringList parts = lines.first().split(u'\u2026');
+    QCOMPARE(parts.size(), 2);
+    QVERIFY(name.startsWith(parts[0]) && name.endsWith(parts[1]));
+    QVERIFY(parts[1].endsWith(QStringLiteral(".txt")));
 }
 
 QTEST_MAIN(tst_QtFileChooser)

@@ -13,6 +13,9 @@ class tst_Startup : public QObject
 private Q_SLOTS:
     void commandLine_data();
     void commandLine();
+    void pipedText_data();
+    void pipedText();
+    void displayNamedForTheClipboard();
     void namesFromMainKeepTheirBytes();
     void programs_data();
     void programs();
@@ -125,6 +128,70 @@ void tst_Startup::commandLine()
     if (request == CommandLine::Request::Help)
         for (const char *line : { "-h, --help", "-v, --version", "FILE " })
             QVERIFY2(commandLine.text().contains(QLatin1String(line)), line);
+}
+
+void tst_Startup::pipedText_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // after the program's path
+    QTest::addColumn<bool>("terminal"); // the standard input is one
+    QTest::addColumn<CommandLine::Request>("request");
+    QTest::addColumn<bool>("piped");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("text"); // what text() begins with
+
+    using R = CommandLine::Request;
+    QTest::newRow("-: the text piped in") << QStringList { "-" } << false << R::Run << true << ""
+                                          << "";
+    QTest::newRow("- after --") << QStringList { "--", "-" } << false << R::Run << true << ""
+                                << "";
+    QTest::newRow("- with Qt's options")
+        << QStringList { "-style", "Fusion", "-" } << false << R::Run << true << ""
+        << "";
+    QTest::newRow("- from a terminal: the usage, nothing waited for")
+        << QStringList { "-" } << true << R::Wrong << false << ""
+        << "Marquo: '-' reads the text piped to the program, and the standard input is a "
+           "terminal: pipe a text in, as in 'cat notes.txt | Marquo -'.\n\n"
+            + kUsage;
+    QTest::newRow("a terminal and no -: the window as ever")
+        << QStringList { "notes.txt" } << true << R::Run << false << "notes.txt"
+        << "";
+    QTest::newRow("- and a file: two files")
+        << QStringList { "-", "notes.txt" } << false << R::Wrong << false << ""
+        << "Marquo: One file at most, not 2.";
+    QTest::newRow("a file named -, by its path")
+        << QStringList { "./-" } << true << R::Run << false << "./-"
+        << "";
+}
+
+void tst_Startup::pipedText()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, terminal);
+    QFETCH(CommandLine::Request, request);
+    QFETCH(bool, piped);
+    QFETCH(QString, file);
+    QFETCH(QString, text);
+
+    const CommandLine commandLine(
+        QStringList { "/usr/bin/Marquo" } + arguments, kProgram, terminal);
+    QCOMPARE(commandLine.request(), request);
+    QCOMPARE(commandLine.readsPipedText(), piped);
+    QCOMPARE(commandLine.display(), QString());
+    QCOMPARE(commandLine.file(), file);
+    QVERIFY2(text.isEmpty() ? commandLine.text().isEmpty() : commandLine.text().startsWith(text),
+        qPrintable(commandLine.text()));
+}
+
+void tst_Startup::displayNamedForTheClipboard()
+{
+    // The clipboard's own connection goes to the server Qt's -display names.
+    const CommandLine named({ "/usr/bin/Marquo", "-display", ":7", "-" }, kProgram);
+    QCOMPARE(named.display(), QStringLiteral(":7"));
+    QVERIFY(named.readsPipedText());
+    QCOMPARE(CommandLine({ "/usr/bin/Marquo", "--display", ":8" }, kProgram).display(),
+        QStringLiteral(":8"));
+    QCOMPARE(
+        CommandLine({ "/usr/bin/Marquo", "-title", "-display" }, kProgram).display(), QString());
 }
 
 void tst_Startup::namesFromMainKeepTheirBytes()

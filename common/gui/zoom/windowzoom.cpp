@@ -36,11 +36,12 @@ void setPointSize(QWidget *widget, qreal points)
 // left over is made.
 int oneLineHeight(const QWidget *box)
 {
-    int height = QFontMetrics(box->font()).lineSpacing();
+    int height = qCeil(QFontMetricsF(box->font()).lineSpacing());
     if (const auto *frame = qobject_cast<const QFrame *>(box))
         height += 2 * frame->frameWidth();
+    // A page box scrolls once its line comes within its bottom margin and a pixel of it.
     if (const auto *page = qobject_cast<const QPlainTextEdit *>(box))
-        height += 2 * qCeil(page->document()->documentMargin());
+        height += 2 * qCeil(page->document()->documentMargin()) + 1;
     return height;
 }
 
@@ -128,7 +129,7 @@ QHash<QWidget *, QRect> ZoomDesign::reflowed(qreal factor, QSize room) const
                 if (group.ownSize)
                     r.setSize(w->sizeHint());
                 if (planned.kind == ReflowBand::Kind::Rest
-                    || planned.kind == ReflowBand::Kind::Over)
+                    || planned.kind == ReflowBand::Kind::Line)
                     r.setHeight(oneLineHeight(w));
                 rects.append(r);
                 order.append(w);
@@ -223,6 +224,7 @@ void WindowZoom::applyZoom(int percent, Layout layout)
         m_restored = m_design.restoredSize(factor);
         restoreSize();
     }
+    Q_EMIT applied();
 }
 
 QSize WindowZoom::availableArea(int percent) const

@@ -119,6 +119,11 @@ public:
     QSize availableArea(int percent) const override;
     void announce(const QString &words) override;
 
+Q_SIGNALS:
+    // The design has been shown at a step, or laid out again for a new room: the controls have
+    // their sizes and fonts for it.
+    void applied();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

@@ -17,6 +17,7 @@ public:
     bool loading = false;
     QStringList told; // every tellPosition, in order
     QStringList announced; // every announce, in order
+    QStringList followed; // the sentence of every followPosition, in order
 
     QString text() const { return texts.isEmpty() ? QString() : texts.last(); }
 
@@ -30,4 +31,8 @@ public:
     void showLoading(bool on) override { loading = on; }
     void tellPosition(const QString &sentence) override { told.append(sentence); }
     void announce(const QString &words) override { announced.append(words); }
+    void followPosition(const std::function<QString()> &sentence) override
+    {
+        followed.append(sentence());
+    }
 };

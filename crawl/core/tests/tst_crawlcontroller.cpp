@@ -3,11 +3,13 @@
 #include "files/filestamp.h"
 #include "store/readingplaces.h"
 #include "testing/fakechooser.h"
+#include "testing/fakeclipboard.h"
 #include "testing/fakeclock.h"
 #include "testing/fakestore.h"
 #include "testing/fakework.h"
 #include "testing/openedfiles.h"
 #include "testing/tempfiles.h"
+#include "testing/testpipe.h"
 
 #include <QSysInfo>
 #include <QTest>
@@ -155,6 +157,16 @@ private Q_SLOTS:
     void toldToScreenReaders_data();
     void toldToScreenReaders();
     void loadedNameToldAsMessagesWriteIt();
+    void textFromElsewhere_data();
+    void textFromElsewhere();
+    void placeInATextFromElsewhere_data();
+    void placeInATextFromElsewhere();
+    void copiedFilesOpenAsADrop_data();
+    void copiedFilesOpenAsADrop();
+    void pastedDuringALoadTakesItsPlace_data();
+    void pastedDuringALoadTakesItsPlace();
+    void pipedTextEndsWithItsLoad_data();
+    void pipedTextEndsWithItsLoad();
 };
 
 void tst_CrawlController::crawl_data()
@@ -812,6 +824,19 @@ void tst_CrawlController::position()
     QCOMPARE(c.controller.state(), state);
     QCOMPARE(c.controller.tickCount(), ticks);
     QCOMPARE(c.view.timerOn, timerOn);
+
+    // While it shows, the sentence follows the crawl: each step, and the pace; it is told once.
+    for (const QString &step : { QStringLiteral("T"), QStringLiteral("F"), QStringLiteral("W") }) {
+        // A tick moves a crawl only while it crawls.
+        const bool moves = step != QLatin1String("T")
+            || c.controller.state() == CrawlController::State::Crawling;
+        c.view.followed.clear();
+        c.press(step);
+        if (!moves)
+            continue;
+        QCOMPARE(c.view.followed, QStringList { c.controller.positionWords() });
+    }
+    QCOMPARE(c.view.told.size(), 1);
 }
 
 void tst_CrawlController::resume_data()
@@ -1016,6 +1041,254 @@ void tst_CrawlController::loadedNameToldAsMessagesWriteIt()
     Crawl c;
     c.controller.onOpenFile(c.files.writeNamedByBytes("n\xE9.txt", "one two"));
     QCOMPARE(c.view.announced, QStringList { "Loaded n\\xE9.txt, 2 words" });
+}
+
+void tst_CrawlController::textFromElsewhere_data()
+{
+    QTest::addColumn<QString>("from"); // "clipboard", "drop" or "pipe"
+    QTest::addColumn<OfferedText::Kind>("kind"); // of the clipboard or the drop
+    QTest::addColumn<QByteArray>("bytes"); // the plain text in UTF-8, or the bytes piped
+    QTest::addColumn<QString>("loaded"); // the text then held; null when nothing changes
+    QTest::addColumn<QString>("told"); // a message, or what screen readers are told of the load
+
+    using K = OfferedText::Kind;
+    const QString none;
+    QTest::newRow("the clipboard's text: loaded, its words told")
+        << "clipboard" << K::Plain << QByteArray("one two three") << "one two three"
+        << "Loaded the clipboard's text, 3 words";
+    QTest::newRow("a web page alone: the text a browser shows of it")
+        << "clipboard" << K::Html
+        << QByteArray("<p>one <b>two</b></p><script>three()</script><p hidden>four</p>")
+        << "one two"
+        << "Loaded the clipboard's text, 2 words";
+    QTest::newRow("an empty clipboard: told, the crawl goes on")
+        << "clipboard" << K::Empty << QByteArray() << none
+        << "The clipboard is empty: there is no text on it to read.";
+    QTest::newRow("a picture alone: told") << "clipboard" << K::Picture << QByteArray() << none
+                                           << "The clipboard holds a picture, not a text to read.";
+    QTest::newRow("something else alone: told") << "clipboard" << K::Other << QByteArray() << none
+                                                << "The clipboard holds no text to read.";
+    QTest::newRow("an owner that does not answer: told")
+        << "clipboard" << K::NoAnswer << QByteArray() << none
+        << "The program that holds the clipboard does not answer. Copy the text again, and then "
+           "paste it here.";
+    QTest::newRow("text dropped: loaded as the dropped text")
+        << "drop" << K::Plain << QByteArray("one two") << "one two"
+        << "Loaded the dropped text, 2 words";
+    QTest::newRow("a pipe: read to its end, decoded as a file is")
+        << "pipe" << K::Plain
+        << QByteArray("caf\xC3\xA9 \x93"
+                      "au lait\x94\n")
+        << "caf\u00E9 \u201Cau lait\u201D\n"
+        << "Loaded the standard input's text, 3 words";
+    QTest::newRow("an empty pipe: an empty text") << "pipe" << K::Plain << QByteArray() << ""
+                                                  << "Loaded the standard input's text, 0 words";
+}
+
+void tst_CrawlController::textFromElsewhere()
+{
+    QFETCH(QString, from);
+    QFETCH(OfferedText::Kind, kind);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, loaded);
+    QFETCH(QString, told);
+
+    Crawl c;
+    c.load("three little words");
+    c.controller.onStart();
+    c.run(2);
+    c.view.announced.clear();
+    c.chooser.calls.clear();
+    FakeClipboard clipboard;
+    clipboard.held = { kind, QString::fromUtf8(bytes), bytes, {} };
+    TestPipe pipe;
+    if (from == QLatin1String("clipboard")) {
+        c.controller.onPasteText(clipboard);
+        QCOMPARE(clipboard.reads, 1);
+    } else if (from == QLatin1String("drop")) {
+        c.controller.onDropText(clipboard.held);
+    } else {
+        QVERIFY(pipe.write(bytes));
+        pipe.closeWriteEnd();
+        c.controller.onOpenPipedText(pipe.readEnd());
+    }
+
+    QVERIFY2(c.chooser.calls.isEmpty(), "the dialog is not shown");
+    if (loaded.isNull()) {
+        QCOMPARE(c.view.failures, QStringList { told });
+        QCOMPARE(c.controller.fileText().string(), QStringLiteral("three little words"));
+        QCOMPARE(c.controller.state(), CrawlController::State::Crawling);
+        QVERIFY(c.view.timerOn);
+        QVERIFY(c.view.announced.isEmpty());
+        return;
+    }
+    QVERIFY(c.view.failures.isEmpty());
+    QCOMPARE(c.controller.fileText().string(), loaded);
+    QCOMPARE(c.view.wordCount, QString::number(c.controller.wordCount()));
+    QCOMPARE(c.view.announced, QStringList { told });
+    // As after any load: waiting for Start.
+    QCOMPARE(c.controller.state(), CrawlController::State::Idle);
+    QVERIFY(!c.view.timerOn);
+}
+
+void tst_CrawlController::placeInATextFromElsewhere_data()
+{
+    QTest::addColumn<QString>("first"); // what was crawled and closed: "clipboard" or "pipe"
+    QTest::addColumn<QString>("then"); // how the next run gets a text
+    QTest::addColumn<QString>("text"); // the next run's text
+    QTest::addColumn<QString>("goesOn"); // what Shift+F5 then tells
+
+    const QString read = QString::fromLatin1(letters(10));
+    QTest::newRow("the same text pasted again: on from where the reader stopped")
+        << "clipboard"
+        << "clipboard" << read << "Going on from character 3, 0.2 seconds a character";
+    QTest::newRow("the same text piped: the same place, known by the text alone")
+        << "clipboard"
+        << "pipe" << read << "Going on from character 3, 0.2 seconds a character";
+    QTest::newRow("another text: from its beginning")
+        << "pipe"
+        << "clipboard" << QString(read).replace(0, 1, u'z')
+        << "Going on from character 1, 0.2 seconds a character";
+}
+
+void tst_CrawlController::placeInATextFromElsewhere()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, then);
+    QFETCH(QString, text);
+    QFETCH(QString, goesOn);
+
+    const QString read = QString::fromLatin1(letters(10));
+    QMap<QString, QString> state;
+    const auto give = [](Crawl &c, const QString &from, const QString &words) {
+        FakeClipboard clipboard;
+        clipboard.held = { OfferedText::Kind::Plain, words, {}, {} };
+        TestPipe pipe;
+        if (from == QLatin1String("clipboard")) {
+            c.controller.onPasteText(clipboard);
+        } else {
+            QVERIFY(pipe.write(words.toUtf8()));
+            pipe.closeWriteEnd();
+            c.controller.onOpenPipedText(pipe.readEnd());
+        }
+        QCOMPARE(c.controller.fileText().string(), words);
+    };
+    {
+        Crawl c;
+        give(c, first, read);
+        c.press(QStringLiteral("STTTC"));
+        state = c.state.stored;
+    }
+    // The state names neither the text nor its plain digest: only a keyed one.
+    const QString digest = stampOfText(read).canonicalPath.sliced(6);
+    QCOMPARE(digest.size(), 64);
+    QVERIFY(!state.isEmpty());
+    for (auto at = state.cbegin(); at != state.cend(); ++at)
+        QVERIFY(!at.key().contains(digest.left(32)) && !at.value().contains(read));
+
+    Crawl next;
+    next.state.stored = state;
+    give(next, then, text);
+    next.view.announced.clear();
+    next.controller.onResume();
+    QCOMPARE(next.view.announced, QStringList { goesOn });
+}
+
+void tst_CrawlController::copiedFilesOpenAsADrop_data()
+{
+    QTest::addColumn<bool>("local"); // the file copied is on this computer
+    QTest::newRow("a file of this computer: opened, not its name read") << true;
+    QTest::newRow("a web address alone: told as a drop of it is") << false;
+}
+
+void tst_CrawlController::copiedFilesOpenAsADrop()
+{
+    QFETCH(bool, local);
+
+    Crawl c;
+    const QString file = c.files.write(QStringLiteral("copied.txt"), "one two");
+    const QUrl address
+        = local ? QUrl::fromLocalFile(file) : QUrl(QStringLiteral("https://example.org/a.txt"));
+    FakeClipboard clipboard;
+    clipboard.held = { OfferedText::Kind::Files, address.toString(), {}, { address } };
+    c.controller.onPasteText(clipboard);
+    if (local) {
+        QCOMPARE(c.controller.fileText().string(), QStringLiteral("one two"));
+        QCOMPARE(c.view.announced, QStringList { "Loaded copied.txt, 2 words" });
+        QVERIFY(c.view.failures.isEmpty());
+    } else {
+        QCOMPARE(c.controller.fileText().length(), 0);
+        QCOMPARE(c.view.failures,
+            QStringList { "Cannot open \u201chttps://example.org/a.txt\u201d: only a file on this "
+                          "computer can be opened." });
+    }
+}
+
+void tst_CrawlController::pastedDuringALoadTakesItsPlace_data()
+{
+    QTest::addColumn<OfferedText::Kind>("kind");
+    QTest::addColumn<QString>("text"); // then held
+
+    QTest::newRow("a text: the file's load is let go")
+        << OfferedText::Kind::Plain << "pasted words";
+    QTest::newRow("an empty clipboard: the file's load goes on")
+        << OfferedText::Kind::Empty << "filed words";
+}
+
+void tst_CrawlController::pastedDuringALoadTakesItsPlace()
+{
+    QFETCH(OfferedText::Kind, kind);
+    QFETCH(QString, text);
+
+    Crawl c(true);
+    c.load("filed words");
+    QVERIFY(c.controller.isLoading());
+    FakeClipboard clipboard;
+    clipboard.held = { kind, QStringLiteral("pasted words"), {}, {} };
+    c.controller.onPasteText(clipboard);
+    QVERIFY(c.controller.isLoading());
+    c.heldWork.finishAll();
+    QCOMPARE(c.controller.fileText().string(), text);
+    // One load's words told, never the one let go.
+    QCOMPARE(c.view.announced.size(), 1);
+    QVERIFY(!c.controller.isLoading());
+}
+
+void tst_CrawlController::pipedTextEndsWithItsLoad_data()
+{
+    QTest::addColumn<bool>("closed"); // the window closes, rather than Esc
+
+    QTest::newRow("Esc while the writer goes on writing") << false;
+    QTest::newRow("the window closed meanwhile") << true;
+}
+
+void tst_CrawlController::pipedTextEndsWithItsLoad()
+{
+    QFETCH(bool, closed);
+
+    // A writer that never finishes: only the end of the load ends its reading, which would
+    // otherwise hold the work, and this test, for ever.
+    TestPipe pipe;
+    QVERIFY(pipe.write("the beginning of a long text"));
+    auto c = std::make_unique<Crawl>(true);
+    c->controller.onOpenPipedText(pipe.readEnd());
+    QVERIFY(c->controller.isLoading());
+    QVERIFY(c->view.loading);
+    HeldWork work;
+    if (closed) {
+        // The work outlives the window that started it, as the runner's threads do.
+        std::swap(work, c->heldWork);
+        c.reset();
+        work.finishAll();
+        return;
+    }
+    c->controller.onCancelLoad();
+    QVERIFY(!c->controller.isLoading());
+    QVERIFY(!c->view.loading);
+    c->heldWork.finishAll();
+    QCOMPARE(c->controller.fileText().length(), 0);
+    QVERIFY(c->view.announced.isEmpty());
+    QVERIFY(c->view.failures.isEmpty());
 }
 
 QTEST_APPLESS_MAIN(tst_CrawlController)

@@ -15,9 +15,15 @@
 #include "zoom/windowzoom.h"
 #include "zoom/zoomcontroller.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -53,6 +59,8 @@ private Q_SLOTS:
     void buttonsReachTheController();
     void loadThroughTheRealDialog();
     void failedLoadIsTold();
+    void pasteKeyReadsTheClipboard_data();
+    void pasteKeyReadsTheClipboard();
     void windowLivesWhileItLoads();
     void closingEndsALoad();
     void hostileFiles_data();
@@ -94,8 +102,14 @@ private Q_SLOTS:
     void messageAndTooltipAtTheZoom_data();
     void messageAndTooltipAtTheZoom();
     void whereAmIIsShownAndTold();
+    void whereAmICoversNothing_data();
+    void whereAmICoversNothing();
+    void focusMovesNoText_data();
+    void focusMovesNoText();
     void noticeLineHoldsLongSentences_data();
     void noticeLineHoldsLongSentences();
+    void longNameInAMessageKeepsItsEnd_data();
+    void longNameInAMessageKeepsItsEnd();
     void placeTakenUpAfterTheWindowCloses_data();
     void placeTakenUpAfterTheWindowCloses();
     void keysListAtTheZoom_data();
@@ -394,6 +408,82 @@ void tst_frmmarquo::failedLoadIsTold()
     QTRY_COMPARE(
         told, QStringLiteral("Cannot open \u201cpipe.txt\u201d: it is not a regular file."));
     QCOMPARE(labelText("lblTotal"), QStringLiteral("0"));
+}
+
+void tst_frmmarquo::pasteKeyReadsTheClipboard_data()
+{
+    QTest::addColumn<QString>("held"); // "text", "picture" or "nothing"
+    QTest::addColumn<QString>("count");
+    QTest::addColumn<QString>("told"); // a message, or what a screen reader is told
+
+    QTest::newRow("text: loaded, and told") << "text"
+                                            << "3"
+                                            << "Loaded the clipboard's text, 3 words";
+    QTest::newRow("a web page alone: its text") << "page"
+                                                << "3"
+                                                << "Loaded the clipboard's text, 3 words";
+    QTest::newRow("a file copied in a file manager: the file, not its name")
+        << "file"
+        << "3"
+        << "Loaded copied.txt, 3 words";
+    QTest::newRow("a picture alone: told in a message")
+        << "picture"
+        << "0"
+        << "The clipboard holds a picture, not a text to read.";
+    QTest::newRow("nothing: told in a message")
+        << "nothing"
+        << "0"
+        << "The clipboard is empty: there is no text on it to read.";
+}
+
+void tst_frmmarquo::pasteKeyReadsTheClipboard()
+{
+    QFETCH(QString, held);
+    QFETCH(QString, count);
+    QFETCH(QString, told);
+
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (held == QLatin1String("text")) {
+        clipboard->setText(QStringLiteral("one two three"));
+    } else if (held == QLatin1String("file")) {
+        const QString path = m_files->write(QStringLiteral("copied.txt"), "one two three");
+        auto *copied = new QMimeData;
+        copied->setUrls({ QUrl::fromLocalFile(path) });
+        copied->setText(path);
+        clipboard->setMimeData(copied);
+    } else if (held == QLatin1String("page")) {
+        auto *page = new QMimeData;
+        page->setHtml(QStringLiteral("<h1>one</h1><p>two three</p><script>four</script>"));
+        clipboard->setMimeData(page);
+    } else if (held == QLatin1String("picture")) {
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        clipboard->setImage(picture);
+    } else {
+        clipboard->clear();
+    }
+    QStringList messages;
+    const bool loads = held == QLatin1String("text") || held == QLatin1String("page")
+        || held == QLatin1String("file");
+    if (!loads)
+        whenModalOpens<QMessageBox>([&messages](QMessageBox *box) {
+            messages.append(box->text());
+            box->accept();
+        });
+    // Where the reader is: in the crawl box, whose own paste is Ctrl+V.
+    QCOMPARE(QApplication::focusWidget(), box());
+    QTest::keyClick(box(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    if (loads) {
+        QTRY_COMPARE(labelText("lblTotal"), count);
+        QCOMPARE(m_window->lastAnnouncement(), told);
+        QCOMPARE(m_window->controller().fileText().string().simplified(),
+            QStringLiteral("one two three"));
+    } else {
+        QTRY_COMPARE(messages, QStringList { told });
+        QCOMPARE(labelText("lblTotal"), count);
+    }
+    QCOMPARE(box()->text(), QString());
+    clipboard->clear();
 }
 
 void tst_frmmarquo::windowLivesWhileItLoads()
@@ -944,8 +1034,12 @@ void tst_frmmarquo::drops_data()
         << "box" << QStringList {} << "some words" << copyOrMove << int(Qt::CopyAction)
         << "some words"
         << "";
-    QTest::newRow("plain text elsewhere: refused")
-        << "window" << QStringList {} << "some words" << copyOrMove << int(Qt::IgnoreAction) << ""
+    QTest::newRow("plain text elsewhere: loaded as a text to read")
+        << "window" << QStringList {} << "one two three" << copyOrMove << int(Qt::CopyAction) << ""
+        << "";
+    QTest::newRow("plain text elsewhere that may only be moved: refused")
+        << "window" << QStringList {} << "one two three" << int(Qt::MoveAction)
+        << int(Qt::IgnoreAction) << ""
         << "";
 }
 
@@ -974,7 +1068,9 @@ void tst_frmmarquo::drops()
     QWidget *target = on == QLatin1String("box") ? static_cast<QWidget *>(box()) : m_window.get();
     QCOMPARE(int(dropOn(target, data, Qt::DropActions(offered))), taken);
 
-    const bool opens = taken != Qt::IgnoreAction && !files.isEmpty();
+    // A file, or text dropped outside the box.
+    const bool opens
+        = taken != Qt::IgnoreAction && (!files.isEmpty() || on == QLatin1String("window"));
     if (opens && told.isEmpty())
         QTRY_COMPARE(labelText("lblTotal"), QStringLiteral("3"));
     if (!told.isEmpty())
@@ -1056,8 +1152,22 @@ void tst_frmmarquo::everyControlOnTheScreen()
     const QRect onScreen = window.screen()->availableGeometry();
     const QList<QWidget *> controls = canvas->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     QCOMPARE(controls.size(), 11);
-    QTRY_VERIFY(std::all_of(controls.cbegin(), controls.cend(),
-        [canvas](QWidget *w) { return canvas->rect().contains(w->geometry()); }));
+    const auto places = [&controls, canvas] {
+        const auto place = [](QRect r) {
+            return QStringLiteral("%1,%2 %3x%4")
+                .arg(r.x())
+                .arg(r.y())
+                .arg(r.width())
+                .arg(r.height());
+        };
+        QStringList told { QStringLiteral("in ") + place(canvas->rect()) + QLatin1Char(':') };
+        for (const QWidget *w : controls)
+            told.append(w->objectName() + QLatin1Char(' ') + place(w->geometry()));
+        return told.join(QLatin1Char(' '));
+    };
+    QTRY_VERIFY2(std::all_of(controls.cbegin(), controls.cend(),
+                     [canvas](QWidget *w) { return canvas->rect().contains(w->geometry()); }),
+        qPrintable(places()));
     for (QWidget *w : controls) {
         const QString what
             = QStringLiteral("%1 at %2").arg(w->objectName(), QVariant(w->geometry()).toString());
@@ -1073,6 +1183,11 @@ void tst_frmmarquo::everyControlOnTheScreen()
                 other == w || other->isHidden() || !other->geometry().intersects(w->geometry()),
                 qPrintable(what + QStringLiteral(" meets ") + other->objectName()));
     }
+    // The line kept for where am I, hidden until asked, meets no control either.
+    const QWidget *line = window.findChild<QWidget *>(QStringLiteral("lblNotice"));
+    for (const QWidget *other : controls)
+        QVERIFY2(other == line || !other->geometry().intersects(line->geometry()),
+            qPrintable(QStringLiteral("the line of where am I meets ") + other->objectName()));
     // The box is given what fills it at its size.
     QCOMPARE(window.crawlBoxCapacity(),
         oneLineCapacity(window.findChild<QLineEdit *>(QStringLiteral("txttext"))->font(),
@@ -1275,6 +1390,126 @@ void tst_frmmarquo::messageAndTooltipAtTheZoom()
     QTRY_VERIFY(!QToolTip::isVisible());
 }
 
+void tst_frmmarquo::whereAmICoversNothing_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("percent");
+    for (const QSize screen : { kLaptop, kFullHd, kQuadHd })
+        for (const int percent : { 200, 300, 400 })
+            QTest::addRow("%d %% on %d x %d", percent, screen.width(), screen.height())
+                << screen << percent;
+}
+
+void tst_frmmarquo::whereAmICoversNothing()
+{
+    QFETCH(QSize, screen);
+    QFETCH(int, percent);
+
+    m_window.reset();
+    store(QByteArray("[General]\nzoom=") + QByteArray::number(percent) + '\n');
+    frmmarquo window(nullptr, &m_work);
+    lookchecks::showMaximizedOn(window, screen);
+    if (QTest::currentTestFailed())
+        return;
+    QWidget *canvas = window.centralWidget();
+    auto *crawl = window.findChild<QLineEdit *>(QStringLiteral("txttext"));
+    QTRY_VERIFY(canvas->rect().contains(crawl->geometry()));
+    window.openFile(m_files->write(
+        QStringLiteral("large.txt"), QByteArray("Large print, please. ").repeated(40)));
+    QTRY_VERIFY(!window.controller().isLoading());
+    CrawlController &c = window.controller();
+    QTimer *ticks = window.findChild<QTimer *>(QStringLiteral("tmrtimer"));
+    c.onStart();
+    for (int i = 0; i < 5; ++i)
+        QMetaObject::invokeMethod(ticks, "timeout");
+    c.onPause();
+    // The focus on a button, whose ring stays as it is; the crawl box's cursor blinks.
+    QWidget *start = window.findChild<QWidget *>(QStringLiteral("cmdStart"));
+    start->setFocus();
+    QTRY_VERIFY(start->hasFocus());
+
+    const QList<QWidget *> controls = canvas->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    QList<QRect> places;
+    for (const QWidget *w : controls)
+        places.append(w->geometry());
+    const QImage before = canvas->grab().toImage();
+
+    QTest::keyClick(start, Qt::Key_I, Qt::ControlModifier);
+    NoticeLine *line = window.findChild<NoticeLine *>(QStringLiteral("lblNotice"));
+    QVERIFY(line->isVisible());
+    QCOMPARE(line->text(), c.positionWords());
+    const QRect told = line->geometry();
+    QVERIFY(canvas->rect().contains(told));
+    // Every control where it was, none under the sentence, and everything outside it painted
+    // as before: the crawl, the counts and their labels, the buttons.
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        QCOMPARE(controls[i]->geometry(), places[i]);
+        if (controls[i] != line)
+            QVERIFY2(!told.intersects(places[i]), qPrintable(controls[i]->objectName()));
+    }
+    const QImage after = canvas->grab().toImage();
+    QCOMPARE(after.size(), before.size());
+    int changed = 0, differ = 0;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x) {
+            if (after.pixel(x, y) == before.pixel(x, y))
+                continue;
+            if (told.contains(x, y))
+                ++changed;
+            else
+                ++differ;
+        }
+    QVERIFY2(differ == 0,
+        qPrintable(QStringLiteral("%1 pixels changed outside the sentence").arg(differ)));
+    QVERIFY2(changed > 100, "the sentence is painted");
+    const QRect needed = QFontMetrics(line->shownFont())
+                             .boundingRect(line->contentsRect(),
+                                 Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, line->text());
+    QVERIFY2(line->contentsRect().contains(needed), qPrintable(line->text()));
+
+    // While it shows, it follows the crawl's steps.
+    const QString first = line->text();
+    c.onPause();
+    QMetaObject::invokeMethod(ticks, "timeout");
+    QVERIFY(line->isVisible());
+    QVERIFY(line->text() != first);
+    QCOMPARE(line->text(), c.positionWords());
+    c.onPause();
+}
+
+void tst_frmmarquo::focusMovesNoText_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("Tab") << int(Qt::Key_Tab);
+    QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab);
+}
+
+void tst_frmmarquo::focusMovesNoText()
+{
+    QFETCH(int, key);
+
+    // Paused in the middle of a text: the box into which the focus comes neither selects its
+    // text nor scrolls it.
+    m_window->openFile(m_files->write(
+        QStringLiteral("large.txt"), QByteArray("Large print, please. ").repeated(40)));
+    QTRY_VERIFY(!loading());
+    click("cmdStart");
+    for (int i = 0; i < 8; ++i)
+        tick();
+    click("cmdpause");
+    const QString shown = box()->text();
+    const QRect cursor = box()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    QWidget *from = child(key == Qt::Key_Tab ? "cmdpause" : "cmdStart");
+    from->setFocus();
+    QTRY_VERIFY(from->hasFocus());
+    QTest::keyClick(from, Qt::Key(key));
+    QTRY_VERIFY(box()->hasFocus());
+    QCOMPARE(box()->selectedText(), QString());
+    QCOMPARE(box()->cursorPosition(), 0);
+    QCOMPARE(box()->inputMethodQuery(Qt::ImCursorRectangle).toRect(), cursor);
+    QCOMPARE(box()->text(), shown);
+}
+
 void tst_frmmarquo::whereAmIIsShownAndTold()
 {
     const QByteArray text = QByteArray("Once upon a time ").repeated(40);
@@ -1352,6 +1587,68 @@ void tst_frmmarquo::noticeLineHoldsLongSentences()
         = QFontMetrics(line->font())
               .boundingRect(room, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, sentence);
     QVERIFY2(room.contains(needed), qPrintable(QVariant(needed).toString()));
+}
+
+void tst_frmmarquo::longNameInAMessageKeepsItsEnd_data()
+{
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<int>("length");
+    QTest::newRow("3,600 characters at 100 %") << 100 << 3600;
+    QTest::newRow("3,600 characters at 400 %") << 400 << 3600;
+    QTest::newRow("180 characters at 400 %") << 400 << 180;
+}
+
+void tst_frmmarquo::longNameInAMessageKeepsItsEnd()
+{
+    // A name too long for a line of the message is shortened in the middle: its end, which
+    // tells one file from another, is kept, and no part of it runs past the box's edge. The
+    // box keeps the window's zoom, on a laptop's screen.
+    QFETCH(int, percent);
+    QFETCH(int, length);
+    m_window.reset();
+    store(QByteArray("[General]\nzoom=") + QByteArray::number(percent) + '\n');
+    frmmarquo window(nullptr, &m_work);
+    lookchecks::showMaximizedOn(window, QSize(1280, 800));
+    if (QTest::currentTestFailed())
+        return;
+    const QString end = QStringLiteral("-volume-2.txt");
+    QString name = QStringLiteral("https://archive.invalid/");
+    while (name.size() < length - end.size())
+        name += QStringLiteral("chapter-");
+    name = name.first(length - end.size()) + end;
+    const QString sentence = QStringLiteral("Cannot open \u201c%1\u201d: only a file on this "
+                                            "computer can be opened.")
+                                 .arg(name);
+    QString shown;
+    qreal points = 0;
+    QStringList tooWide;
+    bool onScreen = false;
+    whenModalOpens<QMessageBox>([&](QMessageBox *box) {
+        shown = box->text();
+        const auto *label = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        points = label->font().pointSizeF();
+        const QFontMetrics metrics(label->font());
+        for (const QString &run : shown.split(QRegularExpression(QStringLiteral("\\s+"))))
+            if (metrics.horizontalAdvance(run) > label->contentsRect().width())
+                tooWide.append(run.first(std::min<qsizetype>(run.size(), 80)));
+        onScreen = window.screen()->availableGeometry().contains(box->frameGeometry());
+        box->accept();
+    });
+    window.showLoadFailure(sentence);
+    QTRY_VERIFY(!shown.isEmpty());
+    QCOMPARE(points, QApplication::font().pointSizeF() * percent / 100);
+    QVERIFY2(tooWide.isEmpty(), qPrintable(tooWide.join(u' ')));
+    QVERIFY(onScreen);
+    // The sentence whole around the name: its start, an ellipsis, and a longer end.
+    const QRegularExpressionMatch parts = QRegularExpression(
+        QStringLiteral("^Cannot open \u201c(.+)\u2026(.+)\u201d: only a file on "
+                       "this computer can be opened\\.$"))
+                                              .match(shown);
+    QVERIFY2(parts.hasMatch(), qPrintable(shown));
+    QVERIFY(name.startsWith(parts.captured(1)));
+    QVERIFY(name.endsWith(parts.captured(2)));
+    QVERIFY(parts.captured(2).size() > parts.captured(1).size());
+    QVERIFY(parts.captured(2).endsWith(QStringLiteral(".txt")));
 }
 
 void tst_frmmarquo::placeTakenUpAfterTheWindowCloses_data()

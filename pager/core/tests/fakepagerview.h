@@ -1,6 +1,7 @@
 #pragma once
 
 #include "pagerview.h"
+#include "text/graphemetext.h"
 
 #include <QStringList>
 
@@ -18,10 +19,28 @@ public:
     QStringList told; // every tellPosition, in order
     QStringList announced; // every announce, in order
     QStringList speechFailures;
+    // How many characters the page box holds, where it is cut to fit; none for a box that holds
+    // a whole page.
+    std::optional<qsizetype> room;
+    QStringList followed; // the sentence of every followPosition, in order
+    qsizetype markFirst = 0;
+    qsizetype markCount = 0; // 0: no word marked
+    int marks = 0; // markSpokenWord calls
 
     QString text() const { return texts.isEmpty() ? QString() : texts.last(); }
 
-    void showText(QStringView text) override { texts.append(text.toString()); }
+    // The characters of the page on screen the mark is on; empty for none.
+    QString marked() const
+    {
+        return markCount > 0 ? GraphemeText(text()).slice(markFirst, markCount).toString()
+                             : QString();
+    }
+
+    void showText(QStringView text) override
+    {
+        texts.append(text.toString());
+        markCount = 0;
+    }
     void setTimerEnabled(bool on) override
     {
         timerOn = on;
@@ -34,4 +53,23 @@ public:
     void tellPosition(const QString &sentence) override { told.append(sentence); }
     void announce(const QString &words) override { announced.append(words); }
     void showSpeechFailure(const QString &message) override { speechFailures.append(message); }
+    std::optional<qsizetype> charactersThatFit(
+        const GraphemeText &text, qsizetype first, qsizetype most) const override
+    {
+        Q_ASSERT(first >= 0 && most >= 0 && (most == 0 || first + most <= text.length()));
+        if (!room)
+            return std::nullopt;
+        return std::min(*room, most);
+    }
+    void followPosition(const std::function<QString()> &sentence) override
+    {
+        followed.append(sentence());
+    }
+    void markSpokenWord(qsizetype first, qsizetype count) override
+    {
+        markFirst = first;
+        markCount = count;
+        ++marks;
+    }
+    void clearSpokenWord() override { markCount = 0; }
 };

@@ -39,6 +39,8 @@ public:
     void tellPosition(const QString &) override { }
     void announce(const QString &) override { }
     void showSpeechFailure(const QString &) override { }
+    void markSpokenWord(qsizetype, qsizetype) override { }
+    void clearSpokenWord() override { }
 };
 
 } // namespace

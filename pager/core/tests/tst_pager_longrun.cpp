@@ -44,6 +44,8 @@ public:
     void tellPosition(const QString &) override { }
     void announce(const QString &) override { }
     void showSpeechFailure(const QString &) override { }
+    void markSpokenWord(qsizetype, qsizetype) override { }
+    void clearSpokenWord() override { }
 };
 
 // Half a million characters, among them many that upper-case into more than one (sharp s, the

@@ -3,12 +3,14 @@
 #include "pagercontroller.h"
 #include "store/readingplaces.h"
 #include "testing/fakechooser.h"
+#include "testing/fakeclipboard.h"
 #include "testing/fakeclock.h"
 #include "testing/fakespeaker.h"
 #include "testing/fakestore.h"
 #include "testing/fakework.h"
 #include "testing/openedfiles.h"
 #include "testing/tempfiles.h"
+#include "testing/testpipe.h"
 
 #include <QTest>
 
@@ -130,6 +132,9 @@ struct Pager
     }
 };
 
+// Pages by their first and last characters (1-based).
+using Pages = QList<QPair<int, int>>;
+
 // Words that tell their own places: "W001 W002 ...", 38 to a page of 190 characters.
 QByteArray words(int count)
 {
@@ -185,6 +190,8 @@ private Q_SLOTS:
     void openFileIsLoadThroughTheDialog();
     void drop_data();
     void drop();
+    void textFromElsewhere_data();
+    void textFromElsewhere();
     void eventsDuringALoad_data();
     void eventsDuringALoad();
     void turnPage_data();
@@ -201,8 +208,18 @@ private Q_SLOTS:
     void readAloud_data();
     void readAloud();
     void voiceThatCannotSpeak();
+    void spokenWordMarked_data();
+    void spokenWordMarked();
+    void markMovesWordByWord();
     void voicePace_data();
     void voicePace();
+    void cutPages_data();
+    void cutPages();
+    void cutPagesAreToldAsCut();
+    void positionWhenPagesAreCut_data();
+    void positionWhenPagesAreCut();
+    void wordEndsRemembered_data();
+    void wordEndsRemembered();
 };
 
 void tst_PagerController::opensStopped()
@@ -838,8 +855,9 @@ void tst_PagerController::resume_data()
                                                      << "0000000020" << false << 1;
     QTest::newRow("after pages turned back") << qsizetype(0) << false << "NNNNB"
                                              << "0000000039" << false << 0;
-    QTest::newRow("a place inside a page: that whole page") << qsizetype(200) << false << ""
-                                                            << "0000000020" << false << 0;
+    QTest::newRow("a place inside a page: a page from that very character")
+        << qsizetype(201) << false << ""
+        << "0000000021" << false << 0;
     QTest::newRow("paged past the end: the first page") << qsizetype(0) << false << "NNNNNNNNNNNN"
                                                         << "0000000001" << false << 0;
     QTest::newRow("on a changed file: the first page") << qsizetype(381) << true << ""
@@ -1088,6 +1106,85 @@ void tst_PagerController::voiceThatCannotSpeak()
     QCOMPARE(p.view.text().left(4), QStringLiteral("W077"));
 }
 
+void tst_PagerController::spokenWordMarked_data()
+{
+    // The events of Pager::press before and after the voice reaches word `word` of piece
+    // `piece` of what it was given last, and the characters of the page then marked.
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("piece");
+    QTest::addColumn<int>("word");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("marked");
+
+    const QByteArray prose = words(120);
+    QTest::newRow("the word the voice reaches") << prose << "STA" << 0 << 0 << ""
+                                                << "W001";
+    QTest::newRow("nothing while not reading aloud") << prose << "ST" << 0 << 0 << ""
+                                                     << "";
+    QTest::newRow("nothing after Pause") << prose << "STAP" << 0 << 0 << ""
+                                         << "";
+    QTest::newRow("gone at Pause") << prose << "STA" << 0 << 3 << "P"
+                                   << "";
+    QTest::newRow("gone at Stop") << prose << "STA" << 0 << 3 << "X"
+                                  << "";
+    QTest::newRow("gone as the next page comes") << prose << "STA" << 0 << 3 << "N"
+                                                 << "";
+    QTest::newRow("gone as reading aloud goes off") << prose << "STA" << 0 << 3 << "A"
+                                                    << "";
+    QTest::newRow("gone when the words are said") << prose << "STA" << 0 << 3 << "E"
+                                                  << "";
+    QTest::newRow("gone when the voice hangs") << prose << "STA" << 0 << 3 << "H"
+                                               << "";
+    QTest::newRow("where am I: its sentence is not on the page") << prose << "STAI" << 0 << 2 << ""
+                                                                 << "";
+    QTest::newRow("where am I: then the page's words") << prose << "STAI" << 1 << 4 << ""
+                                                       << "W005";
+    QTest::newRow("a word beyond those given marks nothing") << prose << "STA" << 0 << 38 << ""
+                                                             << "";
+    QTest::newRow("the end of the text is not on the page") << prose << "ANNNENEN" << 0 << 0 << ""
+                                                            << "";
+    // A word cut by the page's end is said with the next page: of it, only what is on screen.
+    const QByteArray cut = QByteArray(185, 'A') + " LONGWORD END";
+    QTest::newRow("a word cut by the page: its part on screen") << cut << "STAET" << 0 << 0 << ""
+                                                                << "WORD";
+    QTest::newRow("and the word after it whole") << cut << "STAET" << 0 << 1 << ""
+                                                 << "END";
+}
+
+void tst_PagerController::spokenWordMarked()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, before);
+    QFETCH(int, piece);
+    QFETCH(int, word);
+    QFETCH(QString, after);
+    QFETCH(QString, marked);
+
+    Pager p;
+    p.load(text);
+    p.press(before);
+    p.voice.reach(piece, word);
+    p.press(after);
+    QCOMPARE(p.view.marked(), marked);
+}
+
+void tst_PagerController::markMovesWordByWord()
+{
+    // Each word as the voice comes to it, one after another, and none once the page is said.
+    Pager p;
+    p.load(words(120));
+    p.press(QStringLiteral("STA"));
+    for (int i = 0; i < 38; ++i) {
+        p.voice.reach(0, i);
+        QCOMPARE(p.view.marked(), QStringLiteral("W%1").arg(i + 1, 3, 10, QLatin1Char('0')));
+    }
+    QCOMPARE(p.view.marks, 38);
+    QCOMPARE(p.view.texts.size(), 1);
+    p.press(QStringLiteral("E"));
+    QCOMPARE(p.view.marked(), QString());
+}
+
 void tst_PagerController::voicePace_data()
 {
     QTest::addColumn<QString>("stored");
@@ -1143,6 +1240,280 @@ void tst_PagerController::voicePace()
     QCOMPARE(settings.written.isEmpty() ? QString() : settings.written.last().second, written);
     QCOMPARE(view.announced.isEmpty() ? QString() : view.announced.last(), told);
     QCOMPARE(voice.said.size(), 0);
+}
+
+void tst_PagerController::cutPages_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    // N the next page, B the page before, T a tick, R go on from the page kept, W word ends on
+    // or off, a number the characters the box holds from then on ("-" for a whole page), Z the
+    // box's room changed
+    QTest::addColumn<QStringList>("events");
+    // [first, last] characters (1-based) of every page shown, in order
+    QTest::addColumn<Pages>("pages");
+    const QByteArray n400 = numbered(400), n1000 = numbered(1000);
+    QTest::newRow("190 that fit: the whole page, as always")
+        << n400 << QStringList { "300", "N", "N", "N" }
+        << Pages { { 1, 190 }, { 191, 380 }, { 381, 400 } };
+    QTest::newRow("190 that do not: what fits, the next from where it ended")
+        << n400 << QStringList { "150", "N", "T", "N" }
+        << Pages { { 1, 150 }, { 151, 300 }, { 301, 400 } };
+    QTest::newRow("no room for a character: one a page") << QByteArray(
+        "ABC") << QStringList { "0", "N", "N", "N" } << Pages { { 1, 1 }, { 2, 2 }, { 3, 3 } };
+    QTest::newRow("word ends off: a word cut")
+        << QByteArray("ONE TWO THREE FOUR") << QStringList { "10", "N", "N" }
+        << Pages { { 1, 10 }, { 11, 18 } };
+    QTest::newRow("word ends on: after the last whole word, the space after it dropped")
+        << QByteArray("ONE TWO THREE FOUR") << QStringList { "10", "W", "N", "N" }
+        << Pages { { 1, 7 }, { 9, 18 } };
+    QTest::newRow("word ends on, in 190 characters")
+        << QByteArray("LARGE PRINT, PLEASE. ").repeated(20) << QStringList { "W", "N", "N", "N" }
+        << Pages { { 1, 188 }, { 190, 377 }, { 379, 420 } };
+    QTest::newRow("word ends on: a word longer than a page is cut still")
+        << QByteArray("ABCDEFGHIJKLMNOP QR") << QStringList { "5", "W", "N", "N", "N", "N" }
+        << Pages { { 1, 5 }, { 6, 10 }, { 11, 15 }, { 16, 19 } };
+    QTest::newRow("white space at a cut, word ends off: in the pages, none lost")
+        << QByteArray("ONE \n\n TWO THREE") << QStringList { "6", "N", "N", "N" }
+        << Pages { { 1, 6 }, { 7, 12 }, { 13, 17 } };
+    QTest::newRow("white space at a cut, word ends on: dropped at both ends")
+        << QByteArray("ONE \n\n TWO THREE") << QStringList { "6", "W", "N", "N", "N" }
+        << Pages { { 1, 3 }, { 8, 10 }, { 12, 17 } };
+    QTest::newRow("word ends on, only white space left: past the end") << QByteArray(
+        "ONE   ") << QStringList { "3", "W", "N", "N" } << Pages { { 1, 3 }, { 7, 6 } };
+    QTest::newRow("a page that no longer fits after a zoom step: cut afresh from its first")
+        << n400 << QStringList { "N", "100", "Z", "N" }
+        << Pages { { 1, 190 }, { 1, 100 }, { 101, 200 } };
+    QTest::newRow("a page that still fits after a zoom step stays")
+        << n400 << QStringList { "100", "N", "150", "Z", "N" }
+        << Pages { { 1, 100 }, { 101, 250 } };
+    QTest::newRow("back across pages cut at different sizes")
+        << n1000 << QStringList { "T", "T", "50", "Z", "N", "B", "B", "N" }
+        << Pages { { 1, 190 }, { 191, 380 }, { 191, 240 }, { 241, 290 }, { 191, 240 }, { 1, 50 },
+               { 51, 100 } };
+    QTest::newRow("back at a larger size: the page as it was cut")
+        << n1000 << QStringList { "50", "N", "N", "-", "Z", "N", "B", "B" }
+        << Pages { { 1, 50 }, { 51, 100 }, { 101, 290 }, { 51, 100 }, { 1, 50 } };
+    QTest::newRow("back from a page gone on from: up to a page before it")
+        << n1000 << QStringList { "N", "N", "N", "R", "100", "B", "B" }
+        << Pages { { 1, 190 }, { 191, 380 }, { 381, 570 }, { 381, 570 }, { 191, 290 }, { 1, 100 } };
+    QTest::newRow("back from past the end: the last page with text")
+        << n400 << QStringList { "150", "N", "N", "N", "N", "N", "B" }
+        << Pages { { 1, 150 }, { 151, 300 }, { 301, 400 }, { 591, 590 }, { 781, 780 },
+               { 301, 400 } };
+    QTest::newRow("going on after a zoom change: from the very character kept")
+        << n1000 << QStringList { "50", "N", "N", "N", "-", "Z", "R", "N" }
+        << Pages { { 1, 50 }, { 51, 100 }, { 101, 150 }, { 101, 290 }, { 291, 480 } };
+}
+
+void tst_PagerController::cutPages()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QStringList, events);
+    QFETCH(Pages, pages);
+
+    Pager p;
+    p.load(text);
+    for (const QString &event : events) {
+        bool isRoom = false;
+        const int room = event.toInt(&isRoom);
+        if (isRoom)
+            p.view.room = room;
+        else if (event == QLatin1String("-"))
+            p.view.room.reset();
+        else if (event == QLatin1String("W"))
+            p.controller.onWordEnds();
+        else if (event == QLatin1String("Z"))
+            p.controller.onPageRoomChanged();
+        else
+            p.press(event);
+    }
+    QStringList expected;
+    for (const auto &[first, last] : pages)
+        expected.append(p.controller.upperText().slice(first - 1, last - first + 1).toString());
+    QCOMPARE(p.view.texts, expected);
+    // What comes next begins where the page on screen ends; cut short by the text's end, a
+    // whole page on.
+    const qsizetype end = p.controller.pageStart() + p.controller.pageLength();
+    QCOMPARE(p.controller.position(),
+        end > p.controller.upperText().length() ? p.controller.pageStart() + 190 : end);
+}
+
+void tst_PagerController::cutPagesAreToldAsCut()
+{
+    // Read aloud and told to screen readers, a page cut to fit is what is said: the words that
+    // end on it.
+    Pager p;
+    p.view.room = 12;
+    p.load(words(20));
+    // The pages are not known until they are cut: the text is told by its characters.
+    QCOMPARE(p.view.announced.last(), QStringLiteral("Loaded text.txt, 100 characters"));
+    p.controller.onTurnPage(PagerController::PageTurn::On);
+    QCOMPARE(p.view.text(), QStringLiteral("W001 W002 W0"));
+    QCOMPARE(p.view.announced.last(), wordsSaid(1, 2));
+    p.controller.onReadAloud();
+    QCOMPARE(p.voice.said.last().join(QLatin1Char(' ')), wordsSaid(1, 2));
+    p.voice.finish();
+    p.controller.onTurnPage(PagerController::PageTurn::On);
+    QCOMPARE(p.view.text(), QStringLiteral("03 W004 W005"));
+    QCOMPARE(p.voice.said.last().join(QLatin1Char(' ')), wordsSaid(3, 5));
+}
+
+void tst_PagerController::positionWhenPagesAreCut_data()
+{
+    QTest::addColumn<qsizetype>("length"); // of the text loaded
+    QTest::addColumn<int>("room"); // characters the box holds; -1 for a whole page
+    QTest::addColumn<bool>("wordEnds");
+    QTest::addColumn<int>("turns"); // pages turned on before asking
+    QTest::addColumn<QString>("told");
+
+    QTest::newRow("cut to fit: the character on screen and the share read") << qsizetype(
+        64000) << 100 << false << 22 << "Character 2,101 of 64,000, 3 %, 6 seconds a page";
+    QTest::newRow("cut to fit, before the first page: the first character")
+        << qsizetype(64000) << 100 << false << 0 << "Character 1 of 64,000, 0 %, 6 seconds a page";
+    QTest::newRow("cut to fit, past the end") << qsizetype(
+        400) << 100 << false << 5 << "After character 400 of 400, 100 %, 6 seconds a page";
+    QTest::newRow("whole pages that end at words: the character too")
+        << qsizetype(64000) << -1 << true << 2 << "Character 191 of 64,000, 0 %, 6 seconds a page";
+    QTest::newRow("whole pages of 190: the page")
+        << qsizetype(64000) << -1 << false << 2 << "Page 2 of 337, 6 seconds a page";
+}
+
+void tst_PagerController::positionWhenPagesAreCut()
+{
+    QFETCH(qsizetype, length);
+    QFETCH(int, room);
+    QFETCH(bool, wordEnds);
+    QFETCH(int, turns);
+    QFETCH(QString, told);
+
+    Pager p { QLocale(QStringLiteral("en_US")) };
+    p.load(QByteArray(length, 'a'));
+    if (room >= 0)
+        p.view.room = room;
+    if (wordEnds)
+        p.controller.onWordEnds();
+    for (int i = 0; i < turns; ++i)
+        p.controller.onTurnPage(PagerController::PageTurn::On);
+    p.controller.onWhereAmI();
+    QCOMPARE(p.view.told, QStringList { told });
+
+    // While it shows, the sentence follows the pages as they turn.
+    p.view.followed.clear();
+    p.controller.onTurnPage(PagerController::PageTurn::Back);
+    QCOMPARE(p.view.followed.size(), 1);
+    QCOMPARE(p.view.followed.last(), p.controller.positionWords());
+    QVERIFY(p.view.followed.last() != told || turns == 0);
+    QCOMPARE(p.view.told.size(), 1);
+}
+
+void tst_PagerController::wordEndsRemembered_data()
+{
+    QTest::addColumn<QString>("stored"); // "" for none
+    QTest::addColumn<bool>("on");
+
+    QTest::newRow("none: off") << "" << false;
+    QTest::newRow("on") << "on" << true;
+    QTest::newRow("off") << "off" << false;
+    QTest::newRow("blanks around it") << " on\n" << true;
+    QTest::newRow("anything else: off") << "yes" << false;
+}
+
+void tst_PagerController::wordEndsRemembered()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, on);
+
+    FakeStore settings;
+    if (!stored.isEmpty())
+        settings.stored.insert(QLatin1String(PagerController::WORD_ENDS_KEY), stored);
+    {
+        FakePagerView view;
+        FakeChooser chooser;
+        RunAtOnce work;
+        FakeClock clock;
+        FakeStore state;
+        FakeSpeaker voice;
+        PagerController controller(view, chooser, work, clock, state, voice, settings);
+        QCOMPARE(controller.endsPagesAtWords(), on);
+        QVERIFY2(settings.written.isEmpty(), "reading the setting writes nothing");
+        controller.onWordEnds();
+        QCOMPARE(controller.endsPagesAtWords(), !on);
+        QCOMPARE(view.announced.last(),
+            on ? QStringLiteral("Pages end at any character")
+               : QStringLiteral("Pages end at whole words"));
+    }
+    // The next run finds what the reader chose.
+    FakePagerView view;
+    FakeChooser chooser;
+    RunAtOnce work;
+    FakeClock clock;
+    FakeStore state;
+    FakeSpeaker voice;
+    PagerController next(view, chooser, work, clock, state, voice, settings);
+    QCOMPARE(next.endsPagesAtWords(), !on);
+}
+
+void tst_PagerController::textFromElsewhere_data()
+{
+    QTest::addColumn<QString>("from"); // "clipboard", "drop" or "pipe"
+    QTest::addColumn<OfferedText::Kind>("kind"); // of the clipboard or the drop
+    QTest::addColumn<QString>("text"); // offered, or piped in UTF-8
+    QTest::addColumn<QString>("upper"); // the capitals then paged; null when nothing changes
+    QTest::addColumn<QString>("told"); // a message, or what screen readers are told of the load
+
+    using K = OfferedText::Kind;
+    const QString none;
+    QTest::newRow("the clipboard's text: in capitals, its pages told")
+        << "clipboard" << K::Plain << "stra\u00DFe"
+        << "STRASSE"
+        << "Loaded the clipboard's text, 1 page";
+    QTest::newRow("a picture alone: told, the pages go on")
+        << "clipboard" << K::Picture << "" << none
+        << "The clipboard holds a picture, not a text to read.";
+    QTest::newRow("an owner that does not answer: told")
+        << "clipboard" << K::NoAnswer << "" << none
+        << "The program that holds the clipboard does not answer. Copy the text again, and then "
+           "paste it here.";
+    QTest::newRow("text dropped") << "drop" << K::Plain << QString(200, u'd') << QString(200, u'D')
+                                  << "Loaded the dropped text, 2 pages";
+    QTest::newRow("a pipe") << "pipe" << K::Plain << "piped"
+                            << "PIPED"
+                            << "Loaded the standard input's text, 1 page";
+}
+
+void tst_PagerController::textFromElsewhere()
+{
+    QFETCH(QString, from);
+    QFETCH(OfferedText::Kind, kind);
+    QFETCH(QString, text);
+    QFETCH(QString, upper);
+    QFETCH(QString, told);
+
+    Pager p;
+    p.load("first text");
+    p.controller.onStart();
+    p.ticks(1);
+    p.view.announced.clear();
+    FakeClipboard clipboard;
+    clipboard.held = { kind, text, {}, {} };
+    TestPipe pipe;
+    if (from == QLatin1String("clipboard")) {
+        p.controller.onPasteText(clipboard);
+    } else if (from == QLatin1String("drop")) {
+        p.controller.onDropText(clipboard.held);
+    } else {
+        QVERIFY(pipe.write(text.toUtf8()));
+        pipe.closeWriteEnd();
+        p.controller.onOpenPipedText(pipe.readEnd());
+    }
+
+    QCOMPARE(
+        p.controller.upperText().string(), upper.isNull() ? QStringLiteral("FIRST TEXT") : upper);
+    QCOMPARE(p.view.failures, upper.isNull() ? QStringList { told } : QStringList());
+    QCOMPARE(p.view.announced, upper.isNull() ? QStringList() : QStringList { told });
+    // The pages go on turning, the next one from the text now held, at the same place.
+    QCOMPARE(p.controller.position(), 191);
+    QVERIFY(p.view.timerOn);
 }
 
 QTEST_APPLESS_MAIN(tst_PagerController)

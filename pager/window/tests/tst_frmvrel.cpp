@@ -1,10 +1,12 @@
 #include "colours/schemecontroller.h"
+#include "controls/colours.h"
 #include "controls/fonts.h"
 #include "controls/keys.h"
 #include "controls/noticeline.h"
 #include "controls/twips.h"
 #include "frmvrel.h"
 #include "program/startup.h"
+#include "speechdspeaker.h"
 #include "testing/fakespeaker.h"
 #include "testing/hostilewindows.h"
 #include "testing/icofile.h"
@@ -17,6 +19,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QIcon>
 #include <QLocale>
@@ -24,10 +27,10 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextToSpeech>
 #include <QToolTip>
 
 using namespace widgetchecks;
@@ -46,6 +49,33 @@ QString tallPage()
     for (int i = 0; i < 40; ++i)
         tall += QStringLiteral("LINE %1\r\n").arg(i);
     return tall;
+}
+
+// A story's paragraphs, each one line, a blank line between them.
+QByteArray paragraphs()
+{
+    const QByteArray paragraph = "The rain had not stopped since morning, and the road to the "
+                                 "village was a river of mud. She walked on all the same, her "
+                                 "coat held tight at the neck, thinking of the letter.";
+    return QByteArray(paragraph + "\n\n").repeated(6);
+}
+
+// Dialogue: short lines and long ones, with Windows line ends.
+QByteArray dialogue()
+{
+    const QByteArray talk = "\"Well?\" he said.\r\n\"No.\"\r\n\"Better at arm's length, then, "
+                            "if you are going at all.\"\r\nShe laughed.\r\n\"Going? I have "
+                            "been gone a year.\"\r\n\r\n";
+    return talk.repeated(6);
+}
+
+// A list of short lines, far more of them than a page box shows.
+QByteArray shortLines()
+{
+    QByteArray list;
+    for (int i = 1; i <= 80; ++i)
+        list += QByteArray::number(i) + ". eggs\n";
+    return list;
 }
 
 } // namespace
@@ -84,6 +114,13 @@ private Q_SLOTS:
     void everyControlOnTheScreen();
     void wholePageAtTheGoalSteps_data();
     void wholePageAtTheGoalSteps();
+    void everyPageInViewPastFit_data();
+    void everyPageInViewPastFit();
+    void pageCutAfreshWhenItNoLongerFits();
+    void wordEndsKey();
+    void whereAmICoversNothing_data();
+    void whereAmICoversNothing();
+    void focusMovesNoText();
     void focusRingOnEveryControl_data();
     void focusRingOnEveryControl();
     void coloursKey();
@@ -105,6 +142,7 @@ private Q_SLOTS:
     void enterPressesTheFocusedButton();
     void drops_data();
     void drops();
+    void pasteKeyReadsTheClipboard();
     void fileGivenAtStartUp();
     void whereAmIIsShownAndTold();
     void noticeLineHoldsLongSentences_data();
@@ -114,6 +152,8 @@ private Q_SLOTS:
     void aSettingThatCannotBeKeptIsToldOnce();
     void readAloudKeys();
     void voiceNotStartedUntilAsked();
+    void spokenWordMarkedOverThePage_data();
+    void spokenWordMarkedOverThePage();
     void menuKeyOpensTheSpeeds();
     void keysListAtTheZoom_data();
     void keysListAtTheZoom();
@@ -887,6 +927,8 @@ void tst_frmVrel::drops_data()
     QTest::newRow("a file on a button: loaded") << "window" << true << int(Qt::CopyAction) << "";
     QTest::newRow("plain text on the page box: typed as usual")
         << "box" << false << int(Qt::CopyAction) << "some words";
+    QTest::newRow("plain text elsewhere: loaded as a text to read")
+        << "window" << false << int(Qt::CopyAction) << "";
 }
 
 void tst_frmVrel::drops()
@@ -905,12 +947,27 @@ void tst_frmVrel::drops()
     // The page box takes its drops on the part that shows its text.
     QWidget *target = on == QLatin1String("box") ? box()->viewport() : m_window.get();
     QCOMPARE(int(dropOn(target, data)), taken);
-    if (files)
-        QTRY_COMPARE(m_window->controller().upperText().string(), QStringLiteral("DROPPED TEXT"));
+    const bool loads = files || on == QLatin1String("window");
+    if (loads)
+        QTRY_COMPARE(m_window->controller().upperText().string(),
+            files ? QStringLiteral("DROPPED TEXT") : QStringLiteral("SOME WORDS"));
     QVERIFY(staysResponsive());
-    QCOMPARE(m_window->controller().upperText().isEmpty(), !files);
+    QCOMPARE(m_window->controller().upperText().isEmpty(), !loads);
     QCOMPARE(box()->toPlainText(), boxText);
     QCOMPARE(m_window->controller().position(), 1);
+}
+
+void tst_frmVrel::pasteKeyReadsTheClipboard()
+{
+    // Pressed where the reader is, in the page box, whose own paste is Ctrl+V: the text is
+    // loaded, and nothing is typed into the box.
+    QGuiApplication::clipboard()->setText(QStringLiteral("one two three"));
+    QCOMPARE(QApplication::focusWidget(), box());
+    QTest::keyClick(box(), Qt::Key_V, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_COMPARE(m_window->controller().upperText().string(), QStringLiteral("ONE TWO THREE"));
+    QCOMPARE(m_window->lastAnnouncement(), QStringLiteral("Loaded the clipboard's text, 1 page"));
+    QCOMPARE(box()->toPlainText(), QString());
+    QGuiApplication::clipboard()->clear();
 }
 
 void tst_frmVrel::fileGivenAtStartUp()
@@ -958,8 +1015,22 @@ void tst_frmVrel::everyControlOnTheScreen()
     const QRect onScreen = window.screen()->availableGeometry();
     const QList<QWidget *> controls = canvas->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
     QCOMPARE(controls.size(), 10);
-    QTRY_VERIFY(std::all_of(controls.cbegin(), controls.cend(),
-        [canvas](QWidget *w) { return canvas->rect().contains(w->geometry()); }));
+    const auto places = [&controls, canvas] {
+        const auto place = [](QRect r) {
+            return QStringLiteral("%1,%2 %3x%4")
+                .arg(r.x())
+                .arg(r.y())
+                .arg(r.width())
+                .arg(r.height());
+        };
+        QStringList told { QStringLiteral("in ") + place(canvas->rect()) + QLatin1Char(':') };
+        for (const QWidget *w : controls)
+            told.append(w->objectName() + QLatin1Char(' ') + place(w->geometry()));
+        return told.join(QLatin1Char(' '));
+    };
+    QTRY_VERIFY2(std::all_of(controls.cbegin(), controls.cend(),
+                     [canvas](QWidget *w) { return canvas->rect().contains(w->geometry()); }),
+        qPrintable(places()));
     for (QWidget *w : controls) {
         const QString what
             = QStringLiteral("%1 at %2").arg(w->objectName(), QVariant(w->geometry()).toString());
@@ -973,6 +1044,11 @@ void tst_frmVrel::everyControlOnTheScreen()
                 other == w || other->isHidden() || !other->geometry().intersects(w->geometry()),
                 qPrintable(what + QStringLiteral(" meets ") + other->objectName()));
     }
+    // The line kept for where am I, hidden until asked, meets no control either.
+    const QWidget *line = window.findChild<QWidget *>(QStringLiteral("lblNotice"));
+    for (const QWidget *other : controls)
+        QVERIFY2(other == line || !other->geometry().intersects(line->geometry()),
+            qPrintable(QStringLiteral("the line of where am I meets ") + other->objectName()));
     // Every control that takes the focus is in view when it has it.
     for (QWidget *w : controls) {
         if (w->focusPolicy() == Qt::NoFocus)
@@ -1154,6 +1230,298 @@ void tst_frmVrel::lightOnDarkReadsAt7()
     QToolTip::hideText();
 }
 
+void tst_frmVrel::everyPageInViewPastFit_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("percent");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("settings"); // more lines of the settings file
+
+    const struct
+    {
+        const char *name;
+        QByteArray text;
+    } texts[] = { { "paragraphs", paragraphs() }, { "dialogue", dialogue() },
+        { "short lines", shortLines() } };
+    for (const QSize screen : { kLaptop, kFullHd, kQuadHd })
+        for (const int percent : ZoomController::STEPS)
+            for (const auto &text : texts)
+                QTest::addRow(
+                    "%s at %d %% on %d x %d", text.name, percent, screen.width(), screen.height())
+                    << screen << percent << text.text << QByteArray();
+    QTest::newRow("dialogue ending at words at 400 % on 1280 x 800")
+        << kLaptop << 400 << dialogue() << QByteArray("wordEnds=on\n");
+    QTest::newRow("paragraphs ending at words at 300 % on 1920 x 1080")
+        << kFullHd << 300 << paragraphs() << QByteArray("wordEnds=on\n");
+    const QByteArray separated = QByteArray("First line\xe2\x80\xa8second line\xe2\x80\xa9"
+                                            "a new paragraph\x0c")
+                                     .repeated(20);
+    QTest::newRow("lines parted by Unicode's separators at 300 % on 1280 x 800")
+        << kLaptop << 300 << separated << QByteArray();
+    QTest::newRow("lines parted by Unicode's separators at 400 % on 2560 x 1440")
+        << kQuadHd << 400 << separated << QByteArray();
+    QTest::newRow("dialogue, light on dark, at 300 % on 1920 x 1080")
+        << kFullHd << 300 << dialogue() << QByteArray("colours=light-on-dark\n");
+    QTest::newRow("short lines, light on dark, at 400 % on 2560 x 1440")
+        << kQuadHd << 400 << shortLines() << QByteArray("colours=light-on-dark\n");
+}
+
+void tst_frmVrel::everyPageInViewPastFit()
+{
+    QFETCH(QSize, screen);
+    QFETCH(int, percent);
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, settings);
+    const bool wordEnds = settings.contains("wordEnds=on");
+
+    m_window.reset();
+    store(QByteArray("[General]\nzoom=") + QByteArray::number(percent) + '\n' + settings);
+    frmVrel window(nullptr, &m_work);
+    lookchecks::showMaximizedOn(window, screen);
+    if (QTest::currentTestFailed())
+        return;
+    auto *box = window.findChild<QPlainTextEdit *>(QStringLiteral("txtText"));
+    QWidget *canvas = window.centralWidget();
+    QTRY_VERIFY(canvas->rect().contains(box->geometry()));
+    const bool pastFit = window.zoom().layout() == ZoomView::Layout::Reflowed;
+    QCOMPARE(
+        window.colours().scheme() == ColourScheme::LightOnDark, settings.contains("light-on-dark"));
+    window.openFile(m_files->write(QStringLiteral("story.txt"), text));
+    QTRY_VERIFY(!window.controller().isLoading());
+    PagerController &c = window.controller();
+    const GraphemeText &upper = c.upperText();
+    QVERIFY(upper.length() > 500);
+
+    QString joined;
+    int pages = 0;
+    qsizetype next = 1; // where the next page must begin
+    for (c.onTurnPage(PagerController::PageTurn::On); c.pageStart() <= upper.length();
+         c.onTurnPage(PagerController::PageTurn::On)) {
+        ++pages;
+        const QString what = QStringLiteral("page %1, from character %2: %3")
+                                 .arg(pages)
+                                 .arg(c.pageStart())
+                                 .arg(box->toPlainText());
+        QVERIFY2(pages < 2000, "the pages go on through the text");
+        if (!wordEnds)
+            QCOMPARE(c.pageStart(), next);
+        next = c.pageStart() + c.pageLength();
+        joined += c.pageText();
+        if (!pastFit) {
+            // The design's pages, whatever the box shows of them.
+            const bool last = c.pageStart() + 190 > upper.length();
+            QVERIFY2(c.pageLength() == (last ? upper.length() - c.pageStart() + 1 : 190),
+                qPrintable(what));
+            continue;
+        }
+        // From its first letter to its last, the page stands inside the part of the box that
+        // shows, and there is nothing to scroll to.
+        QVERIFY2(c.pageLength() > 0, qPrintable(what));
+        const QRect shown = box->viewport()->rect();
+        QTextCursor at(box->document());
+        for (int i = 0; i <= box->document()->characterCount() - 1; ++i) {
+            at.setPosition(i);
+            const QRect letter = box->cursorRect(at);
+            QVERIFY2(letter.top() >= shown.top() && letter.bottom() <= shown.bottom(),
+                qPrintable(QStringLiteral("%1: letter %2 at %3,%4 to %5 in a box of %6")
+                               .arg(what)
+                               .arg(i)
+                               .arg(letter.left())
+                               .arg(letter.top())
+                               .arg(letter.bottom())
+                               .arg(shown.height())));
+        }
+        QVERIFY2(box->verticalScrollBar()->maximum() == 0, qPrintable(what));
+    }
+    // Joined, the pages give back the text; ending at words, all but the white space at the
+    // cuts.
+    const auto inked = [](QString s) {
+        s.remove(QRegularExpression(QStringLiteral("\\s")));
+        return s;
+    };
+    if (wordEnds)
+        QCOMPARE(inked(joined), inked(upper.string()));
+    else
+        QCOMPARE(joined, upper.string());
+}
+
+void tst_frmVrel::pageCutAfreshWhenItNoLongerFits()
+{
+    m_window.reset();
+    frmVrel window(nullptr, &m_work);
+    lookchecks::showMaximizedOn(window, kLaptop);
+    if (QTest::currentTestFailed())
+        return;
+    window.openFile(m_files->write(QStringLiteral("list.txt"), shortLines()));
+    QTRY_VERIFY(!window.controller().isLoading());
+    PagerController &c = window.controller();
+    c.onStart();
+    auto *tick = window.findChild<QTimer *>(QStringLiteral("tmrTimer"));
+    QMetaObject::invokeMethod(tick, "timeout");
+    QMetaObject::invokeMethod(tick, "timeout");
+    QCOMPARE(c.pageStart(), 191);
+    QCOMPARE(c.pageLength(), 190);
+
+    // Past Fit the box holds a few of its lines: the page is cut afresh from its first
+    // character, and the next begins where it now ends.
+    widgetchecks::zoomTo(window.zoom(), 300);
+    QCOMPARE(window.zoom().layout(), ZoomView::Layout::Reflowed);
+    QCOMPARE(c.pageStart(), 191);
+    QVERIFY2(c.pageLength() < 190, qPrintable(c.pageText()));
+    auto *box = window.findChild<QPlainTextEdit *>(QStringLiteral("txtText"));
+    QTRY_COMPARE(box->verticalScrollBar()->maximum(), 0);
+    QVERIFY(tick->isActive());
+    const qsizetype end = c.pageStart() + c.pageLength();
+    QMetaObject::invokeMethod(tick, "timeout");
+    QCOMPARE(c.pageStart(), end);
+
+    // Back at the design, the page fits still and stays as it is.
+    const QString page = c.pageText();
+    widgetchecks::zoomTo(window.zoom(), 100);
+    QCOMPARE(c.pageText(), page);
+    c.onPause();
+}
+
+void tst_frmVrel::wordEndsKey()
+{
+    // Off at first; F4 from the page box makes pages end at words from the next one on, types
+    // nothing and moves no focus, and is kept for the next run.
+    m_window->openFile(m_files->write(
+        QStringLiteral("large.txt"), QByteArray("Large print, please. ").repeated(20)));
+    QTRY_VERIFY(!loading());
+    PagerController &c = m_window->controller();
+    QVERIFY(!c.endsPagesAtWords());
+    QTest::keyClick(box(), Qt::Key_Right, Qt::AltModifier);
+    QCOMPARE(c.pageLength(), 190);
+    QTest::keyClick(box(), Qt::Key_F4);
+    QVERIFY(c.endsPagesAtWords());
+    QCOMPARE(m_window->lastAnnouncement(), QStringLiteral("Pages end at whole words"));
+    QCOMPARE(QApplication::focusWidget(), box());
+    QCOMPARE(c.pageLength(), 190);
+    // The next page begins where the last ended, and ends after a word; the one after it
+    // begins with the next word.
+    QTest::keyClick(box(), Qt::Key_Right, Qt::AltModifier);
+    QVERIFY2(box()->toPlainText().startsWith(QStringLiteral("ARGE PRINT")),
+        qPrintable(box()->toPlainText()));
+    QVERIFY2(
+        box()->toPlainText().endsWith(QStringLiteral("PLEASE.")), qPrintable(box()->toPlainText()));
+    QTest::keyClick(box(), Qt::Key_Right, Qt::AltModifier);
+    QVERIFY2(box()->toPlainText().startsWith(QStringLiteral("LARGE PRINT")),
+        qPrintable(box()->toPlainText()));
+    QVERIFY(settingsBytes().contains("wordEnds=on"));
+
+    m_window = std::make_unique<frmVrel>(nullptr, &m_work);
+    QVERIFY(m_window->controller().endsPagesAtWords());
+}
+
+void tst_frmVrel::whereAmICoversNothing_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<int>("percent");
+    for (const QSize screen : { kLaptop, kFullHd, kQuadHd })
+        for (const int percent : { 200, 300, 400 })
+            QTest::addRow("%d %% on %d x %d", percent, screen.width(), screen.height())
+                << screen << percent;
+}
+
+void tst_frmVrel::whereAmICoversNothing()
+{
+    QFETCH(QSize, screen);
+    QFETCH(int, percent);
+
+    m_window.reset();
+    store(QByteArray("[General]\nzoom=") + QByteArray::number(percent) + '\n');
+    frmVrel window(nullptr, &m_work);
+    lookchecks::showMaximizedOn(window, screen);
+    if (QTest::currentTestFailed())
+        return;
+    QWidget *canvas = window.centralWidget();
+    auto *box = window.findChild<QPlainTextEdit *>(QStringLiteral("txtText"));
+    QTRY_VERIFY(canvas->rect().contains(box->geometry()));
+    window.openFile(m_files->write(QStringLiteral("story.txt"), dialogue()));
+    QTRY_VERIFY(!window.controller().isLoading());
+    PagerController &c = window.controller();
+    c.onTurnPage(PagerController::PageTurn::On);
+    c.onTurnPage(PagerController::PageTurn::On);
+    // The focus on a button, whose ring stays as it is; a text box's cursor blinks.
+    QWidget *start = window.findChild<QWidget *>(QStringLiteral("cmdStart"));
+    start->setFocus();
+    QTRY_VERIFY(start->hasFocus());
+
+    const QList<QWidget *> controls = canvas->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    QList<QRect> places;
+    for (const QWidget *w : controls)
+        places.append(w->geometry());
+    const QImage before = canvas->grab().toImage();
+    const QString page = c.pageText();
+
+    QTest::keyClick(start, Qt::Key_I, Qt::ControlModifier);
+    NoticeLine *line = window.findChild<NoticeLine *>(QStringLiteral("lblNotice"));
+    QVERIFY(line->isVisible());
+    QCOMPARE(line->text(), c.positionWords());
+    const QRect told = line->geometry();
+    QVERIFY(canvas->rect().contains(told));
+    // Every control where it was, none under the sentence, and everything outside it painted
+    // as before: the page's first line, the buttons, the credits' dots.
+    for (qsizetype i = 0; i < controls.size(); ++i) {
+        QCOMPARE(controls[i]->geometry(), places[i]);
+        if (controls[i] != line)
+            QVERIFY2(!told.intersects(places[i]), qPrintable(controls[i]->objectName()));
+    }
+    QCOMPARE(c.pageText(), page);
+    const QImage after = canvas->grab().toImage();
+    QCOMPARE(after.size(), before.size());
+    int changed = 0, differ = 0;
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x) {
+            if (after.pixel(x, y) == before.pixel(x, y))
+                continue;
+            if (told.contains(x, y))
+                ++changed;
+            else
+                ++differ;
+        }
+    QVERIFY2(differ == 0,
+        qPrintable(QStringLiteral("%1 pixels changed outside the sentence").arg(differ)));
+    QVERIFY2(changed > 100, "the sentence is painted");
+    // Its words whole in its room, however small the room is.
+    const QRect needed = QFontMetrics(line->shownFont())
+                             .boundingRect(line->contentsRect(),
+                                 Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, line->text());
+    QVERIFY2(line->contentsRect().contains(needed), qPrintable(line->text()));
+
+    // While it shows, it follows the page turned; told to a screen reader once.
+    const QString first = line->text();
+    QTest::keyClick(start, Qt::Key_Right, Qt::AltModifier);
+    QVERIFY(line->isVisible());
+    QVERIFY(line->text() != first);
+    QCOMPARE(line->text(), c.positionWords());
+    QCOMPARE(window.lastAnnouncement().contains(first), false);
+}
+
+void tst_frmVrel::focusMovesNoText()
+{
+    // A page taller than the box, scrolled down by the reader: Tab into the box neither selects
+    // nor scrolls.
+    m_window->showText(tallPage());
+    QScrollBar *bar = box()->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    const int scrolled = bar->value();
+    QVERIFY(scrolled > 0);
+    QWidget *stop = child("cmdStop");
+    stop->setFocus();
+    QTRY_VERIFY(stop->hasFocus());
+    QTest::keyClick(stop, Qt::Key_Tab);
+    QTRY_VERIFY(box()->hasFocus());
+    QVERIFY(!box()->textCursor().hasSelection());
+    QCOMPARE(bar->value(), scrolled);
+    QTest::keyClick(box(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    QTRY_VERIFY(box()->hasFocus());
+    QVERIFY(!box()->textCursor().hasSelection());
+    QCOMPARE(bar->value(), scrolled);
+}
+
 void tst_frmVrel::whereAmIIsShownAndTold()
 {
     const QByteArray text = QByteArray("Large print, please. ").repeated(40);
@@ -1333,11 +1701,84 @@ void tst_frmVrel::voiceNotStartedUntilAsked()
 {
     // The desktop's speech service takes a moment to start: the window does not reach it
     // before the reader asks for the voice.
-    QVERIFY(!m_window->findChild<QTextToSpeech *>());
+    auto *voice = m_window->findChild<SpeechdSpeaker *>();
+    QVERIFY(voice);
+    QVERIFY(!voice->isConnected());
     m_window->openFile(m_files->write(QStringLiteral("large.txt"), "Large print, please."));
     QTRY_VERIFY(!loading());
     QTest::keyClick(box(), Qt::Key_Right, Qt::AltModifier);
-    QVERIFY(!m_window->findChild<QTextToSpeech *>());
+    QVERIFY(!voice->isConnected());
+}
+
+void tst_frmVrel::spokenWordMarkedOverThePage_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<int>("percent");
+    QTest::newRow("normal colours at 100 %") << false << 100;
+    QTest::newRow("light on dark at 100 %") << true << 100;
+    QTest::newRow("normal colours at 300 %") << false << 300;
+    QTest::newRow("light on dark at 200 %") << true << 200;
+}
+
+void tst_frmVrel::spokenWordMarkedOverThePage()
+{
+    // The word the voice says is painted over the page in the box's colours swapped; the box's
+    // text, cursor and scroll stay as they were, and the mark goes with the voice.
+    QFETCH(bool, dark);
+    QFETCH(int, percent);
+    FakeSpeaker voice;
+    m_window = std::make_unique<frmVrel>(nullptr, &m_work, &voice);
+    m_window->showMaximized();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    zoomTo(percent);
+    if (dark)
+        QTest::keyClick(box(), Qt::Key_F9);
+    m_window->openFile(m_files->write(QStringLiteral("cold.txt"),
+        "It was a bright cold day in April, and the clocks were striking thirteen."));
+    QTRY_VERIFY(!loading());
+    QTest::keyClick(box(), Qt::Key_Right, Qt::AltModifier);
+    QTest::keyClick(box(), Qt::Key_F8);
+    const QString text = box()->toPlainText();
+    const int cursor = box()->textCursor().position();
+    const int scroll = box()->verticalScrollBar()->value();
+
+    for (const auto &[word, shown] : { std::pair { 3, "BRIGHT" }, std::pair { 4, "COLD" } }) {
+        voice.reach(0, word);
+        const QList<QTextEdit::ExtraSelection> marks = box()->extraSelections();
+        QCOMPARE(marks.size(), 1);
+        QCOMPARE(marks.first().cursor.selectedText(), QLatin1String(shown));
+        const QColor letters = marks.first().format.foreground().color();
+        const QColor ground = marks.first().format.background().color();
+        QCOMPARE(letters, box()->palette().color(QPalette::Base));
+        QCOMPARE(ground, box()->palette().color(QPalette::Text));
+        QVERIFY(contrastRatio(letters, ground) >= kMinimumContrast);
+        QCOMPARE(box()->toPlainText(), text);
+        QCOMPARE(box()->textCursor().position(), cursor);
+        QCOMPARE(box()->verticalScrollBar()->value(), scroll);
+
+        // Painted: the word's place on screen is mostly the mark's ground.
+        QTextCursor start = marks.first().cursor, end = marks.first().cursor;
+        start.setPosition(start.selectionStart());
+        end.setPosition(end.selectionEnd());
+        const QRect place
+            = box()->cursorRect(start).united(box()->cursorRect(end)).adjusted(3, 3, -3, -3);
+        const QImage shot = box()->viewport()->grab().toImage();
+        const qreal ratio = box()->viewport()->devicePixelRatioF();
+        int grounded = 0;
+        for (int y = place.top(); y <= place.bottom(); ++y) {
+            for (int x = place.left(); x <= place.right(); ++x)
+                grounded += shot.pixelColor(QPoint(x, y) * ratio) == ground ? 1 : 0;
+        }
+        const int area = place.width() * place.height();
+        QVERIFY2(grounded * 5 > area * 2,
+            qPrintable(QStringLiteral("%1 of %2").arg(grounded).arg(area)));
+    }
+    // The scheme changed while a word is marked: the mark takes its colours.
+    QTest::keyClick(box(), Qt::Key_F9);
+    QCOMPARE(box()->extraSelections().first().format.background().color(),
+        box()->palette().color(QPalette::Text));
+    QTest::keyClick(box(), Qt::Key_F8);
+    QVERIFY(box()->extraSelections().isEmpty());
 }
 
 void tst_frmVrel::menuKeyOpensTheSpeeds()
