@@ -124,8 +124,9 @@ inline bool key(const QStringList &keys)
         + keys);
 }
 
-// How long Orca may take to say something, on a loaded machine: a bound, never a wait.
-constexpr int kHearingMs = 20000;
+// How long Orca may take to say something, on a loaded machine (the sanitizer build with every
+// core busy has taken more than 20 s): a bound that ends a hung test, never a wait.
+constexpr int kHearingMs = 60000;
 
 // Waits until Orca has said `words` since the log's mark, which `after` made it say; fails the
 // test, with all Orca said, when it does not.
