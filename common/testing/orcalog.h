@@ -9,6 +9,7 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QKeyEvent>
 #include <QMenuBar>
 #include <QPointer>
 #include <QProcess>
@@ -19,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 
@@ -122,8 +124,9 @@ inline bool key(const QStringList &keys)
         + keys);
 }
 
-// How long Orca may take to say something, on a loaded machine: a bound, never a wait.
-constexpr int kHearingMs = 20000;
+// How long Orca may take to say something, on a loaded machine (the sanitizer build with every
+// core busy has taken more than 20 s): a bound that ends a hung test, never a wait.
+constexpr int kHearingMs = 60000;
 
 // Waits until Orca has said `words` since the log's mark, which `after` made it say; fails the
 // test, with all Orca said, when it does not.
@@ -196,24 +199,79 @@ private:
     QPointer<QTimer> m_timer;
 };
 
-// Puts `window`, which a test before may have left in any state, back as a test begins: no key
-// held down, no menu, message or dialog open, at 100 % in the normal colours, active, with the
-// focus in `focus`.
-inline void resetWindow(ReaderWindow *window, QWidget *focus)
+// Counts the releases of `key` that reach a window of the application: watched on the windows
+// themselves, after the accessibility bridge, which looks at every event first, has let them go.
+class KeyReleases final : public QObject
 {
-    xdotool({ QStringLiteral("keyup"), QStringLiteral("Alt_L"), QStringLiteral("Control_L"),
-        QStringLiteral("Shift_L") });
+    Q_OBJECT
+
+public:
+    explicit KeyReleases(int key) : m_key(key)
+    {
+        for (QWindow *window : QGuiApplication::topLevelWindows()) {
+            window->installEventFilter(this);
+            m_windows.append(window);
+        }
+    }
+    ~KeyReleases() override
+    {
+        for (const QPointer<QWindow> &window : std::as_const(m_windows))
+            if (window)
+                window->removeEventFilter(this);
+    }
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyRelease
+            && static_cast<const QKeyEvent *>(event)->key() == m_key)
+            ++m_count;
+        return false;
+    }
+
+private:
+    int m_key;
+    int m_count = 0;
+    QList<QPointer<QWindow>> m_windows;
+};
+
+// Waits until every key pressed so far has reached the application: Qt's accessibility bridge
+// holds each key until the screen reader has seen it, in turn, so once a Shift pressed now has
+// come, all those before it have (or were taken by the screen reader). None is then still held
+// for a test that has ended, to come in the next one or to be lost when the program ends.
+inline bool keysHaveCome()
+{
+    const KeyReleases shift(Qt::Key_Shift);
+    return key({ QStringLiteral("shift") })
+        && serveUntil([&shift] { return shift.count() > 0; }, kHearingMs);
+}
+
+inline void closePopupsAndMessages(ReaderWindow *window)
+{
     for (int i = 0; i < 10 && QApplication::activePopupWidget(); ++i)
         QApplication::activePopupWidget()->close();
     for (int i = 0; i < 10 && QApplication::activeModalWidget(); ++i)
         QApplication::activeModalWidget()->close();
     window->menuBar()->setActiveAction(nullptr);
+}
+
+// Puts `window`, which a test before may have left in any state, back as a test begins: no key
+// held down or still on its way, no menu, message or dialog open, at 100 % in the normal
+// colours, active, with the focus in `focus`.
+inline void resetWindow(ReaderWindow *window, QWidget *focus)
+{
+    xdotool({ QStringLiteral("keyup"), QStringLiteral("Alt_L"), QStringLiteral("Control_L"),
+        QStringLiteral("Shift_L") });
+    closePopupsAndMessages(window);
+    window->activateWindow();
+    QVERIFY(serveUntil([window] { return window->isActiveWindow(); }, kHearingMs));
+    QVERIFY(keysHaveCome());
+    closePopupsAndMessages(window);
     if (window->zoom().percent() != 100)
         window->zoom().onReset();
     if (window->colours().scheme() != ColourScheme::Normal)
         Q_EMIT window->findChild<QShortcut *>(QStringLiteral("keyColours"))->activated();
-    window->activateWindow();
-    QVERIFY(serveUntil([window] { return window->isActiveWindow(); }, kHearingMs));
     focus->setFocus();
     QVERIFY(serveUntil([focus] { return QApplication::focusWidget() == focus; }, kHearingMs));
 }

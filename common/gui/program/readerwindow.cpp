@@ -24,6 +24,7 @@
 #include <QShortcut>
 #include <QTimer>
 
+#include <memory>
 #include <optional>
 
 ReaderWindow::ReaderWindow(const WindowNames &names, QWidget *parent, WorkRunner *work)
@@ -170,19 +171,25 @@ void ReaderWindow::bindKey(
 void ReaderWindow::describeKeys(QWidget *box, Program program)
 {
     box->setAccessibleDescription(keysDescription(program));
-    auto *keys = new QShortcut(QKeySequence(keyOf(program, "keys")), this, this, [this, program] {
-        const QPointer<QWidget> focus = QApplication::focusWidget();
-        auto *message = new QMessageBox(QMessageBox::Information, windowTitle(),
-            keysList(program).join(u'\n'), QMessageBox::Ok, this);
-        message->setObjectName(QStringLiteral("msgKeys"));
-        message->setAttribute(Qt::WA_DeleteOnClose);
-        connect(message, &QDialog::finished, this, [this, focus] {
-            activateWindow();
-            if (focus)
-                focus->setFocus(Qt::OtherFocusReason);
-        });
-        message->open();
-    });
+    // One message, made at the first F1 and kept: a key a screen reader still holds for it as
+    // it closes (the release of Esc) then comes to a window that is still there.
+    auto message = std::make_shared<QPointer<QMessageBox>>();
+    auto focus = std::make_shared<QPointer<QWidget>>();
+    const auto show = [this, program, message, focus] {
+        if (!*message) {
+            *message = new QMessageBox(QMessageBox::Information, windowTitle(),
+                keysList(program).join(u'\n'), QMessageBox::Ok, this);
+            (*message)->setObjectName(QStringLiteral("msgKeys"));
+            connect(*message, &QDialog::finished, this, [this, focus] {
+                activateWindow();
+                if (*focus)
+                    (*focus)->setFocus(Qt::OtherFocusReason);
+            });
+        }
+        *focus = QApplication::focusWidget();
+        (*message)->open();
+    };
+    auto *keys = new QShortcut(QKeySequence(keyOf(program, "keys")), this, this, show);
     keys->setObjectName(QStringLiteral("keyKeys"));
 }
 

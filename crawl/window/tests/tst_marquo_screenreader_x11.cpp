@@ -84,6 +84,9 @@ void tst_MarquoScreenReaderX11::init()
 
 void tst_MarquoScreenReaderX11::cleanupTestCase()
 {
+    // No key left in the accessibility bridge's hands, which would be lost as the program ends.
+    if (m_window && m_window->isActiveWindow())
+        listening::keysHaveCome();
     m_ticks.reset();
     m_window.reset();
 }

@@ -7,9 +7,12 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <csignal>
 
 using namespace widgetchecks;
 
@@ -28,6 +31,7 @@ private Q_SLOTS:
     void pagesAndStepsAreSaidOnce();
     void pageKeysAsAQuickChordAndHeld_data();
     void pageKeysAsAQuickChordAndHeld();
+    void pageKeysWhileOrcaDoesNotAnswer();
     void pageByTheTimer();
     void whereAmIAndTheZoom();
     void readAloudTheVoiceAlone();
@@ -99,6 +103,9 @@ void tst_PagrandoScreenReaderX11::init()
 
 void tst_PagrandoScreenReaderX11::cleanupTestCase()
 {
+    // No key left in the accessibility bridge's hands, which would be lost as the program ends.
+    if (m_window && m_window->isActiveWindow())
+        listening::keysHaveCome();
     m_ticks.reset();
     m_window.reset();
 }
@@ -187,6 +194,32 @@ void tst_PagrandoScreenReaderX11::pageKeysAsAQuickChordAndHeld()
     QCOMPARE(m_orca.timesHeard(pageWords(2)), 1);
     QVERIFY2(!menuTookTheKeyboard(), "an Alt of a chord opened the menu");
     QVERIFY(!m_orca.heard(QStringLiteral("Reading Speed")));
+}
+
+void tst_PagrandoScreenReaderX11::pageKeysWhileOrcaDoesNotAnswer()
+{
+    // The accessibility registry, which hands each key to Orca and Orca's answer back, stopped a
+    // while: Qt's accessibility bridge holds each key, gives up waiting, and hands them all on
+    // late, after the shortcuts of the chords took them. The pages turn, and no Alt of a chord,
+    // quick or held, opens the menu.
+    const auto registry = pid_t(qEnvironmentVariableIntValue("AT_SPI_REGISTRY_PID"));
+    QVERIFY2(registry > 0, "run inside tools/with-screen-reader");
+    QVERIFY(::kill(registry, SIGSTOP) == 0);
+    auto goOn = qScopeGuard([registry] { ::kill(registry, SIGCONT); });
+    QVERIFY(listening::key({ QStringLiteral("alt+Right") }));
+    QVERIFY(listening::key({ QStringLiteral("alt+Right"), QStringLiteral("alt+Right") }));
+    QVERIFY(listening::xdotool({ QStringLiteral("keydown"), QStringLiteral("alt"),
+        QStringLiteral("key"), QStringLiteral("Right"), QStringLiteral("keyup"),
+        QStringLiteral("alt"), QStringLiteral("key"), QStringLiteral("alt+Left") }));
+    QVERIFY(listening::serveUntil(
+        [this] { return box()->toPlainText().startsWith(QLatin1String("PAGE 3 ")); },
+        listening::kHearingMs));
+    goOn.dismiss();
+    QVERIFY(::kill(registry, SIGCONT) == 0);
+    hear(pageWords(3), QStringLiteral("the registry went on"));
+    listening::settle(m_orca, m_window.get());
+    QVERIFY2(!menuTookTheKeyboard(), "an Alt of a chord opened the menu");
+    QCOMPARE(box()->toPlainText().left(7), QStringLiteral("PAGE 3 "));
 }
 
 void tst_PagrandoScreenReaderX11::pageByTheTimer()
