@@ -8,12 +8,9 @@
 class QKeyEvent;
 class QWindow;
 
-// A menu bar that takes the keyboard on an Alt pressed and let go alone, and never on an Alt that
-// went with another key, whatever order the keys reach the window in. With a screen reader
-// listening, Qt's accessibility bridge holds each key press and release until the screen reader
-// has seen it (or failed to answer) and then hands them on, while the shortcut override of each
-// press comes at once: the keys of a quick chord then come long after the chord's shortcut took
-// it, and Qt's own menu bar takes its Alt for one pressed alone.
+// Takes the keyboard on an Alt alone, never on one of a chord. With a screen reader listening,
+// Qt's accessibility bridge holds key presses and releases but not shortcut overrides, so a quick
+// chord's keys come after its shortcut took it, and Qt's own menu bar takes its Alt for one alone.
 class ChordMenuBar final : public QMenuBar
 {
     Q_OBJECT
@@ -21,7 +18,6 @@ class ChordMenuBar final : public QMenuBar
 public:
     explicit ChordMenuBar(QWidget *parent = nullptr);
 
-    // Opens the first menu, with the keyboard in it.
     void openFromKeyboard();
 
 protected:
