@@ -11,26 +11,18 @@
 
 class QTimer;
 
-// The desktop's speech service, speech-dispatcher, through its own client library, in the
-// language of `locale`. libspeechd waits for every reply without a limit, so its calls are made
-// on a thread of this speaker's own, and what the service tells comes back to the window's thread
-// queued. A service that keeps a reply or the next word waiting too long is given up on: its
-// connection is shut down at the socket and left behind, never waited for, and the listener is
-// told. The service is first reached when it is needed: it may take a moment to start.
-//
-// libspeechd's callbacks carry no pointer of their own, so the process has one speaker that
-// hears them: the one that last reached the service.
+// speech-dispatcher through libspeechd, which waits for every reply without a limit: its calls
+// run on a thread of the speaker's own, and a service late past the limits below is given up on,
+// its socket shut down and never waited for. libspeechd's callbacks carry no pointer of their
+// own, so only the speaker that last reached the service hears them.
 class SpeechdSpeaker final : public QObject, public Speaker
 {
     Q_OBJECT
 
 public:
-    // How long the service may keep a reply waiting.
     static constexpr int REPLY_LIMIT_MS = 2000;
-    // How long starting the service and connecting to it may take.
     static constexpr int START_LIMIT_MS = 5000;
-    // While speaking, how long past what a word (or, from a voice that tells no words, a piece)
-    // should take the next word or the end may be late.
+    // Past what a word (or, from a voice that tells no words, a piece) should take.
     static constexpr int LATE_LIMIT_MS = 2000;
 
     explicit SpeechdSpeaker(QObject *parent = nullptr, QLocale locale = QLocale::system());
@@ -42,7 +34,7 @@ public:
     void stop() override;
     void setRate(double rate) override;
 
-    // Whether the speaker holds a connection to the service, or is making one.
+    // Or is making one.
     bool isConnected() const { return m_session != nullptr; }
 
     struct Session;
@@ -56,7 +48,6 @@ private:
     void onQueued(int session, int serial, qsizetype piece, int message);
     void onEvent(int session, int message, Event event, int mark);
     void onFailed(int session, const QString &why);
-    // Looks at the connection: a reply or a word kept waiting too long, or a closed socket.
     void watch();
     void expectNext(qsizetype word);
     void give(const QString &why);

@@ -2,6 +2,10 @@
 
 #include <QList>
 
+#include <algorithm>
+#include <iterator>
+#include <utility>
+
 namespace {
 
 // The words of `text`, as views into it.
@@ -23,29 +27,21 @@ QList<QStringView> wordsIn(QStringView text)
 
 void appendEscaped(QString &out, QStringView word)
 {
+    static constexpr std::pair<char16_t, const char *> kEntities[] = {
+        { u'&', "&amp;" },
+        { u'<', "&lt;" },
+        { u'>', "&gt;" },
+        { u'"', "&quot;" },
+        { u'\'', "&apos;" },
+    };
     for (const QChar c : word) {
-        switch (c.unicode()) {
-        case '&':
-            out.append(QLatin1String("&amp;"));
-            break;
-        case '<':
-            out.append(QLatin1String("&lt;"));
-            break;
-        case '>':
-            out.append(QLatin1String("&gt;"));
-            break;
-        case '"':
-            out.append(QLatin1String("&quot;"));
-            break;
-        case '\'':
-            out.append(QLatin1String("&apos;"));
-            break;
-        default:
-            // XML allows no control characters but white space, which a word has none of.
-            if (c.unicode() < 0x20 || c.unicode() == 0x7f || c.category() == QChar::Other_Control)
-                break;
+        const auto *entity = std::find_if(std::cbegin(kEntities), std::cend(kEntities),
+            [c](const auto &e) { return e.first == c.unicode(); });
+        if (entity != std::cend(kEntities))
+            out.append(QLatin1String(entity->second));
+        // XML allows no control characters but white space, which a word has none of.
+        else if (c.unicode() >= 0x20 && c.unicode() != 0x7f && c.category() != QChar::Other_Control)
             out.append(c);
-        }
     }
 }
 

@@ -6,9 +6,8 @@
 
 class QPlainTextEdit;
 
-// A word of a box's text marked as the voice says it: painted over the box in its own colours
-// swapped, as one of the box's extra selections, so that its text, cursor and scroll stay as
-// they are and screen readers get nothing new. The mark follows the colour scheme.
+// The word the voice says, as one of the box's extra selections: its text, cursor and scroll
+// stay as they are, and screen readers hear nothing new.
 class WordMark final : public QObject
 {
     Q_OBJECT
@@ -16,10 +15,9 @@ class WordMark final : public QObject
 public:
     explicit WordMark(QPlainTextEdit *box);
 
-    // The box now shows `text` (as multiLineText makes it): any mark goes.
+    // As multiLineText makes it; any mark goes.
     void setText(QStringView text);
-    // Marks `count` characters of the text from character `first` (0-based, as GraphemeText
-    // counts them), in place of any mark.
+    // Characters as GraphemeText counts them, in place of any mark.
     void mark(qsizetype first, qsizetype count);
     void clear();
 

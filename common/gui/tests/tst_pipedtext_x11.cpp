@@ -48,16 +48,19 @@ void tst_PipedTextX11::loadedWhenTheWriterIsDone()
     QVERIFY(!client.isEmpty());
     const bool marquo = title == QLatin1String("Glidetape Reader");
     // Where the text shows: Glidetape Reader's word count, or Lowsight Tool's page box (below
-    // its menu bar, left of its scroll bar), which the next page key fills.
-    const int menu
-        = marquo ? 0 : X11App::menuBarHeight(X11App::screenshot(), client, kWindowColour, 60);
-    const QRect shows
-        = app.toScreen(marquo ? twipsRect(2280, 120, 855, 375) : twipsRect(1300, 3300, 8000, 2000),
-            client.topLeft() + QPoint(0, menu));
+    // its menu bar, left of its scroll bar), which the next page key fills. Both are measured
+    // once the window has painted them: the word count's "0", the menu bar and the empty box.
+    QRect shows;
     int before = 0;
-    // The word count's "0", or the empty page box, once the window has painted it.
-    QTRY_VERIFY(marquo ? (before = X11App::inkIn(X11App::screenshot(), shows)) > 0
-                       : (before = X11App::inkIn(X11App::screenshot(), shows)) == 0);
+    QTRY_VERIFY([&] {
+        const QImage shot = X11App::screenshot();
+        const int menu = marquo ? 0 : X11App::menuBarHeight(shot, client, kWindowColour, 60);
+        shows = app.toScreen(
+            marquo ? twipsRect(2280, 120, 855, 375) : twipsRect(1300, 3300, 8000, 2000),
+            client.topLeft() + QPoint(0, menu));
+        before = X11App::inkIn(shot, shows);
+        return marquo ? before > 0 : menu > 0 && before == 0;
+    }());
 
     // More than a pipe holds, written in two goes.
     const QByteArray words = QByteArray("word ").repeated(20'000);
