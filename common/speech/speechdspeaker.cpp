@@ -293,15 +293,13 @@ void SpeechdSpeaker::connectIfNeeded()
             && (language.isEmpty()
                 || call([c, &language] { return spd_set_language(c, language.constData()); }))
             && call([c, rate] { return spd_set_voice_rate(c, rate); });
-        const int id = s.id;
         if (!ok) {
+            const int id = s.id;
             s.post(
                 [id](SpeechdSpeaker &speaker) { speaker.onFailed(id, QString::fromUtf8(kGone)); });
             const std::lock_guard guard(s.lock);
             s.over = true;
-            return;
         }
-        s.post([id](SpeechdSpeaker &speaker) { speaker.onOpened(id); });
     });
     m_watch->start();
 }
@@ -378,11 +376,6 @@ void SpeechdSpeaker::setRate(double rate)
         if (s.connection)
             s.waiting(REPLY_LIMIT_MS, [&] { return spd_set_voice_rate(s.connection, value); });
     });
-}
-
-void SpeechdSpeaker::onOpened(int session)
-{
-    Q_UNUSED(session);
 }
 
 void SpeechdSpeaker::onQueued(int session, int serial, qsizetype piece, int message)

@@ -44,7 +44,6 @@ private:
 
     void connectIfNeeded();
     void sayPiece(qsizetype index);
-    void onOpened(int session);
     void onQueued(int session, int serial, qsizetype piece, int message);
     void onEvent(int session, int message, Event event, int mark);
     void onFailed(int session, const QString &why);
