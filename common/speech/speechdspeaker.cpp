@@ -209,11 +209,7 @@ SpeechdSpeaker::~SpeechdSpeaker()
         return;
     // Whatever is still being said ends with the window; the thread closes the connection, or,
     // should the service not answer, stays behind with it.
-    if (m_speaking)
-        m_session->push([](Session &s) {
-            if (s.connection)
-                s.waiting(REPLY_LIMIT_MS, [&s] { return spd_cancel(s.connection); });
-        });
+    stop();
     m_session->push([](Session &s) {
         const std::lock_guard guard(s.lock);
         s.over = true;
@@ -477,11 +473,8 @@ void SpeechdSpeaker::watch()
 void SpeechdSpeaker::give(const QString &why)
 {
     abandon();
-    ++m_serial;
-    m_speaking = false;
-    m_pieces.clear();
-    m_early.clear();
-    m_deadline = 0;
+    // With the session let go, this only forgets what was being said.
+    stop();
     // Tried afresh the next time: the service may have been installed or started meanwhile.
     if (m_listener.failed)
         m_listener.failed(why);
