@@ -83,6 +83,17 @@ struct SpeechdSpeaker::Session
             speaker.onEvent(session, int(message), Event(kind), mark);
         });
     }
+    // Tells the speaker that the service failed, for `why`.
+    void fail(const QString &why)
+    {
+        post([session = id, why](SpeechdSpeaker &speaker) { speaker.onFailed(session, why); });
+    }
+    // No further command is run; the thread ends.
+    void end()
+    {
+        const std::lock_guard guard(lock);
+        over = true;
+    }
     void push(Command command)
     {
         {
@@ -210,10 +221,7 @@ SpeechdSpeaker::~SpeechdSpeaker()
     // Whatever is still being said ends with the window; the thread closes the connection, or,
     // should the service not answer, stays behind with it.
     stop();
-    m_session->push([](Session &s) {
-        const std::lock_guard guard(s.lock);
-        s.over = true;
-    });
+    m_session->push([](Session &s) { s.end(); });
     {
         const std::lock_guard guard(m_session->lock);
         m_session->receiver = nullptr;
@@ -264,10 +272,8 @@ void SpeechdSpeaker::connectIfNeeded()
             const QString why = detail.contains(QLatin1String("Spawn error"))
                 ? QString::fromUtf8(kMissing)
                 : withDetail(kBroken, detail);
-            const int id = s.id;
-            s.post([id, why](SpeechdSpeaker &speaker) { speaker.onFailed(id, why); });
-            const std::lock_guard guard(s.lock);
-            s.over = true;
+            s.fail(why);
+            s.end();
             return;
         }
         s.connection = c;
@@ -290,11 +296,8 @@ void SpeechdSpeaker::connectIfNeeded()
                 || call([c, &language] { return spd_set_language(c, language.constData()); }))
             && call([c, rate] { return spd_set_voice_rate(c, rate); });
         if (!ok) {
-            const int id = s.id;
-            s.post(
-                [id](SpeechdSpeaker &speaker) { speaker.onFailed(id, QString::fromUtf8(kGone)); });
-            const std::lock_guard guard(s.lock);
-            s.over = true;
+            s.fail(QString::fromUtf8(kGone));
+            s.end();
         }
     });
     m_watch->start();
@@ -331,12 +334,11 @@ void SpeechdSpeaker::sayPiece(qsizetype index)
             return;
         const int message = s.waiting(
             REPLY_LIMIT_MS, [&] { return spd_say(s.connection, SPD_TEXT, ssml.constData()); });
-        const int id = s.id;
         if (message < 0) {
-            s.post(
-                [id](SpeechdSpeaker &speaker) { speaker.onFailed(id, QString::fromUtf8(kGone)); });
+            s.fail(QString::fromUtf8(kGone));
             return;
         }
+        const int id = s.id;
         s.post([id, serial, index, message](
                    SpeechdSpeaker &speaker) { speaker.onQueued(id, serial, index, message); });
     });
