@@ -132,7 +132,7 @@ void PagerController::onStop()
     m_view.setBusyPointer(false);
     silence();
     m_view.announce(QStringLiteral("Stopped"));
-    m_view.followPosition([this] { return positionWords(); });
+    followPosition();
 }
 
 void PagerController::onSpeed(int speed)
@@ -143,7 +143,7 @@ void PagerController::onSpeed(int speed)
     m_view.setTimerInterval(m_periodMs);
     m_view.announce(QStringLiteral("Speed (%1), ").arg(speed)
         + paceWords(m_periodMs, QStringLiteral("page"), m_locale));
-    m_view.followPosition([this] { return positionWords(); });
+    followPosition();
 }
 
 void PagerController::onTick()
@@ -202,7 +202,7 @@ void PagerController::onWordEnds()
         m_wordEnds ? QLatin1String(WORD_ENDS_ON) : QStringLiteral("off"));
     m_view.announce(m_wordEnds ? QStringLiteral("Pages end at whole words")
                                : QStringLiteral("Pages end at any character"));
-    m_view.followPosition([this] { return positionWords(); });
+    followPosition();
 }
 
 void PagerController::onPageRoomChanged()
@@ -292,7 +292,7 @@ void PagerController::showPage(Page page)
     m_position = page.first + (toTheEnd ? PAGE_LENGTH : page.length);
     tellPage();
     m_place.moveTo(m_onScreen, m_clock.nanoseconds());
-    m_view.followPosition([this] { return positionWords(); });
+    followPosition();
 }
 
 void PagerController::tellPage()
@@ -509,4 +509,9 @@ void PagerController::onResume()
 void PagerController::onClose()
 {
     m_place.remember();
+}
+
+void PagerController::followPosition()
+{
+    m_view.followPosition([this] { return positionWords(); });
 }

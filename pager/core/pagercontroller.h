@@ -126,6 +126,8 @@ private:
     void onSpeechFailed(const QString &why);
     void showWaitingPage();
     void setVoiceStep(int step);
+    // The sentence tellPosition showed, while it still does, becomes positionWords as it is now.
+    void followPosition();
 
     PagerView &m_view;
     const Clock &m_clock;
