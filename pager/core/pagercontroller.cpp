@@ -311,25 +311,19 @@ void PagerController::tellPage()
         speak(pieces);
         return;
     }
-    QStringList texts;
-    for (const SpokenPiece &piece : std::as_const(pieces))
-        texts.append(piece.text);
-    m_view.announce(texts.join(QLatin1Char(' ')));
+    m_view.announce(textsOf(pieces).join(QLatin1Char(' ')));
 }
 
 void PagerController::speak(const QList<SpokenPiece> &pieces)
 {
     clearSpokenWord();
-    QStringList texts;
     m_spokenWords.clear();
-    for (const SpokenPiece &piece : pieces) {
-        texts.append(piece.text);
+    for (const SpokenPiece &piece : pieces)
         m_spokenWords.append(piece.words);
-    }
     // Before the voice is called, which may fail at once.
     m_speaking = true;
     m_speakingSince = m_clock.nanoseconds();
-    m_voice.say(texts);
+    m_voice.say(textsOf(pieces));
 }
 
 void PagerController::onWordReached(int piece, int word)
