@@ -89,7 +89,7 @@ void PagerController::onLoaded(PreparedText outcome, const FileStamp &file, cons
         // Pages cut otherwise than by PAGE_LENGTH are not known until they are cut.
         const bool cut = pagesCutOtherwise();
         const qsizetype length = m_upperText.length();
-        const qsizetype count = cut ? length : (length + PAGE_LENGTH - 1) / PAGE_LENGTH;
+        const qsizetype count = cut ? length : pageCount();
         const QString unit = cut ? QStringLiteral("character") : QStringLiteral("page");
         m_view.announce(
             QStringLiteral("Loaded %1, %2 %3")
@@ -457,6 +457,11 @@ void PagerController::onWhereAmI()
     }
 }
 
+qsizetype PagerController::pageCount() const
+{
+    return (m_upperText.length() + PAGE_LENGTH - 1) / PAGE_LENGTH;
+}
+
 bool PagerController::pagesCutOtherwise() const
 {
     return m_wordEnds || m_view.charactersThatFit(m_upperText, 0, 0).has_value();
@@ -480,7 +485,7 @@ QString PagerController::positionWords() const
         return QStringLiteral("Character %1 of %2, %3 %, %4")
             .arg(m_locale.toString(at), of, m_locale.toString((at - 1) * 100 / length), pace);
     }
-    const qsizetype pages = (length + PAGE_LENGTH - 1) / PAGE_LENGTH;
+    const qsizetype pages = pageCount();
     if (at > length)
         return QStringLiteral("After page %1 of %1, %2").arg(m_locale.toString(pages), pace);
     return QStringLiteral("Page %1 of %2, %3")

@@ -107,6 +107,8 @@ private:
     // In place of what the voice says or a page waiting for it, with a whole period of its own.
     void turnTo(Page page);
     bool pagesCutOtherwise() const;
+    // Of PAGE_LENGTH characters each, the last perhaps shorter.
+    qsizetype pageCount() const;
     void beforeLoad() override;
     void onLoadingChanged(bool loading) override;
     void onNothingToOpen(const QString &why) override;
