@@ -139,7 +139,7 @@ void CrawlController::onTick()
     const qint64 now = m_clock.nanoseconds();
     m_view.showElapsed(formatSeconds(now - m_startTime, m_locale));
     m_place.moveTo(m_tickCount, now);
-    m_view.followPosition([this] { return positionWords(); });
+    followPosition();
     if (m_tickCount == m_fileText.length() + 1) {
         m_view.setTimerEnabled(false);
         m_state = State::Finished;
@@ -207,7 +207,7 @@ void CrawlController::onFaster()
     if (interval > CRAWL_STEP_MS)
         m_view.setTimerInterval(std::max(interval - CRAWL_STEP_MS, CRAWL_STEP_MS));
     m_view.announce(paceNow());
-    m_view.followPosition([this] { return positionWords(); });
+    followPosition();
 }
 
 void CrawlController::onSlower()
@@ -217,7 +217,7 @@ void CrawlController::onSlower()
     if (interval <= std::numeric_limits<int>::max() - CRAWL_STEP_MS)
         m_view.setTimerInterval(interval + CRAWL_STEP_MS);
     m_view.announce(paceNow());
-    m_view.followPosition([this] { return positionWords(); });
+    followPosition();
 }
 
 void CrawlController::onPause()
@@ -250,4 +250,9 @@ QString CrawlController::formatSeconds(qint64 nanoseconds, const QLocale &locale
     QLocale plain = locale;
     plain.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
     return plain.toString(double(milliseconds) / 1000.0, 'g', 15);
+}
+
+void CrawlController::followPosition()
+{
+    m_view.followPosition([this] { return positionWords(); });
 }

@@ -74,6 +74,8 @@ private:
     bool waitsForText(bool resume);
     void startAt(qsizetype from);
     QString paceNow() const;
+    // The sentence tellPosition showed, while it still does, becomes positionWords as it is now.
+    void followPosition();
 
     CrawlView &m_view;
     const Clock &m_clock;

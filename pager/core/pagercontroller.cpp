@@ -89,7 +89,7 @@ void PagerController::onLoaded(PreparedText outcome, const FileStamp &file, cons
         // Pages cut otherwise than by PAGE_LENGTH are not known until they are cut.
         const bool cut = pagesCutOtherwise();
         const qsizetype length = m_upperText.length();
-        const qsizetype count = cut ? length : (length + PAGE_LENGTH - 1) / PAGE_LENGTH;
+        const qsizetype count = cut ? length : pageCount();
         const QString unit = cut ? QStringLiteral("character") : QStringLiteral("page");
         m_view.announce(
             QStringLiteral("Loaded %1, %2 %3")
@@ -132,7 +132,7 @@ void PagerController::onStop()
     m_view.setBusyPointer(false);
     silence();
     m_view.announce(QStringLiteral("Stopped"));
-    m_view.followPosition([this] { return positionWords(); });
+    followPosition();
 }
 
 void PagerController::onSpeed(int speed)
@@ -143,7 +143,7 @@ void PagerController::onSpeed(int speed)
     m_view.setTimerInterval(m_periodMs);
     m_view.announce(QStringLiteral("Speed (%1), ").arg(speed)
         + paceWords(m_periodMs, QStringLiteral("page"), m_locale));
-    m_view.followPosition([this] { return positionWords(); });
+    followPosition();
 }
 
 void PagerController::onTick()
@@ -202,7 +202,7 @@ void PagerController::onWordEnds()
         m_wordEnds ? QLatin1String(WORD_ENDS_ON) : QStringLiteral("off"));
     m_view.announce(m_wordEnds ? QStringLiteral("Pages end at whole words")
                                : QStringLiteral("Pages end at any character"));
-    m_view.followPosition([this] { return positionWords(); });
+    followPosition();
 }
 
 void PagerController::onPageRoomChanged()
@@ -292,7 +292,7 @@ void PagerController::showPage(Page page)
     m_position = page.first + (toTheEnd ? PAGE_LENGTH : page.length);
     tellPage();
     m_place.moveTo(m_onScreen, m_clock.nanoseconds());
-    m_view.followPosition([this] { return positionWords(); });
+    followPosition();
 }
 
 void PagerController::tellPage()
@@ -311,25 +311,19 @@ void PagerController::tellPage()
         speak(pieces);
         return;
     }
-    QStringList texts;
-    for (const SpokenPiece &piece : std::as_const(pieces))
-        texts.append(piece.text);
-    m_view.announce(texts.join(QLatin1Char(' ')));
+    m_view.announce(textsOf(pieces).join(QLatin1Char(' ')));
 }
 
 void PagerController::speak(const QList<SpokenPiece> &pieces)
 {
     clearSpokenWord();
-    QStringList texts;
     m_spokenWords.clear();
-    for (const SpokenPiece &piece : pieces) {
-        texts.append(piece.text);
+    for (const SpokenPiece &piece : pieces)
         m_spokenWords.append(piece.words);
-    }
     // Before the voice is called, which may fail at once.
     m_speaking = true;
     m_speakingSince = m_clock.nanoseconds();
-    m_voice.say(texts);
+    m_voice.say(textsOf(pieces));
 }
 
 void PagerController::onWordReached(int piece, int word)
@@ -463,6 +457,11 @@ void PagerController::onWhereAmI()
     }
 }
 
+qsizetype PagerController::pageCount() const
+{
+    return (m_upperText.length() + PAGE_LENGTH - 1) / PAGE_LENGTH;
+}
+
 bool PagerController::pagesCutOtherwise() const
 {
     return m_wordEnds || m_view.charactersThatFit(m_upperText, 0, 0).has_value();
@@ -486,7 +485,7 @@ QString PagerController::positionWords() const
         return QStringLiteral("Character %1 of %2, %3 %, %4")
             .arg(m_locale.toString(at), of, m_locale.toString((at - 1) * 100 / length), pace);
     }
-    const qsizetype pages = (length + PAGE_LENGTH - 1) / PAGE_LENGTH;
+    const qsizetype pages = pageCount();
     if (at > length)
         return QStringLiteral("After page %1 of %1, %2").arg(m_locale.toString(pages), pace);
     return QStringLiteral("Page %1 of %2, %3")
@@ -509,4 +508,9 @@ void PagerController::onResume()
 void PagerController::onClose()
 {
     m_place.remember();
+}
+
+void PagerController::followPosition()
+{
+    m_view.followPosition([this] { return positionWords(); });
 }

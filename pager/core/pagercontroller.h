@@ -107,6 +107,8 @@ private:
     // In place of what the voice says or a page waiting for it, with a whole period of its own.
     void turnTo(Page page);
     bool pagesCutOtherwise() const;
+    // Of PAGE_LENGTH characters each, the last perhaps shorter.
+    qsizetype pageCount() const;
     void beforeLoad() override;
     void onLoadingChanged(bool loading) override;
     void onNothingToOpen(const QString &why) override;
@@ -126,6 +128,8 @@ private:
     void onSpeechFailed(const QString &why);
     void showWaitingPage();
     void setVoiceStep(int step);
+    // The sentence tellPosition showed, while it still does, becomes positionWords as it is now.
+    void followPosition();
 
     PagerView &m_view;
     const Clock &m_clock;

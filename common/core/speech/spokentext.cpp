@@ -116,9 +116,15 @@ QList<SpokenPiece> spokenPage(
 QStringList spokenPieces(
     const GraphemeText &text, qsizetype first, qsizetype count, const QLocale &locale)
 {
+    return textsOf(spokenPage(text, first, count, locale));
+}
+
+QStringList textsOf(const QList<SpokenPiece> &pieces)
+{
     QStringList texts;
-    for (SpokenPiece &piece : spokenPage(text, first, count, locale))
-        texts.append(std::move(piece.text));
+    texts.reserve(pieces.size());
+    for (const SpokenPiece &piece : pieces)
+        texts.append(piece.text);
     return texts;
 }
 

@@ -34,6 +34,8 @@ struct SpokenPiece
 // The pieces spokenPieces gives for the same page, each with its words' places on the page.
 QList<SpokenPiece> spokenPage(
     const GraphemeText &text, qsizetype first, qsizetype count, const QLocale &locale);
+// What the voice is given to say: each piece's text, in order.
+QStringList textsOf(const QList<SpokenPiece> &pieces);
 
 // `words` cut into sentences as the voice says them, every run of white space, line breaks
 // included, one space: each trimmed, none empty.
