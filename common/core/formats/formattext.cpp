@@ -82,26 +82,6 @@ int openRegular(const QString &path, struct stat *details)
     return fd;
 }
 
-bool sameFile(const struct stat &a, const struct stat &b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
-        && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-}
-
-// The file read is as it was opened, and still the one its name leads to, as the plain loader
-// asks of a text file: a document changed halfway would be neither what it was nor what it
-// became.
-bool unchanged(int fd, const QString &path, const struct stat &opened)
-{
-    struct stat now
-    {
-    };
-    if (::fstat(fd, &now) != 0 || !sameFile(now, opened))
-        return false;
-    const std::optional<QByteArray> native = fileNameBytes(path);
-    return native && ::stat(native->constData(), &now) == 0 && sameFile(now, opened);
-}
-
 // The whole file, looking at `cancel` between reads; `*error` an errno on a failure.
 std::optional<QByteArray> readWhole(int fd, const CancelFlag &cancel, int *error)
 {
@@ -229,7 +209,9 @@ std::optional<LoadResult> readFormattedFile(
         LoadResult result = limited(readDocument(format, file, cancel, parallelFor));
         if (cancel.load(std::memory_order_relaxed))
             return LoadResult::cancelled();
-        if (!unchanged(file.get(), path, opened))
+        // A document changed halfway would be neither what it was nor what it became.
+        if (!stillAsOpened(
+                systemFileCalls(), file.get(), fileNameBytes(path).value_or(QByteArray()), opened))
             return LoadResult::failed(changedWhileReadMessage(path));
         if (result.status() == LoadResult::Status::Failed)
             return LoadResult::failed(QStringLiteral("Cannot open \u201c%1\u201d: %2.")

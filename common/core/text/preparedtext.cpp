@@ -210,6 +210,18 @@ private:
     qsizetype m_waitingUnits = 0;
 };
 
+// The capitals of a text held whole, indexed; the text goes before its capitals are indexed.
+GraphemeText indexedCapitalsOf(QString text, const QLocale &locale, const ParallelFor &parallelFor)
+{
+    // Made in one piece, the capitals need no copy into place, unless the text is long enough
+    // for the cores to be worth it.
+    const qsizetype piece
+        = text.size() <= kWholeCapitalsUnits ? text.size() + 1 : kCapitalPieceUnits;
+    QString capitals = capitalsOf(text, locale, piece, parallelFor);
+    text = QString();
+    return GraphemeText(std::move(capitals), GraphemeText::Words::Uncounted, parallelFor);
+}
+
 } // namespace
 
 QString capitalsOf(
@@ -251,17 +263,7 @@ PreparedText readCapitals(const QString &path, const QLocale &locale, const Canc
         if (std::optional<LoadResult> formatted = readFormattedFile(path, cancel, parallelFor)) {
             if (!formatted->isLoaded())
                 return PreparedText::failedAs(*formatted);
-            // The text goes before its capitals are indexed.
-            QString capitals;
-            {
-                const QString text = formatted->takeText();
-                // A document's text is whole already: made in one piece, its capitals need no
-                // copy into place, unless it is long enough for the cores to be worth it.
-                const qsizetype piece
-                    = text.size() <= kWholeCapitalsUnits ? text.size() + 1 : kCapitalPieceUnits;
-                capitals = capitalsOf(text, locale, piece, walk);
-            }
-            GraphemeText text(std::move(capitals), GraphemeText::Words::Uncounted, walk);
+            GraphemeText text = indexedCapitalsOf(formatted->takeText(), locale, walk);
             if (cancel.load(std::memory_order_relaxed))
                 return PreparedText::cancelled();
             return PreparedText::loaded(std::move(text));
@@ -289,8 +291,5 @@ PreparedText countedText(QString text, const ParallelFor &parallelFor)
 
 PreparedText capitalsOfText(QString text, const QLocale &locale, const ParallelFor &parallelFor)
 {
-    QString capitals = capitalsOf(text, locale, kCapitalPieceUnits, parallelFor);
-    text = QString();
-    return PreparedText::loaded(
-        GraphemeText(std::move(capitals), GraphemeText::Words::Uncounted, parallelFor));
+    return PreparedText::loaded(indexedCapitalsOf(std::move(text), locale, parallelFor));
 }

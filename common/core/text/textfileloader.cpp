@@ -92,24 +92,6 @@ private:
 constexpr int kChanged = -1;
 constexpr int kTooLong = -2;
 
-bool sameFile(const struct stat &a, const struct stat &b)
-{
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
-        && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-}
-
-// The file opened (`opened`, as fstat told when it was) and the one `native` names are still the
-// same, as they were: no other size, time of change or file.
-bool unchanged(const FileCalls &calls, int fd, const QByteArray &native, const struct stat &opened)
-{
-    struct stat now
-    {
-    };
-    if (calls.detailsOf(fd, &now) != 0 || !sameFile(now, opened))
-        return false;
-    return calls.lookAt(native.constData(), &now) == 0 && sameFile(now, opened);
-}
-
 // Up to the size fstat told (a file of /sys gives fewer), or with none (/proc) to the end but no
 // further than UNSIZED_TEXT_LIMIT_BYTES. The file is looked at after every block, so one that
 // changed meanwhile is let go. Returns 0, an errno, kChanged or kTooLong.
@@ -140,7 +122,7 @@ int readAndDecodeBlocks(const FileCalls &calls, int fd, const QByteArray &native
         const qsizetype units = decoder.decode(
             QByteArrayView(block.constData(), bytes), last, sink.spaceFor(bytes), parallelFor);
         sink.commit(units, last);
-        if (!unchanged(calls, fd, native, opened))
+        if (!stillAsOpened(calls, fd, native, opened))
             return kChanged;
         if (last)
             return 0;
@@ -257,6 +239,27 @@ int FileCalls::detailsOf(int fd, struct stat *details) const
 ssize_t FileCalls::read(int fd, char *to, std::size_t bytes) const
 {
     return ::read(fd, to, bytes);
+}
+
+namespace {
+
+bool sameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_size == b.st_size
+        && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
+}
+
+} // namespace
+
+bool stillAsOpened(
+    const FileCalls &calls, int fd, const QByteArray &native, const struct stat &opened)
+{
+    struct stat now
+    {
+    };
+    if (calls.detailsOf(fd, &now) != 0 || !sameFile(now, opened))
+        return false;
+    return calls.lookAt(native.constData(), &now) == 0 && sameFile(now, opened);
 }
 
 const FileCalls &systemFileCalls()

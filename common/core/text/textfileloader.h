@@ -84,6 +84,11 @@ public:
 };
 const FileCalls &systemFileCalls();
 
+// The file opened (`opened`, as fstat told when it was) and the one `native` names are still the
+// same: no other size, time of change or file.
+bool stillAsOpened(
+    const FileCalls &calls, int fd, const QByteArray &native, const struct stat &opened);
+
 // Only a regular file is opened, without blocking; a file that changes while it is read fails
 // (changedWhileReadMessage), as its text would match neither what it was nor what it became.
 // Safe on any thread; `cancel` is looked at before every read.
