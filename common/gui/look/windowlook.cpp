@@ -190,6 +190,16 @@ QString namesShortened(const QString &text, const QFontMetrics &metrics, int wid
     return result + QStringView(shortened).sliced(at);
 }
 
+// The least `measure` gives of the room's width and of the screen's under the pointer, on which
+// a message box measures itself.
+template<typename Measure> int leastOnScreens(const QRect &room, const Measure &measure)
+{
+    int least = measure(room.isValid() ? room.width() : 1000);
+    if (const QScreen *pointed = QGuiApplication::screenAt(QCursor::pos()))
+        least = std::min(least, measure(pointed->availableGeometry().width()));
+    return least;
+}
+
 // The widest a message box's words may be: as wide as the box lets itself be on its screen
 // (the whole of a small one, at most 1000 pixels of a large one), less its icon and margins.
 int roomForWords(const QMessageBox *box, const QRect &room, qreal factor)
@@ -197,10 +207,7 @@ int roomForWords(const QMessageBox *box, const QRect &room, qreal factor)
     const auto widest = [](int screen) {
         return screen <= 1024 ? screen : std::min(screen - 480, 1000);
     };
-    int width = room.isValid() ? widest(room.width()) : 1000;
-    // The box measures itself on the screen under the pointer.
-    if (const QScreen *pointed = QGuiApplication::screenAt(QCursor::pos()))
-        width = std::min(width, widest(pointed->availableGeometry().width()));
+    const int width = leastOnScreens(room, widest);
     const int icon = box->icon() == QMessageBox::NoIcon
         ? 0
         : box->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, box);
@@ -210,10 +217,7 @@ int roomForWords(const QMessageBox *box, const QRect &room, qreal factor)
 // Where Qt starts to wrap a message box's lines: half its screen, at most 500 pixels.
 int wrapWidth(const QRect &room)
 {
-    int screen = room.isValid() ? room.width() : 1000;
-    if (const QScreen *pointed = QGuiApplication::screenAt(QCursor::pos()))
-        screen = std::min(screen, pointed->availableGeometry().width());
-    return std::min(screen / 2, 500);
+    return leastOnScreens(room, [](int screen) { return std::min(screen / 2, 500); });
 }
 
 // The box would otherwise wrap or cut its words at half a screen. The text it was given is kept,

@@ -86,12 +86,6 @@ private:
 
 } // namespace
 
-void acceptFileDrops(
-    QWidget *window, const QList<QWidget *> &boxes, std::function<void(const QList<QUrl> &)> open)
-{
-    acceptFileDrops(window, boxes, std::move(open), {});
-}
-
 void acceptFileDrops(QWidget *window, const QList<QWidget *> &boxes,
     std::function<void(const QList<QUrl> &)> open,
     std::function<void(const OfferedText &)> openText)

@@ -189,8 +189,7 @@ void ReaderWindow::describeKeys(QWidget *box, Program program)
         *focus = QApplication::focusWidget();
         (*message)->open();
     };
-    auto *keys = new QShortcut(QKeySequence(keyOf(program, "keys")), this, this, show);
-    keys->setObjectName(QStringLiteral("keyKeys"));
+    bindKey("keyKeys", program, "keys", show);
 }
 
 void ReaderWindow::showLoadFailure(const QString &message)
